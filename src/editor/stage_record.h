@@ -1,0 +1,41 @@
+// The stage record: the one current stage in memory and the exact content
+// of every stage file (8076 bytes, little-endian, no header).
+// Cell (column c, row r) is element c * 21 + r: the grid is column-major.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kGridColumns = 24;
+inline constexpr int kGridRows = 21;
+inline constexpr int kGridCells = kGridColumns * kGridRows;  // 504
+inline constexpr int32_t kBuiltinStageKind = 29712;
+inline constexpr int32_t kUserStageKind = 0;
+
+struct StageRecord {
+    int32_t cell_grid[kGridCells];
+    int32_t stage_kind;
+    int32_t bar_half_width;  // 1..368
+    int32_t ball_speed;      // 1..25
+    uint32_t cell_colours[kGridCells][3];  // red, green, blue
+};
+static_assert(sizeof(StageRecord) == 8076, "the stage record is 8076 bytes");
+
+extern StageRecord stage_record;
+
+inline int cell_index(int column, int row) { return column * kGridRows + row; }
+
+// "System\Data_01.vrex" for index 0 ... "System\Data_100.vrex" for index 99.
+const char* builtin_stage_path(int stage_index);
+// Fills the record from the built-in stage's file; game mode -101 when the
+// file is missing or the kind is not 29712.
+void load_builtin_stage(int stage_index);
+// True when the file could be opened; at most 8076 bytes are read into the
+// start of the record.
+bool read_stage_file(const char* path);
+// Writes the whole record (through a temporary file and a rename).
+void write_stage_file(const char* path);
+
+enum StageDialogOperation { STAGE_DIALOG_SAVE = 0, STAGE_DIALOG_OPEN = 1, STAGE_DIALOG_IMPORT = 2 };
+// Save, open or picture import through the file dialogs; reports through
+// the stage record and the game mode.
+void stage_file_dialogs(int operation);

@@ -1,0 +1,35 @@
+// Headless simulation mode of the kit, used by the script runner and tests.
+// In this mode there is no window and no audio device: drawing goes to the
+// same software back buffer, the clock advances only by kit_sleep (so one
+// paced pass is exactly 25 ms), random numbers come from a seeded
+// generator, input comes from the calls below, sounds and music "play" for
+// their decoded length in simulated time, and file dialogs answer from a
+// queue.
+#pragma once
+
+#include <string>
+
+// Must be called before kit_startup.
+void kit_sim_enable();
+bool kit_sim_enabled();
+void kit_sim_seed(unsigned seed);
+
+void kit_sim_set_key(int scan_code, bool down);
+void kit_sim_set_mouse(int x, int y);
+void kit_sim_set_button(int bit, bool down);  // bit 0 left, 1 right, 2 middle
+// Makes the next message pump report that the window was closed.
+void kit_sim_close_window();
+
+// Answer for the next file dialog: a path (taken as given; relative paths
+// are relative to the current directory), or cancel.
+void kit_sim_queue_dialog(const std::string& path);
+void kit_sim_queue_dialog_cancel();
+
+// The last presented frame, written as PNG (or BMP when the name ends in
+// .bmp). Returns true on success.
+bool kit_sim_write_last_frame(const char* path);
+
+// Introspection for dumps and tests.
+int kit_sim_dialog_count();                 // dialogs run so far
+std::string kit_music_path();               // playing music's path, "" if none
+void kit_draw_brightness(int rgb[3]);

@@ -1,0 +1,15 @@
+// The program's start-up, its one loop pass and shut-down, shared by the
+// windowed game and the headless script runner.
+#pragma once
+
+// Start-up sequence; returns false when the kit cannot start.
+bool shell_startup();
+// One pass of the main loop; returns false when the program ends.
+bool shell_pass();
+void shell_shutdown();
+
+// Number of passes run so far.
+int shell_pass_count();
+
+// The F5 screenshot: save dialog, then the back buffer as BMP.
+void take_screenshot();

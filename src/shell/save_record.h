@@ -1,0 +1,42 @@
+// The save record: everything that outlives a run, kept in memory for the
+// whole run and stored whole as "System\Data_00.ppt" (1776 bytes, 444
+// signed 32-bit little-endian fields, the file being the memory image).
+#pragma once
+
+#include <cstdint>
+
+struct SaveRecord {
+    int32_t stage_unlock_flags[100];       // 0: entry 0 also marks "set up"
+    int32_t overall_best_score;            // 400
+    int32_t ball_stock;                    // 404: balls left plus one
+    int32_t stage_best_scores[100];        // 408
+    int32_t random_run_best_score;         // 808
+    int32_t stage_fewest_shots[100];       // 812: 0 = not cleared yet
+    int32_t random_run_fewest_shots;       // 1212
+    int32_t custom_palette_red[42];        // 1216: colour (row r, column c) is c * 3 + r
+    int32_t custom_palette_green[42];      // 1384
+    int32_t custom_palette_blue[42];       // 1552
+    int32_t target_game_best_level;        // 1720
+    int32_t random_run_best_stage;         // 1724
+    int32_t window_size_option;            // 1728: 0 1024x768, 1 800x600, 2 640x480
+    int32_t reserved[8];                   // 1732: kept as read
+    int32_t hidden_switch_field;           // 1764
+    int32_t user_stage_fewest_shots;       // 1768
+    int32_t user_stage_best_score;         // 1772
+};
+static_assert(sizeof(SaveRecord) == 1776, "the save record is 1776 bytes");
+
+extern SaveRecord save_record;
+
+inline constexpr const char* kSaveRecordPath = "System\\Data_00.ppt";
+inline constexpr int32_t kHiddenSwitchValue = 836913;
+
+// Start-up read: the file's bytes (at most 1776) replace the start of the
+// record; a missing file leaves it as it is.
+void read_save_record();
+// Writes the whole record; never leaves a damaged file behind.
+void write_save_record();
+// While stage 1 is locked: unlock it, stock 11, custom palette white.
+void apply_record_defaults();
+// The options screen's data reset, then write_save_record().
+void reset_progress();

@@ -1,0 +1,43 @@
+// State shared by every screen: the game mode, the key hold counters, the
+// two fade levels, the main menu's state, the start-up directory and the
+// shared file-dialog settings.
+#pragma once
+
+#include <cstdint>
+
+// Screen of the next pass (see screens.h for the table).
+extern int32_t game_mode;
+
+// Per scan code: 0 up, 1 pressed in this pass, above 1 held.
+extern int32_t key_hold[256];
+
+// Fade-outs of the main menu, stage select, play screen and editor.
+extern int32_t fade_level;
+// The title's fade-out, main menu fade-in, extra mode select, target game.
+extern int32_t menu_fade_level;
+// Main menu sub-state; every screen returning to the main menu sets it to 0.
+extern int32_t menu_state;
+
+// Options screen cursor, kept between visits; 2 at start.
+extern int32_t options_cursor;
+
+// Current directory at start-up; restored after every file dialog.
+extern char startup_directory[260];
+
+// One settings record shared by every file dialog, filled once by the
+// first dialog: the last chosen path is offered by the next dialog.
+struct FileDialogSettings {
+    bool filled;
+    char file_name[260];
+    char default_extension[16];
+};
+extern FileDialogSettings file_dialog_settings;
+// Fills the shared settings on first use; `default_extension` is what
+// that first fill stores (the stage dialogs give "vrex").
+void fill_file_dialog_settings(const char* default_extension);
+
+// True on the pass in which the key went down.
+inline bool key_pressed(int scan_code) { return key_hold[scan_code] == 1; }
+
+// Updates the counters from the kit's key states.
+void update_key_hold_counters(int32_t counters[256]);

@@ -1,0 +1,77 @@
+#include "test_support.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace vrexion_test {
+
+std::string make_temp_dir() {
+    std::string pattern = (fs::temp_directory_path() / "vrexion-test-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    char* made = mkdtemp(buffer.data());
+    return made ? std::string(made) : std::string();
+}
+
+std::string make_game_dir(bool with_assets) {
+    std::string dir = make_temp_dir();
+    fs::create_directories(fs::path(dir) / "System");
+    if (!with_assets) return dir;
+    fs::path game(VREXION_GAME_DIR);
+    if (fs::exists(game / "image")) fs::create_directory_symlink(game / "image", fs::path(dir) / "image");
+    if (fs::exists(game / "image.pack")) fs::create_symlink(game / "image.pack", fs::path(dir) / "image.pack");
+    if (fs::exists(game / "System")) {
+        for (const auto& entry : fs::directory_iterator(game / "System")) {
+            if (entry.path().extension() == ".vrex")
+                fs::copy_file(entry.path(), fs::path(dir) / "System" / entry.path().filename());
+        }
+    }
+    return dir;
+}
+
+std::string bin_path(const std::string& name) { return std::string(VREXION_BIN_DIR) + "/" + name; }
+
+ScriptResult run_script(const std::string& dir, const std::string& script) {
+    std::string script_path = dir + "/test.script";
+    {
+        std::ofstream out(script_path);
+        out << script;
+    }
+    std::string output_path = dir + "/test.script.out";
+    std::string command = "'" + bin_path("vrexion-script") + "' --dir '" + dir + "' '" + script_path + "' > '" +
+                          output_path + "' 2>&1";
+    ScriptResult result;
+    int raw = std::system(command.c_str());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.output = read_text(output_path);
+    return result;
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<unsigned char> read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool file_exists(const std::string& path) { return fs::exists(path); }
+
+}  // namespace vrexion_test

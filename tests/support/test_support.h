@@ -1,0 +1,33 @@
+// Helpers shared by the tests: temporary game directories, the headless
+// script runner, and reading its dumps.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vrexion_test {
+
+// A fresh empty directory under the system's temporary folder.
+std::string make_temp_dir();
+
+// A temporary game directory with a System/ folder. With `with_assets`,
+// the generated pictures and sounds of the build are linked in (image/
+// and image.pack when they exist) and the built-in stages copied.
+std::string make_game_dir(bool with_assets = true);
+
+struct ScriptResult {
+    int status = -1;        // exit status of vrexion-script
+    std::string output;     // stdout and stderr together
+};
+// Runs `script` (the text of a script) with vrexion-script in `dir`.
+ScriptResult run_script(const std::string& dir, const std::string& script);
+
+std::string read_text(const std::string& path);
+std::vector<unsigned char> read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::vector<unsigned char>& bytes);
+bool file_exists(const std::string& path);
+
+// Path of a build executable, e.g. bin_path("vrexion-pack").
+std::string bin_path(const std::string& name);
+
+}  // namespace vrexion_test
