@@ -1,0 +1,4 @@
+// The editor screens' part of the script runner's state dump.
+#include "shell/state_dump.h"
+
+void dump_editor(nlohmann::json&) {}
