@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include "archive/archive.h"
@@ -57,7 +58,7 @@ bool name_matches(const Archive& a, uint32_t offset, const std::string& key, uin
     const size_t units = load_u16(record);
     if (units * 4 != key.size() || load_u16(record + 2) != check) return false;
     if (offset + 4 + key.size() > a.name_end) return false;
-    return std::equal(key.begin(), key.end(), record + 4);
+    return std::memcmp(key.data(), record + 4, key.size()) == 0;
 }
 
 struct DirectoryRecord {
