@@ -18,7 +18,7 @@ std::string native_path(const char* path) {
 
 FILE* stream_file(int handle) {
     int slot = handle & 0x0FFFFFFF;
-    if ((handle & 0xF0000000) != static_cast<int>(0xF0000000) || slot >= kMaxStreams) return nullptr;
+    if ((static_cast<unsigned>(handle) & 0xF0000000u) != 0xF0000000u || slot >= kMaxStreams) return nullptr;
     return streams[slot];
 }
 }  // namespace
