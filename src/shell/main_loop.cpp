@@ -111,7 +111,7 @@ bool shell_pass() {
     if (key_hold[KEY_F5] == 1) take_screenshot();
 
     kit_draw_image(5, 5, img_effect[37], 1);
-    kit_draw_text(954, 748, kit_rgb(255, 0, 0), "%.1fFPS", 1000.0 / sampled_pass_ms);
+    kit_draw_text(954, 748, kit_rgb(255, 0, 0), "%.1fFPS", shell_frame_rate());
     kit_present();
     ++passes_run;
     return true;
@@ -120,6 +120,8 @@ bool shell_pass() {
 void shell_shutdown() { kit_shutdown(); }
 
 int shell_pass_count() { return passes_run; }
+
+double shell_frame_rate() { return 1000.0 / sampled_pass_ms; }
 
 void take_screenshot() {
     fill_file_dialog_settings(nullptr);

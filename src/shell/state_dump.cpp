@@ -12,6 +12,7 @@ bool write_state_dump(const char* path) {
     nlohmann::json root;
     root["pass"] = shell_pass_count();
     root["game_mode"] = game_mode;
+    root["frame_rate"] = shell_frame_rate();
     root["fade_level"] = fade_level;
     root["menu_fade_level"] = menu_fade_level;
     root["menu_state"] = menu_state;
