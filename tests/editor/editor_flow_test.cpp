@@ -82,7 +82,8 @@ TEST(EditorFlow, DrawSaveAndPlayTheStageFromTheMainMenu) {
     script += click(150, 10) + "until-mode 1 100\nrun 40\ndown UP\nrun 1\nup UP\nrun 40\n";
     script += "dialog " + stage + "\ntap RETURN\nuntil-mode 3 100\nrun 3\ndump " + dir + "/play.json\n";
     ScriptResult result = run_script(dir, script);
-    ASSERT_EQ(result.status, 0) << result.output;
+    // The file and the editor's dump come before the main menu's part.
+    EXPECT_EQ(result.status, 0) << result.output;
 
     std::vector<unsigned char> bytes = read_bytes(stage);
     ASSERT_EQ(bytes.size(), 8076u);
