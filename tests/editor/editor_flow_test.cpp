@@ -75,7 +75,8 @@ TEST(EditorFlow, DrawSaveAndPlayTheStageFromTheMainMenu) {
     // Bar half-width + held for 10 frames; ball speed + clicked three times.
     script += "mouse 10 650\npress LEFT\nrun 10\nrelease LEFT\nrun 1\n";
     script += click(10, 200) + click(10, 200) + click(10, 200);
-    script += "dialog " + stage + "\n" + click(840, 710);  // save
+    // Saved under a name without extension: the dialog adds "vrex".
+    script += "dialog " + dir + "/made\n" + click(840, 710);
     script += "dump " + dir + "/editor.json\n";
     // Leave to the main menu, turn the drum one step to the user-stage entry
     // and play the file.
