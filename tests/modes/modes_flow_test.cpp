@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 
 #include "test_support.h"
@@ -79,6 +80,88 @@ dump menu.json
     EXPECT_EQ(menu["menu_state"], 0);
     EXPECT_EQ(menu["modes"]["select_state"], 0);
     EXPECT_EQ(menu["modes"]["select_choice"], 0);
+}
+
+// The generated pictures and sounds, when this build has them.
+bool have_generated_assets() {
+    const std::filesystem::path game(VREXION_GAME_DIR);
+    return std::filesystem::exists(game / "image" / "Sound" / "End.mp3") ||
+           std::filesystem::exists(game / "image.pack");
+}
+
+// The whole ending roll with the real ending track: the picture starts at
+// the bottom edge, has rolled out of view before the music ends, and the
+// stage select follows the music's end; a second ending starts over.
+TEST(ModesFlow, EndingRollLastsAsLongAsItsMusic) {
+    if (!have_generated_assets()) GTEST_SKIP() << "no generated assets in " << VREXION_GAME_DIR;
+    const std::string dir = make_game_dir(true);
+    const auto result = run_script(dir, R"(set ending_state 1
+mode 4
+run 1
+dump start.json
+run 800
+shot rolling.png
+dump rolling.json
+until-mode 2 1400
+dump end.json
+set ending_state 1
+mode 4
+run 1
+dump again.json
+)");
+    ASSERT_EQ(result.status, 0) << result.output;
+
+    const json start = read_dump(dir, "start.json");
+    EXPECT_EQ(start["modes"]["ending_state"], 2);
+    EXPECT_EQ(start["modes"]["scroll_offset"], 0.0);
+    EXPECT_EQ(start["music"], "image\\Sound\\End.mp3");
+
+    const json rolling = read_dump(dir, "rolling.json");
+    EXPECT_EQ(rolling["game_mode"], 4);
+    // 800 passes of 25 ms: 20 s, 1666 pixels (the drawn offset lags a pass).
+    EXPECT_NEAR(rolling["modes"]["scroll_offset"].get<double>(), 20000.0 / 12, 3.0);
+
+    const json end = read_dump(dir, "end.json");
+    const int roll_passes = end["pass"].get<int>() - start["pass"].get<int>();
+    // End.mp3 lasts 48 s: 1920 passes.
+    EXPECT_NEAR(roll_passes, 1920, 3);
+    EXPECT_GE(end["modes"]["scroll_offset"].get<double>(), 768.0 + 3000.0) << "the picture has rolled through";
+    EXPECT_EQ(end["play"]["stage_step"], 0);
+    EXPECT_EQ(end["music"], "image\\Sound\\Sound03.mp3");
+
+    const json again = read_dump(dir, "again.json");
+    EXPECT_EQ(again["modes"]["ending_state"], 2);
+    EXPECT_EQ(again["modes"]["scroll_offset"], 0.0);
+    EXPECT_EQ(again["music"], "image\\Sound\\End.mp3");
+}
+
+// Back from the target game: the select fades in by 10 a pass with the
+// target game's music still on, and starts its own music in the pass that
+// reaches 260.
+TEST(ModesFlow, SelectFadeInKeepsTheOldMusicUntilItEnds) {
+    if (!have_generated_assets()) GTEST_SKIP() << "no generated assets in " << VREXION_GAME_DIR;
+    const std::string dir = make_game_dir(true);
+    std::string script = "set menu_fade_level 0\nmode 6\nrun 29\ndump playing.json\ntap SPACE\n";
+    for (int p = 0; p < 27; ++p) script += "run 1\ndump fade" + std::to_string(p) + ".json\n";
+    const auto result = run_script(dir, script);
+    ASSERT_EQ(result.status, 0) << result.output;
+
+    const json playing = read_dump(dir, "playing.json");
+    ASSERT_EQ(playing["modes"]["target_state"], 2);
+    ASSERT_EQ(playing["music"], "image\\Sound\\Sound15.mp3");
+    for (int p = 0; p < 27; ++p) {
+        const json fade = read_dump(dir, "fade" + std::to_string(p) + ".json");
+        ASSERT_EQ(fade["game_mode"], 5) << "pass " << p;
+        if (p < 26) {
+            EXPECT_EQ(fade["draw_brightness"][0], 10 * p) << "pass " << p;
+            EXPECT_EQ(fade["modes"]["select_state"], 0) << "pass " << p;
+            EXPECT_EQ(fade["music"], "image\\Sound\\Sound15.mp3") << "pass " << p;
+        } else {
+            EXPECT_EQ(fade["menu_fade_level"], 260);
+            EXPECT_EQ(fade["modes"]["select_state"], 1);
+            EXPECT_EQ(fade["music"], "image\\Sound\\SoundA_1.mp3");
+        }
+    }
 }
 
 }  // namespace
