@@ -137,6 +137,8 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
     result.passes = live_passes;
     result.shots = shots_fired;
     result.score = stage_score;
+    result.balls_left = balls_in_play;
+    for (int32_t value : stage_record.cell_grid) result.blocks_left += block_is_required(value);
     return result;
 }
 

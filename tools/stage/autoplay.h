@@ -11,13 +11,15 @@ struct AutoplayResult {
     int passes = 0;   // passes of play from the first live frame
     int shots = 0;
     int score = 0;
+    int blocks_left = 0;  // required blocks left at the end
+    int balls_left = 0;   // balls in play at the end
     std::string error;  // set when the stage could not be played at all
 };
 
 struct AutoplayOptions {
     unsigned seed = 1;
     int max_passes = 7200;   // three minutes of play at 40 passes a second
-    int balls = 5;           // balls the player keeps in play by firing
+    int balls = 8;           // balls the player keeps in play by firing
     int mouse_step = 40;     // farthest the hand moves the mouse in one pass
     bool draw = false;       // draw every frame (slower; for screenshots)
 };

@@ -103,17 +103,18 @@ void Player::imagine_balls_under_curtain() {
     ball_count_ = kept;
 }
 
-// Follows a ball through the remembered blocks, reflecting off walls and
-// unbreakable blocks (keeping its steepness, the likelier guess), until it
-// reaches something worth hitting or comes back down.
-float Player::trace(float x, float y, int direction) const {
+// Follows a ball through the remembered blocks until it reaches something
+// worth hitting or comes back down. Every bounce draws the steepness anew,
+// as the game does, so that a few such runs estimate what a shot is worth.
+float Player::trace(float x, float y, int direction) {
     int bounces = 0;
+    auto steepness = [this](int d) { return (d & ~1) | roll(2); };
     for (int step = 0; step < kTraceSteps; ++step) {
         x += kDirectionDx[direction];
         y += kDirectionDy[direction];
-        if (x <= kLeftWall) direction &= ~4;
-        if (x >= kRightWall) direction |= 4;
-        if (y <= kTopWall) direction |= 2;
+        if (x <= kLeftWall && moving_left(direction)) direction = steepness(direction & ~4);
+        if (x >= kRightWall && !moving_left(direction)) direction = steepness(direction | 4);
+        if (y <= kTopWall && !moving_down(direction)) direction = steepness(direction | 2);
         if (y >= kBarLine && moving_down(direction)) return 0;
         int first_column = static_cast<int>(std::floor((x - 71.0f) / 32.0f));
         int first_row = static_cast<int>(std::floor((y - 71.0f) / 32.0f));
@@ -128,29 +129,29 @@ float Player::trace(float x, float y, int direction) const {
                 float worth = 0;
                 if (value >= 36 && value <= 39) {  // deflectors turn the ball
                     bool up = !moving_down(direction), right = !moving_left(direction);
-                    if (value == 36) direction = up ? 0 : 2;
-                    if (value == 37) direction = up ? 4 : 6;
-                    if (value == 38) direction = right ? 0 : 4;
-                    if (value == 39) direction = right ? 2 : 6;
+                    if (value == 36) direction = steepness(up ? 0 : 2);
+                    if (value == 37) direction = steepness(up ? 4 : 6);
+                    if (value == 38) direction = steepness(right ? 0 : 4);
+                    if (value == 39) direction = steepness(right ? 2 : 6);
                     continue;
                 }
                 if (block_worth(value, &worth) == Worth::kValue) return worth - 0.2f * step;
-                if (++bounces > 8) return 20;
-                switch (zone) {
-                case ZONE_TOP: if (moving_down(direction)) direction ^= 2; break;
-                case ZONE_BOTTOM: direction |= 2; break;
-                case ZONE_LEFT: direction |= 4; break;
-                case ZONE_RIGHT: direction &= ~4; break;
-                default: break;
-                }
+                if (++bounces > 12) return 20;
+                bool down = moving_down(direction), left = moving_left(direction);
+                if (zone == ZONE_TOP && down) direction = steepness(direction & ~2);
+                if (zone == ZONE_BOTTOM && !down) direction = steepness(direction | 2);
+                if (zone == ZONE_LEFT && !left) direction = steepness(direction | 4);
+                if (zone == ZONE_RIGHT && left) direction = steepness(direction & ~4);
             }
     }
     return 10;
 }
 
-float Player::side_value(float x, bool left) const {
-    int steep = left ? 4 : 0;
-    return 0.5f * (trace(x, kBarLine, steep) + trace(x, kBarLine, steep + 1));
+float Player::side_value(float x, bool left) {
+    constexpr int kRuns = 12;
+    float sum = 0;
+    for (int run = 0; run < kRuns; ++run) sum += trace(x, kBarLine, (left ? 4 : 0) | (run & 1));
+    return sum / kRuns;
 }
 
 // The bar goes under the ball that comes down first, and under the next
@@ -186,6 +187,20 @@ float Player::choose_bar_target(float* soonest_passes) const {
     return 0.5f * (low + high);
 }
 
+void Player::choose_fire_spot(int pass) {
+    float low = static_cast<float>(bar_half_width + 48), high = static_cast<float>(784 - bar_half_width);
+    if (high < low) high = low;
+    float best = -1e9f;
+    for (float x = low; x <= high; x += 24) {
+        for (bool left : {true, false}) {
+            // A spot far from the bar costs the time to get there.
+            float value = side_value(x, left) - 0.5f * std::fabs(x - bar_centre);
+            if (value > best) best = value, fire_spot_ = x, fire_left_ = left;
+        }
+    }
+    fire_spot_pass_ = pass;
+}
+
 void Player::decide(int pass) {
     look();
     int remaining = 0;
@@ -209,17 +224,30 @@ void Player::decide(int pass) {
             std::fabs(ball.x - bar_centre) <= reach)
             contact = &ball;
     }
-    bool fire = !fire_key_down_ && balls_in_play < settings_.balls + std::min(3, idle / 500) &&
-                save_record.ball_stock > 1 && soonest > 25 && pass - last_fire_pass_ > 12;
+    // Keep the wanted number of balls in play: pick the spot along the
+    // bar's reach and the side that promise the most, take the bar there
+    // while no ball needs it, and fire once it stands there.
+    bool want_ball = balls_in_play < settings_.balls + std::min(3, idle / 500) && save_record.ball_stock > 1 &&
+                     pass - last_fire_pass_ > 12;
+    if (!want_ball) fire_spot_ = -1;
+    if (want_ball && (fire_spot_ < 0 || pass - fire_spot_pass_ > 160)) choose_fire_spot(pass);
+    bool fire = false;
+    if (want_ball && !fire_key_down_ && soonest > 25) {
+        target = fire_spot_;
+        fire = std::abs(bar_centre - static_cast<int>(std::lround(fire_spot_))) <= 3;
+    }
     int aim_key = 0;
-    if (contact || fire) {
-        float from = contact ? contact->x : static_cast<float>(bar_centre);
-        float left = side_value(from, true), right = side_value(from, false);
+    if (contact) {
+        float left = side_value(contact->x, true), right = side_value(contact->x, false);
         bool go_left = left > right;
         // When the choice is close, or nothing has broken for a while,
         // vary it so that a ball never settles into a loop.
-        if (std::fabs(left - right) < 60 || (idle > 300 && roll(3) == 0)) go_left = roll(2) == 0;
+        if (std::fabs(left - right) <= 0.1f * std::max(std::fabs(left), std::fabs(right)) + 5 ||
+            (idle > 300 && roll(3) == 0))
+            go_left = roll(2) == 0;
         aim_key = go_left ? KEY_A : KEY_S;
+    } else if (fire) {
+        aim_key = fire_left_ ? KEY_A : KEY_S;
     }
     kit_sim_set_key(KEY_A, aim_key == KEY_A);
     kit_sim_set_key(KEY_S, aim_key == KEY_S);
@@ -232,6 +260,7 @@ void Player::decide(int pass) {
         kit_sim_set_key(aim_key == KEY_A ? KEY_Z : KEY_X, true);
         fire_key_down_ = true;
         last_fire_pass_ = pass;
+        fire_spot_ = -1;
     }
 
     // The hand moves the mouse toward the target at a person's pace.

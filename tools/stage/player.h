@@ -7,7 +7,7 @@
 
 struct PlayerSettings {
     unsigned seed = 1;
-    int balls = 5;        // balls kept in play by firing
+    int balls = 8;        // balls kept in play by firing
     int mouse_step = 40;  // farthest the mouse moves in one pass
 };
 
@@ -29,10 +29,11 @@ private:
     void look();
     void imagine_balls_under_curtain();
     // Value of sending a ball from the bar at x to the left or the right.
-    float side_value(float x, bool left) const;
-    float trace(float x, float y, int direction) const;
+    float side_value(float x, bool left);
+    float trace(float x, float y, int direction);
     int visible_cell(int column, int row) const { return view_[cell_index(column, row)]; }
     float choose_bar_target(float* soonest_passes) const;
+    void choose_fire_spot(int pass);
 
     PlayerSettings settings_;
     unsigned dice_;
@@ -45,4 +46,7 @@ private:
     int last_fire_pass_ = -100;
     int mouse_x_ = 416;
     bool fire_key_down_ = false;
+    float fire_spot_ = -1;  // where the bar goes to fire the next ball
+    bool fire_left_ = false;
+    int fire_spot_pass_ = 0;
 };

@@ -120,8 +120,10 @@ int autoplay(int argc, char** argv) {
     AutoplayResult result = autoplay_stage(file, options);
     if (!result.error.empty()) return fail(result.error), 2;
     double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    std::printf("%s: %s in %d passes, %d shots, score %d (cpu %.3f s)\n", file,
-                result.cleared ? "cleared" : "failed", result.passes, result.shots, result.score, seconds);
+    std::printf("%s: %s in %d passes, %d shots, score %d (cpu %.3f s)", file, result.cleared ? "cleared" : "failed",
+                result.passes, result.shots, result.score, seconds);
+    if (!result.cleared) std::printf(", %d blocks left, %d balls in play", result.blocks_left, result.balls_left);
+    std::printf("\n");
     return result.cleared ? 0 : 1;
 }
 
