@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,11 +27,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A private game directory with the stage as built-in stage 1, and the
+// The game names its files with backslashes; here they are folders.
+fs::path stage_path(int index) {
+    std::string path = builtin_stage_path(index);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// The built-in stage a file name stands for: "Data_NN.vrex" is stage NN
+// (index NN - 1), so that it shows its own number, backdrop and music;
+// any other name plays as the first stage.
+int stage_index_of(const std::string& stage_file) {
+    std::string name = fs::path(stage_file).filename().string();
+    int number = 0;
+    char tail = 0;
+    if (std::sscanf(name.c_str(), "Data_%3d.vre%c", &number, &tail) == 2 && tail == 'x' && number >= 1 && number <= 100 &&
+        name == stage_path(number - 1).filename().string())
+        return number - 1;
+    return 0;
+}
+
+// A private game directory with the stage as that built-in stage, and the
 // game's pictures and sounds linked in when the frames are drawn. Play
 // itself reads no picture, so a run that draws nothing starts without them
 // (loading them costs more than playing most stages) and plays the same.
-std::string make_play_dir(const std::string& stage_file, bool with_assets, std::string& error) {
+std::string make_play_dir(const std::string& stage_file, int index, bool with_assets, std::string& error) {
     std::string pattern = (fs::temp_directory_path() / "vrexion-autoplay-XXXXXX").string();
     std::string dir = mkdtemp(pattern.data()) ? pattern : "";
     if (dir.empty()) {
@@ -40,7 +62,7 @@ std::string make_play_dir(const std::string& stage_file, bool with_assets, std::
     fs::create_directory(fs::path(dir) / "System", ec);
     for (const char* asset : {"image", "image.pack"})
         if (with_assets && fs::exists(asset)) fs::create_symlink(fs::absolute(asset), fs::path(dir) / asset, ec);
-    fs::copy_file(stage_file, fs::path(dir) / "System" / "Data_01.vrex", ec);
+    fs::copy_file(stage_file, fs::path(dir) / stage_path(index), ec);
     if (ec) error = "cannot copy " + stage_file;
     return dir;
 }
@@ -61,7 +83,8 @@ public:
             error = stage_file + " is not a stage file (a stage file is " + std::to_string(sizeof probe) + " bytes)";
             return;
         }
-        dir_ = make_play_dir(fs::absolute(stage_file).string(), draw, error);
+        int index = stage_index_of(stage_file);
+        dir_ = make_play_dir(fs::absolute(stage_file).string(), index, draw, error);
         if (!error.empty()) return;
         previous_dir_ = fs::current_path();
         fs::current_path(dir_);
@@ -76,10 +99,10 @@ public:
         save_record.ball_stock = 11;
         saved_stock = 11;
         if (probe.stage_kind == kBuiltinStageKind) {
-            stage_index = 0;
+            stage_index = index;
             stage_step = 0;
         } else {
-            kit_sim_queue_dialog((fs::path(dir_) / "System" / "Data_01.vrex").string());
+            kit_sim_queue_dialog((fs::path(dir_) / stage_path(index)).string());
             stage_step = -1;
         }
         // The mouse rests mid-field, where a person's bar starts.
@@ -138,6 +161,8 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
     result.shots = shots_fired;
     result.score = stage_score;
     result.balls_left = balls_in_play;
+    if (options.draw && !options.last_frame.empty() && !kit_sim_write_last_frame(options.last_frame.c_str()))
+        result.error = "cannot write " + options.last_frame;
     for (int32_t value : stage_record.cell_grid) result.blocks_left += block_is_required(value);
     return result;
 }

@@ -22,6 +22,7 @@ struct AutoplayOptions {
     int balls = 8;           // balls the player keeps in play by firing
     int mouse_step = 40;     // farthest the hand moves the mouse in one pass
     bool draw = false;       // draw every frame (slower; for screenshots)
+    std::string last_frame;  // with draw: the last frame is written here as PNG
 };
 
 // Runs in the current directory, which must be a game directory. The

@@ -104,6 +104,8 @@ int autoplay(int argc, char** argv) {
             options.max_passes = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--draw") == 0)
             options.draw = true;
+        else if (std::strcmp(argv[i], "--last-frame") == 0 && i + 1 < argc)
+            options.draw = true, options.last_frame = std::filesystem::absolute(argv[++i]).string();
         else if (std::strcmp(argv[i], "--balls") == 0 && i + 1 < argc)
             options.balls = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--mouse-step") == 0 && i + 1 < argc)
@@ -122,7 +124,8 @@ int autoplay(int argc, char** argv) {
     double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     std::printf("%s: %s in %d passes, %d shots, score %d (cpu %.3f s)", file, result.cleared ? "cleared" : "failed",
                 result.passes, result.shots, result.score, seconds);
-    if (!result.cleared) std::printf(", %d blocks left, %d balls in play", result.blocks_left, result.balls_left);
+    if (!result.cleared) std::printf(", %d blocks left", result.blocks_left);
+    std::printf(", %d balls in play", result.balls_left);
     std::printf("\n");
     return result.cleared ? 0 : 1;
 }
@@ -142,7 +145,8 @@ void usage() {
                  "       vrexion-stage decompile FILE.vrex\n"
                  "       vrexion-stage info FILE.vrex\n"
                  "       vrexion-stage render FILE.vrex OUT.png   (run in a game directory)\n"
-                 "       vrexion-stage autoplay [--seed N] [--max-passes N] [--balls N] [--mouse-step N] [--draw] FILE.vrex\n"
+                 "       vrexion-stage autoplay [--seed N] [--max-passes N] [--balls N] [--mouse-step N] [--draw]\n"
+                 "                             [--last-frame OUT.png] FILE.vrex\n"
                  "           (run in a game directory; exit 0 cleared, 1 not cleared, 2 error)\n");
 }
 
