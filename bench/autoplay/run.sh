@@ -10,7 +10,11 @@ start=$(date +%s.%N)
 "$here/../../tools/stage/autoplay_all.sh" "$1" "$2" | grep '^summary:'
 status=${PIPESTATUS[0]}
 end=$(date +%s.%N)
-read -r _ _ user system < <(times | tail -1 | tr 'ms' '  ' | awk '{ print 0, 0, $1 * 60 + $2, $3 * 60 + $4 }')
+# `times` must run in this shell (not a subshell) to see its children.
+times_file=$(mktemp)
+times > "$times_file"
+read -r user system < <(tail -1 "$times_file" | tr 'ms' '  ' | awk '{ print $1 * 60 + $2, $3 * 60 + $4 }')
+rm -f "$times_file"
 awk -v s="$start" -v e="$end" -v u="$user" -v y="$system" \
   'BEGIN { printf "wall %.1f s, cpu of all processes %.1f s user + %.1f s system\n", e - s, u, y }'
 exit "$status"
