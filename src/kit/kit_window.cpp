@@ -66,6 +66,7 @@ bool start_window() {
         std::fprintf(stderr, "vrexion: cannot open the window: %s\n", SDL_GetError());
         return false;
     }
+    SDL_RaiseWindow(window);  // ask for focus: an inactive window holds the game
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
