@@ -124,8 +124,12 @@ void kit_set_window_resizable(int resizable, int /*fit_picture: always stretched
 void kit_set_window_title(const char* title) {
     if (title) settings.title = title;
 }
-void kit_set_log_output(int) {
-    // The kit keeps no log file; the few problems worth telling go to stderr.
+void kit_set_log_output(int on) {
+    // No log file: with logging on, the archive layer's lines go to stderr.
+    // Problems that change what the player gets (no font, no sound) are told
+    // on stderr either way.
+    ArchiveLogFn to_stderr = [](const char* line) { std::fprintf(stderr, "%s\n", line); };
+    archive_set_log(on ? to_stderr : nullptr);
 }
 void kit_set_window_icon(int) {
     // No icon resources on this platform: the desktop's default icon stays.
@@ -161,6 +165,7 @@ void kit_shutdown() {
     sound_shutdown();
     text_shutdown();
     images_shutdown();
+    archive_close_all();
     if (!sim_mode) stop_window();
     back_pixels = nullptr;
     back_storage = std::vector<uint32_t>();
