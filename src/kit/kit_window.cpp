@@ -39,7 +39,7 @@ bool window_active() {
     return (flags & SDL_WINDOW_INPUT_FOCUS) && !(flags & SDL_WINDOW_MINIMIZED);
 }
 
-// Handles one event; returns false once the window was closed.
+// Notes a close request from the window's close box (or the desktop).
 void handle_event(const SDL_Event& event) {
     if (event.type == SDL_QUIT) close_requested = true;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
