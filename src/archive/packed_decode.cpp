@@ -57,8 +57,10 @@ int64_t packed_block_decode(const uint8_t* block, size_t block_size, uint8_t* ou
         const uint8_t* run_end = next_escape ? next_escape : in_end;
         const size_t run = size_t(run_end - in);
         if (run > size_t(o_end - o)) return -1;
-        std::memcpy(o, in, run);
-        o += run;
+        if (run) {  // `out` may be null when nothing is to be written
+            std::memcpy(o, in, run);
+            o += run;
+        }
         in = run_end;
         if (!next_escape) break;
 
