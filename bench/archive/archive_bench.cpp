@@ -1,9 +1,10 @@
 // Decoding speed of packed blocks beside memcpy and zlib inflate of the same
 // data, and the encoder's output size beside a greedy parse and zlib level 6.
 //
-// Data sets: the generated game assets (build/game/image) when present,
-// otherwise generated picture- and text-like samples; and stage records of
-// 8076 bytes (the built stage files when present, otherwise generated ones).
+// Data sets: the generated game assets (build/game/image) and the built
+// stage files (build/game/System/*.vrex, 8076 bytes each) when present, and
+// always generated picture- and text-like samples and generated stage
+// records with more varied cells than the built stages.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -166,12 +167,14 @@ void bm_sizes(benchmark::State& state, const DataSet* set) {
 
 int main(int argc, char** argv) {
     const fs::path game(VREXION_GAME_DIR);
+    // Reserved up front: the benchmarks keep pointers to the sets.
+    data_sets.reserve(4);
     std::vector<Bytes> assets = files_below(game / "image");
-    data_sets.push_back(assets.empty() ? make_set("generated_samples", generated_samples())
-                                       : make_set("game_assets", std::move(assets)));
+    if (!assets.empty()) data_sets.push_back(make_set("game_assets", std::move(assets)));
+    data_sets.push_back(make_set("generated_samples", generated_samples()));
     std::vector<Bytes> stages = files_below(game / "System", ".vrex");
-    data_sets.push_back(stages.empty() ? make_set("generated_stage_records", generated_stage_records())
-                                       : make_set("stage_files", std::move(stages)));
+    if (!stages.empty()) data_sets.push_back(make_set("stage_files", std::move(stages)));
+    data_sets.push_back(make_set("generated_stage_records", generated_stage_records()));
     for (const DataSet& set : data_sets) {
         benchmark::RegisterBenchmark(("decode/" + set.name).c_str(), bm_decode, &set);
         benchmark::RegisterBenchmark(("memcpy/" + set.name).c_str(), bm_memcpy, &set);
