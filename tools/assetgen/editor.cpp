@@ -169,13 +169,18 @@ void make_highlights(Output& out) {
     frame(32, 80, pal::kGold, 110);
     frame(64, 160, pal::kWhite, 45);
     frame(96, 160, pal::kGold, 100);
-    // Cell hover: a bright frame with an open middle.
-    cairo_rectangle(cr, 1, 129, 30, 30);
-    set_colour(cr, pal::kWhite);
+    // Cell hover: a gold ring between two dark lines, visible over light
+    // and dark cells alike, with an open middle.
+    cairo_rectangle(cr, 0.5, 128.5, 31, 31);
+    set_colour(cr, pal::kInk);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 2, 130, 28, 28);
+    set_colour(cr, pal::kGold.scaled(1.2));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    cairo_rectangle(cr, 3, 131, 26, 26);
-    set_colour(cr, pal::kCyan.with_alpha(160));
+    cairo_rectangle(cr, 3.5, 131.5, 25, 25);
+    set_colour(cr, pal::kInk.with_alpha(200));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     // Cell held: a filled golden frame.
