@@ -87,7 +87,7 @@ void make_staff(Output& out) {
             draw_text(cr, 400, y, line, label(team ? 30 : 26, team ? pal::kGold.scaled(1.2) : pal::kWhite));
             y += 42;
         }
-        y += 170;
+        y += 150;
         ++index;
     }
     y += 60;

@@ -631,7 +631,7 @@ void draw_motif(cairo_t* cr, int motif, Colour tint, Rng& rng) {
                     double t = i / 200.0, a = arm * kPi / 2 + t * 4 * kPi;
                     cairo_line_to(cr, 416 + std::cos(a) * t * 520, 368 + std::sin(a) * t * 420);
                 }
-                set_colour(cr, tint.with_alpha(90));
+                set_colour(cr, tint.with_alpha(60));
                 cairo_set_line_width(cr, 22);
                 cairo_stroke(cr);
             }
