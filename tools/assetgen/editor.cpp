@@ -69,7 +69,8 @@ void make_background(Output& out) {
     cairo_rectangle(cr, 0, 0, 1024, 32);
     set_colour(cr, Colour{22, 26, 56});
     cairo_fill(cr);
-    draw_text_in(cr, 0, 0, 97, 32, "EDITOR", label(17, pal::kLime.scaled(1.2)));
+    // Label right of the corner overlay the game draws at (5, 5).
+    draw_text_in(cr, 30, 0, 67, 32, "EDITOR", label(16, pal::kLime.scaled(1.2)));
     small_button(cr, 97, 0, 161, 32, "\u25c0 MAIN MENU", pal::kRed, 15);
     small_button(cr, 320, 0, 160, 32, "IMPORT PICTURE", pal::kGold, 15);
     small_button(cr, 480, 0, 160, 32, "\u25c0 PAGE", pal::kCyan, 15);

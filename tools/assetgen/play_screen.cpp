@@ -44,7 +44,7 @@ TextStyle title_style(double size, Colour fill, Colour glow) {
 
 // Digits: tall bold glyphs with a light-to-colour gradient and a thick dark
 // outline, so they stay legible when drawn at a third of their size. Each
-// glyph is squeezed to at most 40 pixels wide so that its outline and glow
+// glyph is squeezed to at most 46 pixels wide so that its outline and glow
 // stay inside its 60-pixel tile (the kit cuts the strip at tile edges, and
 // a tile drawn next to another must not carry a sliver of its neighbour).
 void make_digits(Output& out, const char* name, int tile_h, double size, Colour top, Colour bottom) {
@@ -57,7 +57,7 @@ void make_digits(Output& out, const char* name, int tile_h, double size, Colour 
         std::string s(1, char('0' + d));
         cairo_text_extents_t ext;
         cairo_text_extents(cr, s.c_str(), &ext);
-        double squeeze = std::min(1.0, 40.0 / caps.width);
+        double squeeze = std::min(1.0, 46.0 / caps.width);
         double base = tile_h / 2.0 + caps.height / 2;
         cairo_save(cr);  // the clip lasts until the glyph is filled
         cairo_new_path(cr);
@@ -71,7 +71,7 @@ void make_digits(Output& out, const char* name, int tile_h, double size, Colour 
         cairo_text_path(cr, s.c_str());
         cairo_restore(cr);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        glow_stroke(cr, bottom.with_alpha(160), size * 0.08, 3);
+        glow_stroke(cr, bottom.with_alpha(160), size * 0.07, 3);
         set_colour(cr, pal::kInk);
         cairo_set_line_width(cr, size * 0.06);
         cairo_stroke_preserve(cr);
@@ -80,7 +80,7 @@ void make_digits(Output& out, const char* name, int tile_h, double size, Colour 
         cairo_pattern_add_color_stop_rgb(g, 1, bottom.r / 255.0, bottom.g / 255.0, bottom.b / 255.0);
         cairo_set_source(cr, g);
         cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, size * 0.03);  // emboldens the squeezed glyph
+        cairo_set_line_width(cr, size * 0.045);  // emboldens the squeezed glyph
         cairo_stroke(cr);
         cairo_pattern_destroy(g);
         cairo_restore(cr);
@@ -127,7 +127,7 @@ void make_side_panel(Output& out) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }
-    draw_text(cr, 112, 748, "SPACE  PAUSE", label_style(15, pal::kGrey));
+    draw_text(cr, 112, 724, "SPACE  PAUSE", label_style(15, pal::kGrey));
     out.png(p, "effect10.png");
 }
 
