@@ -276,8 +276,8 @@ void make_help_page(Output& out) {
         draw_text(cr, x + 75, y, kKeys[i].key, label_style(15));
         draw_text(cr, x + 162, y, kKeys[i].what, label_style(16, pal::kWhite, Align::Left));
     }
-    draw_text(cr, 780, 172, "Clear a stage: break every", label_style(15, pal::kLime));
-    draw_text(cr, 780, 190, "coloured and soft block", label_style(15, pal::kLime));
+    draw_text(cr, 780, 172, "Clear a stage: break all normal,", label_style(15, pal::kLime));
+    draw_text(cr, 780, 190, "soft, five-hit and colour blocks", label_style(15, pal::kLime));
     // Block legend: three columns.
     static const LegendEntry kLegend[] = {
         {0, "Normal: break them all"},       {10, "Steel: cannot be broken"},
