@@ -171,33 +171,51 @@ int nearest_chord_tone(const SongPlan& p, int target, int chord) {
     return std::clamp(target, kLow, kHigh);
 }
 
-// A new bar of melody: chord tones on the beats, steps in between.
-std::vector<int> invent_degrees(Rng& rng, const SongPlan& p, const std::vector<int>& cell, int chord, int& current) {
+// Where a melody is and which way it is heading.
+struct Contour {
+    int degree = 2;
+    int direction = 1;
+};
+
+// A new bar of melody: chord tones on the beats, reached by steps through
+// the scale in between; the line keeps its direction for a while and turns
+// at the edges of its range, so it flows instead of circling one note.
+std::vector<int> invent_degrees(Rng& rng, const SongPlan& p, const std::vector<int>& cell, int chord, Contour& c) {
     std::vector<int> out;
     for (int s : cell) {
+        if (c.degree >= kHigh - 2) c.direction = -1;
+        if (c.degree <= kLow + 2) c.direction = 1;
         if (s % 4 == 0) {
-            int move = (rng.chance(0.2) ? 4 : 2) * (rng.chance(0.5) ? 1 : -1);
-            if (current > 6) move = -std::abs(move);
-            if (current < 0) move = std::abs(move);
-            current = nearest_chord_tone(p, current + (rng.chance(0.3) ? 0 : move / 2), chord);
+            bool stay = is_chord_tone(p, c.degree, chord) && rng.chance(0.12);
+            if (!stay) {
+                std::vector<int> ahead;
+                for (int pass = 0; pass < 2 && ahead.empty(); ++pass) {
+                    for (int k = 1; k <= 5 && ahead.size() < 2; ++k) {
+                        int d = c.degree + c.direction * k;
+                        if (d >= kLow && d <= kHigh && is_chord_tone(p, d, chord)) ahead.push_back(d);
+                    }
+                    if (ahead.empty()) c.direction = -c.direction;
+                }
+                if (!ahead.empty()) c.degree = ahead[ahead.size() > 1 && rng.chance(0.35) ? 1 : 0];
+            }
+            if (rng.chance(0.3)) c.direction = -c.direction;
         } else {
-            static const int steps[] = {1, 1, 1, -1, -1, -1, 2, -2, 0};
-            int move = steps[rng.below(9)];
-            if (current + move > kHigh || current + move < kLow) move = -move;
-            current += move;
+            int move = c.direction * (rng.chance(0.2) ? 2 : 1);
+            if (c.degree + move > kHigh || c.degree + move < kLow) move = -move;
+            c.degree += move;
         }
-        out.push_back(current);
+        out.push_back(c.degree);
     }
     return out;
 }
 
 // The same shape moved so that its first note is a chord tone of `chord`.
-std::vector<int> echo_degrees(const SongPlan& p, const std::vector<int>& shape, int chord, int& current) {
+std::vector<int> echo_degrees(const SongPlan& p, const std::vector<int>& shape, int chord, Contour& c) {
     std::vector<int> out;
     if (shape.empty()) return out;
-    int start = nearest_chord_tone(p, shape[0] + (current - shape[0]) / 2, chord);
+    int start = nearest_chord_tone(p, shape[0] + (c.degree - shape[0]) / 2, chord);
     for (int d : shape) out.push_back(std::clamp(d - shape[0] + start, kLow, kHigh));
-    current = out.back();
+    c.degree = out.back();
     return out;
 }
 
@@ -214,7 +232,7 @@ std::vector<MelodyNote> make_phrase(Rng& rng, const SongPlan& p, const std::vect
 
     std::vector<std::vector<int>> shapes(4);
     std::vector<MelodyNote> notes;
-    int current = start_degree;
+    Contour current{start_degree, rng.chance(0.5) ? 1 : -1};
     for (int b = 0; b < bars; ++b) {
         int chord = chords[b];
         std::vector<int> steps, degrees;
@@ -222,10 +240,10 @@ std::vector<MelodyNote> make_phrase(Rng& rng, const SongPlan& p, const std::vect
             // Cadence: one or two approach notes, then a long note to rest on.
             steps = rng.chance(0.5) ? std::vector<int>{0} : std::vector<int>{0, 4};
             degrees = invent_degrees(rng, p, steps, chord, current);
-            int home = nearest_chord_tone(p, chord == 1 ? (current > 3 ? 7 : 0) : current, chord);
+            int home = nearest_chord_tone(p, chord == 1 ? (current.degree > 3 ? 7 : 0) : current.degree, chord);
             if (steps.size() > 1) degrees.back() = home;
             else degrees[0] = home;
-            current = home;
+            current.degree = home;
         } else {
             steps = cells[plan[b]];
             auto& shape = shapes[plan[b]];

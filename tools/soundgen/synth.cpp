@@ -26,9 +26,19 @@ inline double poly_blep(double t, double dt) {
 
 inline double wrap(double t) { return t - std::floor(t); }
 
+// sin(2 pi t) for t in [0, 1) by a Taylor polynomial on the quarter wave,
+// accurate to about 1e-6: much cheaper than std::sin per sample.
+inline double sine_turns(double t) {
+    double x = t - 0.5;                     // sin(2 pi t) = -sin(2 pi x)
+    if (x > 0.25) x = 0.5 - x;
+    else if (x < -0.25) x = -0.5 - x;
+    double y = kTwoPi * x, y2 = y * y;
+    return -y * (1.0 + y2 * (-1.0 / 6 + y2 * (1.0 / 120 + y2 * (-1.0 / 5040 + y2 * (1.0 / 362880 - y2 / 39916800)))));
+}
+
 [[gnu::always_inline]] inline double osc(Wave w, double t, double dt, Rng& rng) {
     switch (w) {
-    case Wave::sine: return std::sin(kTwoPi * t);
+    case Wave::sine: return sine_turns(t);
     case Wave::triangle: return 4.0 * std::fabs(t - 0.5) - 1.0;
     case Wave::saw: return 2.0 * t - 1.0 - poly_blep(t, dt);
     case Wave::square:
@@ -116,7 +126,7 @@ std::vector<float> render_note(const Instrument& ins, double freq, double length
     double phase1 = 0, phase2 = 0.25;  // the second oscillator starts off-phase
     double decaying = 1.0, cutoff_extra = ins.cutoff_env, level = 0;
     double ratio2 = std::pow(2.0, ins.detune / 12.0);
-    const double vib_step = kTwoPi * ins.vibrato_rate / kRate;
+    const double vib_turns = ins.vibrato_rate / kRate;
     for (size_t i = 0; i < total; ++i) {
         double t = double(i) / kRate;
         if (i < held) {
@@ -139,7 +149,7 @@ std::vector<float> render_note(const Instrument& ins, double freq, double length
         double semis = 0;
         if (ins.vibrato > 0 && t > ins.vibrato_delay) {
             double ramp = std::min(1.0, (t - ins.vibrato_delay) / 0.3);
-            semis += ins.vibrato * ramp * std::sin(vib_step * double(i));
+            semis += ins.vibrato * ramp * sine_turns(wrap(vib_turns * double(i)));
         }
         if (ins.glide_from != 0) semis += ins.glide_from * std::exp(-t / ins.glide_time);
         double f = semis == 0 ? freq : freq * std::exp(semis * 0.05776226504666211);  // ln2 / 12
