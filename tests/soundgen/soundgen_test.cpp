@@ -115,6 +115,14 @@ TEST(Soundgen, EveryFileDecodesWithItsLengthAndLevel) {
     }
 }
 
+TEST(Soundgen, EncoderDelayAndPaddingAreCut) {
+    // The ending is composed to last exactly 48 s; a decoder that honours
+    // the Info frame gets exactly that, without the encoder's extra frames.
+    Decoded d = decode(game_file("Sound/End.mp3"));
+    ASSERT_TRUE(d.ok);
+    EXPECT_NEAR(d.seconds(), 48.0, 0.005);
+}
+
 TEST(Soundgen, MusicIsLouderThanTheSoftTick) {
     // The tick plays all the time under the music and must stay in the background.
     Decoded tick = decode(game_file("SE/SE04.mp3"));

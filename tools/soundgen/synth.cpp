@@ -127,6 +127,7 @@ std::vector<float> render_note(const Instrument& ins, double freq, double length
     double decaying = 1.0, cutoff_extra = ins.cutoff_env, level = 0;
     double ratio2 = std::pow(2.0, ins.detune / 12.0);
     const double vib_turns = ins.vibrato_rate / kRate;
+    double dt1 = 0, dt2 = 0;
     for (size_t i = 0; i < total; ++i) {
         double t = double(i) / kRate;
         if (i < held) {
@@ -146,19 +147,24 @@ std::vector<float> render_note(const Instrument& ins, double freq, double length
             total = i;
             break;
         }
-        double semis = 0;
-        if (ins.vibrato > 0 && t > ins.vibrato_delay) {
-            double ramp = std::min(1.0, (t - ins.vibrato_delay) / 0.3);
-            semis += ins.vibrato * ramp * sine_turns(wrap(vib_turns * double(i)));
+        // Pitch modulation and the filter are updated every 16 samples
+        // (2.7 kHz), far faster than any vibrato or sweep they follow.
+        if ((i & 15) == 0) {
+            double semis = 0;
+            if (ins.vibrato > 0 && t > ins.vibrato_delay) {
+                double ramp = std::min(1.0, (t - ins.vibrato_delay) / 0.3);
+                semis += ins.vibrato * ramp * sine_turns(wrap(vib_turns * double(i)));
+            }
+            if (ins.glide_from != 0) semis += ins.glide_from * std::exp(-t / ins.glide_time);
+            double f = semis == 0 ? freq : freq * std::exp(semis * 0.05776226504666211);  // ln2 / 12
+            dt1 = f / kRate;
+            dt2 = dt1 * ratio2;
+            filter.set(base_cutoff + cutoff_extra, ins.resonance);
         }
-        if (ins.glide_from != 0) semis += ins.glide_from * std::exp(-t / ins.glide_time);
-        double f = semis == 0 ? freq : freq * std::exp(semis * 0.05776226504666211);  // ln2 / 12
-        double dt1 = f / kRate, dt2 = dt1 * ratio2;
         double v = osc(ins.wave, phase1, dt1, rng);
         if (ins.mix2 > 0) v += ins.mix2 * osc(ins.wave2, phase2, dt2, rng);
         phase1 = wrap(phase1 + dt1);
         phase2 = wrap(phase2 + dt2);
-        if ((i & 15) == 0) filter.set(base_cutoff + cutoff_extra, ins.resonance);
         cutoff_extra *= cutoff_mul;
         out[i] = float(filter.low(v) * level * velocity * ins.gain);
     }
