@@ -43,7 +43,7 @@ for _ in $(seq 50); do
 done
 [ "$lit" -gt 100 ] || { echo "the window stayed black"; cat "$work/game.log"; exit 1; }
 
-xdotool key --window "$window" Escape
+xdotool windowfocus --sync "$window" 2> /dev/null; xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
 for _ in $(seq 50); do
   kill -0 "$game_pid" 2> /dev/null || break
   sleep 0.1
