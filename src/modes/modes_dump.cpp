@@ -9,7 +9,7 @@
 void dump_modes(nlohmann::json& root) {
     nlohmann::json balls = nlohmann::json::array();
     for (int slot = 0; slot < kBallSlots; ++slot) {
-        const BallSlot& ball = ball_slots[slot];
+        const BallSlot& ball = ball_table[slot];
         if (!ball.active) continue;
         balls.push_back({{"slot", slot}, {"x", ball.x}, {"y", ball.y}, {"direction", ball.direction}});
     }

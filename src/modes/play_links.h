@@ -13,7 +13,7 @@ struct BallSlot {
     float y;
     int32_t direction;  // 0..7, see the heading table of the ball step
 };
-extern BallSlot ball_slots[kBallSlots];
+extern BallSlot ball_table[kBallSlots];
 
 extern int32_t bar_centre;
 extern int32_t control_mode;  // 0 keyboard, 1 mouse

@@ -146,7 +146,7 @@ void move_bar(int mouse_x) {
 }
 
 void launch(int direction) {
-    for (BallSlot& ball : ball_slots) {
+    for (BallSlot& ball : ball_table) {
         if (ball.active) continue;
         if (save_record.ball_stock <= 1) return;
         ball.active = 1;
@@ -169,7 +169,7 @@ void play_frame() {
         hits_left = 0;
         target_state = TARGET_CLEARED;
     }
-    for (BallSlot& ball : ball_slots) {
+    for (BallSlot& ball : ball_table) {
         if (!ball.active) continue;
         kit_draw_image_rotated(double(ball.x), double(ball.y), 1.0, 0.0, tile_ball[0], 1);
         for (int step = 0; step < kStepsPerFrame; ++step) step_ball(ball);
@@ -220,7 +220,7 @@ void target_game_screen() {
 
     switch (target_state) {
     case TARGET_NEW_LEVEL:
-        for (BallSlot& ball : ball_slots) ball.active = 0;
+        for (BallSlot& ball : ball_table) ball.active = 0;
         save_record.ball_stock = kStockPerLevel;
         target_state = TARGET_FADING_IN;
         hits_left = hits_for_level(target_level);

@@ -32,7 +32,7 @@ protected:
         save_record = SaveRecord{};
         save_record.ball_stock = 23;
         saved_stock = 23;
-        for (BallSlot& ball : ball_slots) ball = BallSlot{};
+        for (BallSlot& ball : ball_table) ball = BallSlot{};
         bar_centre = 400;
         control_mode = 0;
         kit_sim_set_mouse(400, 600);
@@ -49,16 +49,16 @@ protected:
         save_record.ball_stock = 2;
     }
     BallSlot& put_ball(float x, float y, int32_t direction) {
-        ball_slots[0] = BallSlot{1, x, y, direction};
-        return ball_slots[0];
+        ball_table[0] = BallSlot{1, x, y, direction};
+        return ball_table[0];
     }
     static int active_balls() {
-        return int(std::count_if(std::begin(ball_slots), std::end(ball_slots), [](const BallSlot& b) { return b.active; }));
+        return int(std::count_if(std::begin(ball_table), std::end(ball_table), [](const BallSlot& b) { return b.active; }));
     }
 };
 
 TEST_F(TargetGame, FirstPassRecordsLevelOneAndSetsUpTheLevel) {
-    ball_slots[17].active = 1;
+    ball_table[17].active = 1;
     pass();
     EXPECT_EQ(save_record.target_game_best_level, 1);
     EXPECT_EQ(target_state, TARGET_FADING_IN);
@@ -118,9 +118,9 @@ TEST_F(TargetGame, ZAndXInOnePassLaunchOnlyTheZBall) {
     press(KEY_X);
     pass();
     ASSERT_EQ(active_balls(), 1);
-    EXPECT_EQ(ball_slots[0].direction, 4);
-    EXPECT_FLOAT_EQ(ball_slots[0].x, 300.0f);
-    EXPECT_FLOAT_EQ(ball_slots[0].y, 745.0f);
+    EXPECT_EQ(ball_table[0].direction, 4);
+    EXPECT_FLOAT_EQ(ball_table[0].x, 300.0f);
+    EXPECT_FLOAT_EQ(ball_table[0].y, 745.0f);
     EXPECT_EQ(save_record.ball_stock, 1);
     press(KEY_X);
     pass();
@@ -143,8 +143,8 @@ TEST_P(TargetFaces, HitsPerStepInTheBand) {
     put_ball(c.x, c.y, c.direction);
     pass();
     EXPECT_EQ(hits_left, 100 - c.hits_taken);
-    EXPECT_NE(std::find(c.directions.begin(), c.directions.end(), ball_slots[0].direction), c.directions.end())
-        << "direction " << ball_slots[0].direction;
+    EXPECT_NE(std::find(c.directions.begin(), c.directions.end(), ball_table[0].direction), c.directions.end())
+        << "direction " << ball_table[0].direction;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,8 +180,8 @@ TEST_P(TargetBar, BarZone) {
     if (c.key) kit_sim_set_key(c.key, true);
     pass();
     if (c.key) kit_sim_set_key(c.key, false);
-    EXPECT_NE(std::find(c.directions.begin(), c.directions.end(), ball_slots[0].direction), c.directions.end())
-        << "direction " << ball_slots[0].direction;
+    EXPECT_NE(std::find(c.directions.begin(), c.directions.end(), ball_table[0].direction), c.directions.end())
+        << "direction " << ball_table[0].direction;
     EXPECT_EQ(target_state, TARGET_PLAYING);
 }
 
@@ -201,21 +201,21 @@ TEST_F(TargetGame, LostBallFailsTheLevel) {
     put_ball(400.0f, 778.0f, 2);
     pass();
     EXPECT_EQ(target_state, TARGET_FAILED);
-    EXPECT_EQ(ball_slots[0].active, 0);
-    EXPECT_LT(ball_slots[0].y, 0.0f);
+    EXPECT_EQ(ball_table[0].active, 0);
+    EXPECT_LT(ball_table[0].y, 0.0f);
 }
 
 TEST_F(TargetGame, WallsTurnTheBallBack) {
     start_playing(100);
     put_ball(39.0f, 200.0f, 5);  // up-left into the left wall
     pass();
-    EXPECT_TRUE(ball_slots[0].direction == 0 || ball_slots[0].direction == 1);
+    EXPECT_TRUE(ball_table[0].direction == 0 || ball_table[0].direction == 1);
     put_ball(600.0f, 39.0f, 0);  // up-right into the top wall
     pass();
-    EXPECT_TRUE(ball_slots[0].direction == 2 || ball_slots[0].direction == 3);
+    EXPECT_TRUE(ball_table[0].direction == 2 || ball_table[0].direction == 3);
     put_ball(793.0f, 200.0f, 3);  // down-right into the right wall
     pass();
-    EXPECT_TRUE(ball_slots[0].direction == 6 || ball_slots[0].direction == 7);
+    EXPECT_TRUE(ball_table[0].direction == 6 || ball_table[0].direction == 7);
 }
 
 TEST_F(TargetGame, ClearedLevelFadesBySteepElevenThenStartsTheNext) {
