@@ -61,9 +61,11 @@ std::string zenity_patterns(const char* pattern) {
     return result.empty() ? "*" : result;
 }
 
+}  // namespace
+
 // Runs zenity and returns the chosen path, or nothing when cancelled or
 // when zenity cannot run (then one line on stderr says why).
-std::optional<std::string> run_zenity(int kind, const KitFileFilter* filters, int filter_count,
+std::optional<std::string> run_native_dialog(int kind, const KitFileFilter* filters, int filter_count,
                                       const char* initial) {
     const std::string program = dialog_program();
     std::vector<std::string> args = {program, "--file-selection"};
@@ -122,7 +124,6 @@ std::optional<std::string> run_zenity(int kind, const KitFileFilter* filters, in
     return output;
 }
 
-}  // namespace
 }  // namespace kit
 
 using namespace kit;
@@ -139,7 +140,7 @@ int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count, in
         }
     } else {
         file_name[capacity - 1] = '\0';
-        chosen = run_zenity(kind, filters, filter_count, file_name);
+        chosen = run_native_dialog(kind, filters, filter_count, file_name);
     }
     if (!chosen) return 0;
     std::string path = with_default_extension(*chosen, default_extension);

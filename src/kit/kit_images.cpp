@@ -129,14 +129,16 @@ void blit_rotated(const ImageRef& image, double cx, double cy, double scale, dou
     const double inv = 1.0 / scale;
     const int stride = picture.pixels.width;
     const uint32_t* base = picture.pixels.data.data() + size_t(image.y) * stride + image.x;
+    // Screen offsets turned back (clockwise angle on a y-down screen): the
+    // source position moves by (c, -s) / scale for each step to the right.
+    const double step_u = c * inv, step_v = -s * inv;
     for (int py = y1; py < y2; ++py) {
         const double dy = py + 0.5 - cy;
+        const double dx0 = x1 + 0.5 - cx;
+        double u = (dx0 * c + dy * s) * inv + half_w;
+        double v = (-dx0 * s + dy * c) * inv + half_h;
         uint32_t* row = back_pixels + py * kScreenWidth;
-        for (int px = x1; px < x2; ++px) {
-            const double dx = px + 0.5 - cx;
-            // Screen offset turned back (clockwise angle on a y-down screen).
-            double u = (dx * c + dy * s) * inv + half_w;
-            const double v = (-dx * s + dy * c) * inv + half_h;
+        for (int px = x1; px < x2; ++px, u += step_u, v += step_v) {
             if (u < 0 || v < 0 || u >= image.width || v >= image.height) continue;
             int sx = int(u), sy = int(v);
             if (mirror) sx = image.width - 1 - sx;

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "kit/kit.h"
 
 struct SDL_Window;
 
@@ -81,5 +84,10 @@ std::string with_default_extension(const std::string& path, const char* extensio
 // The program the native file dialog runs ("zenity", or the value of the
 // environment variable VREXION_ZENITY when set).
 std::string dialog_program();
+
+// Runs the native file dialog (zenity) and returns the chosen path as it
+// printed it, or nothing when cancelled or when it cannot run.
+std::optional<std::string> run_native_dialog(int kind, const ::KitFileFilter* filters,
+                                             int filter_count, const char* initial);
 
 }  // namespace kit

@@ -75,14 +75,16 @@ TEST(EditorFlow, DrawSaveAndPlayTheStageFromTheMainMenu) {
     // Bar half-width + held for 10 frames; ball speed + clicked three times.
     script += "mouse 10 650\npress LEFT\nrun 10\nrelease LEFT\nrun 1\n";
     script += click(10, 200) + click(10, 200) + click(10, 200);
-    script += "dialog " + stage + "\n" + click(840, 710);  // save
+    // Saved under a name without extension: the dialog adds "vrex".
+    script += "dialog " + dir + "/made\n" + click(840, 710);
     script += "dump " + dir + "/editor.json\n";
     // Leave to the main menu, turn the drum one step to the user-stage entry
     // and play the file.
     script += click(150, 10) + "until-mode 1 100\nrun 40\ndown UP\nrun 1\nup UP\nrun 40\n";
     script += "dialog " + stage + "\ntap RETURN\nuntil-mode 3 100\nrun 3\ndump " + dir + "/play.json\n";
     ScriptResult result = run_script(dir, script);
-    ASSERT_EQ(result.status, 0) << result.output;
+    // The file and the editor's dump come before the main menu's part.
+    EXPECT_EQ(result.status, 0) << result.output;
 
     std::vector<unsigned char> bytes = read_bytes(stage);
     ASSERT_EQ(bytes.size(), 8076u);

@@ -1,6 +1,9 @@
 // The editor's rules: the click latch, the palette entries that cannot be
 // chosen, the tools on the grid, and the bar half-width and speed buttons.
+#include <string>
+
 #include "editor_harness.h"
+#include "test_support.h"
 
 TEST_F(EditorTest, ClickTestHasThreeResults) {
     struct Case {
@@ -145,5 +148,26 @@ TEST_F(EditorTest, BallSpeedChangesOncePerClickWithinOneTo25) {
         frame(10, c.y, 0);   // released: one step
         frame(300, 740, 0);  // the next frame's range check
         EXPECT_EQ(stage_record.ball_speed, c.after) << "from " << c.start << " at y " << c.y;
+    }
+}
+
+TEST_F(EditorTest, SaveRightAfterABarButtonFrameWritesValuesInRange) {
+    // The bar buttons change the half-width after the frame's range check;
+    // a release over save in the next frame must not write 369 or 0.
+    std::string dir = vrexion_test::make_temp_dir();
+    struct Case {
+        int start, button_y, saved;
+    };
+    const Case cases[] = {{368, 650, 368}, {1, 680, 1}};
+    for (const Case& c : cases) {
+        stage_record.bar_half_width = c.start;
+        frame(10, c.button_y, LEFT);
+        ASSERT_NE(stage_record.bar_half_width, c.saved) << "the change comes after the range check";
+        std::string path = dir + "/bar" + std::to_string(c.start) + ".vrex";
+        kit_sim_queue_dialog(path);
+        frame(840, 710, 0);
+        std::vector<unsigned char> bytes = vrexion_test::read_bytes(path);
+        ASSERT_EQ(bytes.size(), 8076u);
+        EXPECT_EQ(bytes[2020] | bytes[2021] << 8, c.saved);
     }
 }

@@ -34,7 +34,9 @@ TEST_F(EditorTest, ButtonsActOnReleaseWithTheButtonSound) {
         c.before();
         int sounds = editor_button_sounds;
         frame(c.x, c.y, LEFT);
-        if (std::string(c.name) != "next page at the end") EXPECT_FALSE(c.done()) << c.name << " acts on the press";
+        if (std::string(c.name) != "next page at the end") {
+            EXPECT_FALSE(c.done()) << c.name << " acts on the press";
+        }
         EXPECT_EQ(editor_button_sounds, sounds) << c.name;
         frame(c.x, c.y, 0);
         EXPECT_TRUE(c.done()) << c.name;

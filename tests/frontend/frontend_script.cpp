@@ -1,0 +1,62 @@
+#include "frontend_script.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace frontend_test {
+
+Script::Script(bool with_assets) : dir_(vrexion_test::make_game_dir(with_assets)) {}
+
+Script& Script::line(const std::string& text) {
+    text_ += text + "\n";
+    return *this;
+}
+
+Script& Script::down(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) line(std::string("down ") + key);
+    return *this;
+}
+
+Script& Script::up(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) line(std::string("up ") + key);
+    return *this;
+}
+
+Script& Script::skip(int count) { return line("run " + std::to_string(count)); }
+
+Script& Script::trace(int count) {
+    for (int i = 0; i < count; ++i) {
+        line("run 1");
+        line("dump trace" + std::to_string(dumps_++) + ".json");
+    }
+    return *this;
+}
+
+Script& Script::tap(std::initializer_list<const char*> keys) { return hold(keys, 1); }
+
+Script& Script::hold(std::initializer_list<const char*> keys, int count) {
+    down(keys);
+    trace(count);
+    return up(keys);
+}
+
+std::vector<json> Script::run() {
+    vrexion_test::ScriptResult result = vrexion_test::run_script(dir_, text_);
+    EXPECT_EQ(result.status, 0) << result.output;
+    std::vector<json> dumps;
+    for (int i = 0; i < dumps_; ++i) {
+        std::string text = vrexion_test::read_text(dir_ + "/trace" + std::to_string(i) + ".json");
+        dumps.push_back(json::parse(text, nullptr, false));
+    }
+    return dumps;
+}
+
+int32_t word_at(const std::vector<unsigned char>& bytes, int index) {
+    size_t at = static_cast<size_t>(index) * 4;
+    if (at + 4 > bytes.size()) return INT32_MIN;
+    return static_cast<int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                static_cast<uint32_t>(bytes[at + 3]) << 24);
+}
+
+}  // namespace frontend_test
