@@ -142,7 +142,7 @@ void extra_mode_select_screen() {
         if (fade_out_done()) {
             game_mode = MODE_TARGET_GAME;
             select_state = SELECT_FADING_IN;
-            power_mode = 0;
+            power_mode = POWER_NONE;
             saved_stock = save_record.ball_stock;
             kit_stop_music();
         }
