@@ -1,5 +1,6 @@
 // Small-digit read-outs of the extra modes, seen on screen through a
-// stand-in digit strip: the select's record and the target game's level.
+// stand-in digit strip: the select's record, the target game's level and
+// the random run's stage number.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,6 +52,25 @@ shot first.png
 )");
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(digits_on_screen(dir + "/first.png", 810, 200), (std::vector<int>{0, 0, 0, 1}));
+}
+
+// The random run's first stage, index 102, is stage 0001 of the run.
+TEST(RandomRunScreen, FirstStageShowsNumberOne) {
+    const std::string dir = make_game_dir(false);
+    std::filesystem::create_directories(dir + "/image/image");
+    ASSERT_TRUE(write_digit_strip(dir + "/image/image/suuzi2.png"));
+    const auto result = run_script(dir, R"(set menu_fade_level 255
+mode 5
+run 1
+tap RIGHT
+tap Z
+until-mode 3 40
+set fade_level 255
+run 3
+shot first.png
+)");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(digits_on_screen(dir + "/first.png", 810, 100), (std::vector<int>{0, 0, 0, 1}));
 }
 
 }  // namespace
