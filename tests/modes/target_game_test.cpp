@@ -223,7 +223,7 @@ TEST_F(TargetGame, WallsTurnTheBallBack) {
     EXPECT_TRUE(ball_table[0].direction == 6 || ball_table[0].direction == 7);
 }
 
-TEST_F(TargetGame, ClearedLevelFadesBySteepElevenThenStartsTheNext) {
+TEST_F(TargetGame, ClearedLevelFadesByElevenThenStartsTheNext) {
     start_playing(0);
     menu_fade_level = 260;
     pass();
