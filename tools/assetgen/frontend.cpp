@@ -120,6 +120,22 @@ void title_scene(cairo_t* cr, uint32_t seed, double brightness) {
     cairo_paint(cr);
     cairo_pattern_destroy(g);
     perspective_grid(cr, 1024, 768, 560, pal::kMagenta.with_alpha(int(70 * brightness)));
+    // Blocks drifting at both sides, clear of the middle where the title
+    // menu and the option entries stand.
+    static constexpr Colour kColours[4] = {pal::kCyan, pal::kMagenta, pal::kGold, pal::kLime};
+    Rng blocks(seed + 40);
+    for (int i = 0; i < 14; ++i) {
+        bool left = i % 2 == 0;
+        double size = blocks.uniform(16, 42);
+        double x = left ? blocks.uniform(20, 300 - size) : blocks.uniform(724, 1004 - size);
+        double y = blocks.uniform(210, 400);
+        cairo_save(cr);
+        cairo_translate(cr, x + size / 2, y + size / 2);
+        cairo_rotate(cr, blocks.uniform(-0.5, 0.5));
+        Colour c = kColours[blocks.range(0, 3)].scaled(0.5 + 0.4 * brightness);
+        bevel_block(cr, -size / 2, -size / 2, size, size, c.with_alpha(int(150 + size * 2)), size * 0.12, 2);
+        cairo_restore(cr);
+    }
 }
 
 void make_title(Output& out) {
