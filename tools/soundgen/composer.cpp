@@ -392,8 +392,9 @@ Song compose(const SongPlan& p) {
     const int lead_base = p.key <= 52 ? p.key + 24 : p.key + 12;
     const bool fast = p.bpm >= 140;
 
-    // Tracks: the lead, its bell double, four pad voices, bass, arpeggio, stabs.
-    enum { kLeadTrack, kBellTrack, kPadTrack, kBassTrack = kPadTrack + 4, kArpTrack, kStabTrack, kTrackCount };
+    // Tracks: the lead, its bell double, four pad voices, bass, arpeggio,
+    // stabs and a second voice under the lead.
+    enum { kLeadTrack, kBellTrack, kPadTrack, kBassTrack = kPadTrack + 4, kArpTrack, kStabTrack, kHarmonyTrack, kTrackCount };
     s.tracks.resize(kTrackCount);
     s.tracks[kLeadTrack] = {lead_instrument(p.lead), 0.8f, 0.0f, 0.25f, 0.22f, {}};
     Instrument bell = lead_instrument(Lead::bell);
@@ -404,6 +405,10 @@ Song compose(const SongPlan& p) {
     s.tracks[kBassTrack] = {bass_instrument(p.bass), 0.9f, 0.0f, 0.03f, 0.f, {}};
     s.tracks[kArpTrack] = {arp_instrument(), 0.32f, 0.35f, 0.25f, 0.35f, {}};
     s.tracks[kStabTrack] = {stab_instrument(), 0.3f, -0.3f, 0.2f, 0.1f, {}};
+    s.tracks[kHarmonyTrack] = {lead_instrument(p.lead), 0.4f, -0.35f, 0.3f, 0.1f, {}};
+    // Energetic pieces double the returning melody a third below; calm ones
+    // an octave above with a bell.
+    const bool harmony = p.energy >= 0.45f;
 
     // The two melodies are composed once and come back at every A, B and D.
     auto chords_a = parse_progression(p.prog_a, p.section_bars);
@@ -432,7 +437,10 @@ Song compose(const SongPlan& p) {
                 double len = n.length / 4.0 * 0.92;
                 float v = (n.step % 8 == 0 ? 1.0f : 0.85f) + 0.05f * rng.noise();
                 s.tracks[kLeadTrack].notes.push_back({beat, len, double(pitch), v});
-                if (section == 'D') s.tracks[kBellTrack].notes.push_back({beat, len, double(pitch + 12), v});
+                if (section == 'D' && harmony)
+                    s.tracks[kHarmonyTrack].notes.push_back({beat, len, double(scale_pitch(p, lead_base, n.degree - 2, chord)), v});
+                else if (section == 'D')
+                    s.tracks[kBellTrack].notes.push_back({beat, len, double(pitch + 12), v});
             }
         }
         if (section == 'E') {
