@@ -6,14 +6,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A text of 1 to 63 characters becomes the archive extension; an empty or
-// longer text clears it (no archives are looked for then).
+// longer text clears it (no archives are looked for then, which is also the
+// state before the first call).
 void archive_set_extension(const char* extension);
 
 // Where relative paths start from; asked at every lookup. The kit installs
 // its current-directory function here at start-up. Fills `buffer` with an
-// absolute path and returns true.
+// absolute path and returns true. Without a provider (or when it fails)
+// relative paths are not looked up in archives and open as loose files
+// relative to the process's own directory.
 using CurrentDirFn = bool (*)(char* buffer, int size);
 void archive_set_current_dir_provider(CurrentDirFn provider);
 
@@ -30,3 +35,25 @@ int archive_eof(int handle);
 // Size of the stream's file in bytes, or -1.
 int64_t archive_size(int handle);
 void archive_close(int handle);
+
+// Closes every stream and every archive and forgets the last archive used
+// (kit shut-down; tests use it to start from a clean state).
+void archive_close_all();
+
+// Where the layer's log lines go (none by default).
+using ArchiveLogFn = void (*)(const char* line);
+void archive_set_log(ArchiveLogFn log);
+
+// One entry of an archive, for listings.
+struct ArchiveListEntry {
+    std::string path;      // names as written, joined with '\\'
+    bool directory = false;
+    uint32_t size = 0;     // decoded size
+    uint32_t stored_size = 0;  // bytes in the archive file
+    bool compressed = false;
+};
+// Opens the archive file at `archive_path` (a disk path, not looked up),
+// checks its tables and lists its entries, folder by folder in table order. False with a
+// one-line reason in `error` when the file is missing, not an archive or
+// corrupt.
+bool archive_list(const char* archive_path, std::vector<ArchiveListEntry>& entries, std::string& error);

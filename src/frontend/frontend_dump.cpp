@@ -1,4 +1,27 @@
-// The frontend screens' part of the script runner's state dump.
+// The front-end screens' part of the script runner's state dump.
+#include "frontend/frontend_state.h"
+#include "shell/shell.h"
 #include "shell/state_dump.h"
 
-void dump_frontend(nlohmann::json&) {}
+void dump_frontend(nlohmann::json& root) {
+    root["frontend"] = {
+        {"logo", {{"step", logo_step}, {"reveal_edge", logo_reveal_edge}, {"wipe_edge", logo_wipe_edge}}},
+        {"title",
+         {{"step", title_step},
+          {"alpha", title_alpha},
+          {"choice", title_choice},
+          {"pulse_direction", title_pulse_direction}}},
+        {"menu",
+         {{"drum_position", drum_position},
+          {"drum_slots", drum_slots},
+          {"choice", menu_choice},
+          {"turn_direction", drum_turn_direction}}},
+        {"stage_select",
+         {{"step", stage_select_step},
+          {"strip_position", strip_position},
+          {"strip_motion", strip_motion},
+          {"band_offset", band_offset},
+          {"cursor_stage", cursor_stage()}}},
+        {"options", {{"cursor", options_cursor}}},
+    };
+}

@@ -7,6 +7,7 @@
 // queue.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Must be called before kit_startup.
@@ -33,3 +34,8 @@ bool kit_sim_write_last_frame(const char* path);
 int kit_sim_dialog_count();                 // dialogs run so far
 std::string kit_music_path();               // playing music's path, "" if none
 void kit_draw_brightness(int rgb[3]);
+
+// 0xRRGGBB of the back buffer as drawn so far (kit_sim_pixel) or of the last
+// presented frame (kit_sim_frame_pixel); 0 outside the screen.
+uint32_t kit_sim_pixel(int x, int y);
+uint32_t kit_sim_frame_pixel(int x, int y);

@@ -1,10 +1,145 @@
-// Play screen (game mode 3).
+// Play screen (game mode 3): stage start, fade-in, play and pause.
+#include <algorithm>
+
+#include "editor/stage_record.h"
+#include "kit/keys.h"
+#include "kit/kit.h"
+#include "play/ball_table.h"
+#include "play/blocks.h"
+#include "play/missile.h"
+#include "play/play_run.h"
 #include "play/play_state.h"
+#include "play/random_run.h"
+#include "shell/assets.h"
+#include "shell/save_record.h"
 #include "shell/screens.h"
+#include "shell/shell.h"
 
 int32_t stage_index = 0;
 int32_t stage_step = 0;
 int32_t saved_stock = 0;
 int32_t ending_state = 0;
 
-void play_screen() {}
+namespace {
+
+// A stage file's bar width and ball speed are taken as they come inside
+// their ranges; values outside (a damaged file) are bounded to them so the
+// bar stays drawable and a frame's steps stay finite.
+void take_bar_and_speed_from_record() {
+    bar_half_width = std::clamp(stage_record.bar_half_width, kMinBarHalfWidth, kMaxBarHalfWidth);
+    target_half_width = bar_half_width;
+    ball_speed = std::clamp(stage_record.ball_speed, 1, kMaxBallSpeed);
+}
+
+void start_builtin_stage() {
+    load_builtin_stage(stage_index);
+    if (stage_record.stage_kind != kBuiltinStageKind) game_mode = MODE_DATA_ERROR;
+    take_bar_and_speed_from_record();
+    stage_source = SOURCE_BUILTIN;
+    play_common_reset();
+}
+
+void start_user_stage() {
+    stage_file_dialogs(STAGE_DIALOG_OPEN);
+    if (stage_record.stage_kind != kUserStageKind) game_mode = MODE_DATA_ERROR;
+    take_bar_and_speed_from_record();
+    stage_source = SOURCE_USER;
+    stage_index = kUserStageIndex;
+    play_common_reset();
+}
+
+void start_random_run_stage() {
+    build_random_run_stage();
+    bar_half_width = target_half_width = 45;
+    ball_speed = 5;
+    save_record.ball_stock = 16;
+    stage_source = SOURCE_RANDOM;
+    play_common_reset();
+}
+
+void draw_background(int offset) {
+    if (!play_drawing) return;
+    int picture;
+    if (stage_source == SOURCE_USER) picture = img_t_back[11];
+    else if (stage_source == SOURCE_RANDOM) picture = img_t_back[13];
+    else if (stage_index == 99) picture = img_t_back[12];
+    else picture = img_t_back[std::clamp(stage_index / 10, 0, 9) + 1];
+    kit_draw_image(offset, offset, picture, 1);
+}
+
+void start_stage_music() {
+    if (stage_source == SOURCE_BUILTIN) kit_play_music(stage_group_music(std::clamp(stage_index / 10, 0, 9)), KIT_PLAY_LOOP);
+    else kit_play_music(kMusicUserStage, KIT_PLAY_LOOP);
+}
+
+void draw_field_and_panel(bool stage_playing) {
+    // The missile's shake moves the backdrop: during play for all but a
+    // user stage, during the fade-in only for a random run.
+    bool shaken = stage_playing ? stage_source != SOURCE_USER : stage_source == SOURCE_RANDOM;
+    draw_background(shaken ? screen_shake : 0);
+    draw_side_panel(stage_playing);
+    if (play_drawing) kit_draw_image(0, 0, img_effect[13], 1);
+    draw_stage_number();
+}
+
+void fade_in_frame() {
+    draw_field_and_panel(false);
+    play_frame();
+    if (fade_level < 255) {
+        fade_level += 5;
+        kit_set_draw_brightness(fade_level, fade_level, fade_level);
+    } else {
+        stage_step = 2;
+        start_stage_music();
+        kit_set_draw_brightness(fade_level, fade_level, fade_level);
+    }
+}
+
+void play_step_frame() {
+    draw_field_and_panel(true);
+    play_frame();
+    update_and_draw_missile();
+    if (power_mode == POWER_BARRIER) draw_barrier();
+    if (curtain_flag == 1) draw_curtain();
+    run_pause_handling();
+}
+
+}  // namespace
+
+void run_pause_handling() {
+    switch (play_phase) {
+    case PHASE_RUNNING:
+        if (key_hold[KEY_SPACE] == 1 && fade_level >= 255) play_phase = PHASE_PAUSE_MENU;
+        break;
+    case PHASE_PAUSE_MENU:
+        if (play_drawing) kit_draw_image(0, 0, img_effect[12], 1);
+        // Later keys override earlier ones pressed in the same frame.
+        if (key_hold[KEY_SPACE] == 1) play_phase = PHASE_RUNNING;
+        if (key_hold[KEY_RETURN] == 1) {
+            if (stage_source != SOURCE_USER) save_record.ball_stock = saved_stock;
+            play_phase = PHASE_LEAVING;
+        }
+        if (key_hold[KEY_C] == 1) play_phase = PHASE_HELP_PAGE;
+        break;
+    case PHASE_HELP_PAGE:
+        if (play_drawing) kit_draw_image(0, 0, img_effect[11], 1);
+        if (key_hold[KEY_X] == 1) play_phase = PHASE_PAUSE_MENU;
+        break;
+    case PHASE_LEAVING:
+        run_leaving_phase();
+        break;
+    default:
+        break;
+    }
+}
+
+void play_screen() {
+    switch (stage_step) {
+    case -2: start_random_run_stage(); break;
+    case -1: start_user_stage(); break;
+    case 0: start_builtin_stage(); break;
+    case 1: fade_in_frame(); break;
+    case 2: play_step_frame(); break;
+    default: stage_step = 0; break;  // an unknown step starts the stage over
+    }
+}

@@ -10,6 +10,8 @@ void shell_shutdown();
 
 // Number of passes run so far.
 int shell_pass_count();
+// The frame-rate read-out: 1000 / the last sampled pass duration.
+double shell_frame_rate();
 
 // The F5 screenshot: save dialog, then the back buffer as BMP.
 void take_screenshot();

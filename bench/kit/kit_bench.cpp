@@ -1,0 +1,101 @@
+// One play-screen frame into the software back buffer: a full-screen
+// background, 504 block tiles (32 x 32) and 8064 block pieces (8 x 8),
+// plain and under a fade (draw brightness and blend mode 1).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "kit/kit.h"
+#include "kit/kit_internal.h"
+#include "kit/sim.h"
+
+namespace {
+
+struct Scene {
+    int background = -1;
+    int tiles[100];
+    int pieces[1600];
+};
+
+// Writes a picture with a pattern (some pure black pixels, so the
+// transparency path has work) and returns its path.
+std::string make_picture(const std::string& folder, const char* name, int width, int height) {
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[size_t(y) * width + x] = ((x ^ y) & 7) == 0 ? 0xFF000000u
+                                                                : 0xFF000000u | uint32_t(x * 2654435761u ^ y * 40503u);
+    std::vector<uint8_t> png = kit::encode_png24(pixels.data(), width, height, width);
+    std::string path = folder + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(png.data(), 1, png.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+Scene& scene() {
+    static Scene s = [] {
+        char folder[] = "/tmp/vrexion-bench-XXXXXX";
+        if (!mkdtemp(folder)) std::abort();
+        kit_sim_enable();
+        if (kit_startup() != 0) std::abort();
+        Scene made;
+        made.background = kit_load_image(make_picture(folder, "back.png", 1024, 768).c_str());
+        kit_load_tile_strip(make_picture(folder, "block.png", 320, 320).c_str(), 100, 10, 10, 32, 32,
+                            made.tiles);
+        for (int t = 0; t < 100; ++t)
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    made.pieces[t * 16 + i * 4 + j] = kit_cut_image(8 * i, 8 * j, 8, 8, made.tiles[t]);
+        return made;
+    }();
+    return s;
+}
+
+void draw_frame(const Scene& s) {
+    kit_clear_screen();
+    kit_draw_image(0, 0, s.background, 0);
+    for (int i = 0; i < 504; ++i) kit_draw_image(32 + (i % 24) * 32, 20 + (i / 24) * 32, s.tiles[i % 100], 1);
+    for (int i = 0; i < 8064; ++i)
+        kit_draw_image_f(float((i * 37) % 1000), float((i * 53) % 740), s.pieces[i % 1600], 1);
+    kit_present();
+}
+
+void BM_PlayFrame(benchmark::State& state) {
+    Scene& s = scene();
+    kit_set_draw_brightness(255, 255, 255);
+    kit_set_blend_mode(0, 0);
+    for (auto _ : state) draw_frame(s);
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
+
+void BM_PlayFrameFaded(benchmark::State& state) {
+    Scene& s = scene();
+    kit_set_draw_brightness(128, 128, 128);
+    kit_set_blend_mode(1, 160);
+    for (auto _ : state) draw_frame(s);
+    kit_set_draw_brightness(255, 255, 255);
+    kit_set_blend_mode(0, 0);
+}
+BENCHMARK(BM_PlayFrameFaded)->Unit(benchmark::kMillisecond);
+
+void BM_RotatedBall(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) kit_draw_image_rotated(500.0 + i % 100, 400.0, 1.5, i * 0.01, s.tiles[i % 100], 1);
+}
+BENCHMARK(BM_RotatedBall)->Unit(benchmark::kMillisecond);
+
+void BM_Text(benchmark::State& state) {
+    scene();
+    for (auto _ : state)
+        for (int i = 0; i < 100; ++i) kit_draw_text(10, 10 + i * 7, 0xFFFFFF, "%.1fFPS", 40.0);
+}
+BENCHMARK(BM_Text)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,70 @@
+// Full-path normalisation. A path is made absolute against the current
+// directory (asked for at every lookup), split at '/' and '\', "." dropped
+// and ".." resolved, and each component upper-cased for matching. On this
+// system a path that starts with a separator is absolute from the root and
+// there are no drive letters.
+#include <vector>
+
+#include "archive/archive.h"
+#include "archive/archive_internal.h"
+
+namespace {
+
+CurrentDirFn current_dir_provider = nullptr;
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+void append_components(const char* path, std::vector<std::string>& components) {
+    const char* p = path;
+    while (*p) {
+        while (is_separator(*p)) ++p;
+        const char* start = p;
+        while (*p && !is_separator(*p)) ++p;
+        std::string part(start, size_t(p - start));
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!components.empty()) components.pop_back();  // never above the root
+            continue;
+        }
+        components.push_back(std::move(part));
+    }
+}
+
+}  // namespace
+
+void archive_set_current_dir_provider(CurrentDirFn provider) { current_dir_provider = provider; }
+
+bool build_full_path(const char* path, FullPath& out) {
+    std::vector<std::string> components;
+    if (!is_separator(path[0])) {
+        char cwd[4096];
+        if (!current_dir_provider || !current_dir_provider(cwd, int(sizeof cwd))) return false;
+        cwd[sizeof cwd - 1] = '\0';
+        append_components(cwd, components);
+    }
+    append_components(path, components);
+    out.own.clear();
+    out.upper.clear();
+    for (const std::string& part : components) {
+        out.own += '\\';
+        out.own += part;
+        out.upper += '\\';
+        out.upper += archive_upper(part);
+    }
+    return true;
+}
+
+std::string native_path(const std::string& full) {
+    if (full.empty()) return "/";
+    std::string result(full);
+    for (char& c : result)
+        if (c == '\\') c = '/';
+    return result;
+}
+
+std::string native_separators(const char* path) {
+    std::string result(path);
+    for (char& c : result)
+        if (c == '\\') c = '/';
+    return result;
+}

@@ -1,0 +1,93 @@
+// The stage-file dialogs: save the stage record, open a stage file into it,
+// or import a 24 x 21 picture as a stage of colour blocks.
+#include <cstring>
+
+#include "editor/stage_record.h"
+#include "kit/kit.h"
+#include "shell/screens.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr KitFileFilter kSaveFilters[] = {
+    {"Vrexionファイル {*.vrex}", "*.vrex"},
+};
+constexpr KitFileFilter kOpenFilters[] = {
+    {"Vrexionファイル {*.vrex}", "*.vrex"},
+    {"すべてのファイル {*.*}", "*.*"},
+};
+constexpr KitFileFilter kPictureFilters[] = {
+    {"画像ファイル {*.png,*jpg}", "*.png;*.jpg"},
+    {"すべてのファイル {*.*}", "*.*"},
+};
+
+void set_default_extension(const char* extension) {
+    std::strncpy(file_dialog_settings.default_extension, extension,
+                 sizeof file_dialog_settings.default_extension - 1);
+    file_dialog_settings.default_extension[sizeof file_dialog_settings.default_extension - 1] = '\0';
+}
+
+// Runs one dialog on the shared settings; the current directory is set back
+// to the start-up directory whatever the outcome, since every relative path
+// of the program depends on it.
+bool run_dialog(int kind, const KitFileFilter* filters, int count) {
+    int chosen = kit_file_dialog(kind, filters, count, KIT_OFN_FILEMUSTEXIST,
+                                 file_dialog_settings.default_extension,
+                                 file_dialog_settings.file_name,
+                                 int(sizeof file_dialog_settings.file_name));
+    kit_set_current_dir(startup_directory);
+    return chosen == 1;
+}
+
+void open_stage() {
+    if (!read_stage_file(file_dialog_settings.file_name)) game_mode = MODE_EDITOR_ERROR;
+    // Built-in stages are not opened for editing, also when the record
+    // still holds one from before a failed open.
+    if (stage_record.stage_kind == kBuiltinStageKind) game_mode = MODE_DATA_ERROR;
+}
+
+void import_picture() {
+    int picture = kit_load_pixel_image(file_dialog_settings.file_name);
+    int width = 0, height = 0;
+    if (picture == -1 || kit_pixel_image_size(picture, &width, &height) != 0 ||
+        width != kGridColumns || height != kGridRows) {
+        kit_free_pixel_image(picture);
+        game_mode = MODE_EDITOR_ERROR;
+        return;
+    }
+    for (int column = 0; column < kGridColumns; ++column) {
+        for (int row = 0; row < kGridRows; ++row) {
+            int red = 0, green = 0, blue = 0, alpha = 0;
+            kit_read_pixel(picture, column, row, &red, &green, &blue, &alpha);
+            // Every pixel becomes a colour block, transparent ones too.
+            int cell = cell_index(column, row);
+            stage_record.cell_colours[cell][0] = uint32_t(red);
+            stage_record.cell_colours[cell][1] = uint32_t(green);
+            stage_record.cell_colours[cell][2] = uint32_t(blue);
+            stage_record.cell_grid[cell] = 67;
+        }
+    }
+    kit_free_pixel_image(picture);
+}
+
+}  // namespace
+
+void stage_file_dialogs(int operation) {
+    fill_file_dialog_settings("vrex");
+    switch (operation) {
+    case STAGE_DIALOG_SAVE:
+        set_default_extension("vrex");
+        if (run_dialog(KIT_DIALOG_SAVE, kSaveFilters, 1)) write_stage_file(file_dialog_settings.file_name);
+        break;
+    case STAGE_DIALOG_OPEN:
+        set_default_extension("vrex");
+        if (run_dialog(KIT_DIALOG_OPEN, kOpenFilters, 2)) open_stage();
+        break;
+    case STAGE_DIALOG_IMPORT:
+        // Keeps whichever default extension the previous dialog left.
+        if (run_dialog(KIT_DIALOG_OPEN, kPictureFilters, 2)) import_picture();
+        break;
+    default:
+        break;
+    }
+}

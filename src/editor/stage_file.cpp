@@ -1,0 +1,56 @@
+// Stage files: the stage record read and written whole, byte for byte.
+#include <bit>
+#include <cstdio>
+
+#include "editor/stage_record.h"
+#include "kit/kit.h"
+#include "shell/screens.h"
+#include "shell/shell.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "stage files are the little-endian memory image of the record");
+
+namespace {
+
+// "System\Data_NN.vrex" for every built-in stage, built once.
+char builtin_names[100][22];
+bool builtin_names_ready = false;
+
+void build_builtin_names() {
+    for (int i = 0; i < 100; ++i)
+        std::snprintf(builtin_names[i], sizeof builtin_names[i], "System\\Data_%02d.vrex", i + 1);
+    builtin_names_ready = true;
+}
+
+}  // namespace
+
+const char* builtin_stage_path(int stage_index) {
+    if (!builtin_names_ready) build_builtin_names();
+    if (stage_index < 0 || stage_index >= 100) return nullptr;
+    return builtin_names[stage_index];
+}
+
+bool read_stage_file(const char* path) {
+    if (path == nullptr || path[0] == '\0') return false;
+    FILE* file = kit_fopen(path, "rb");
+    if (file == nullptr) return false;
+    // One block into the record: a short file fills only the start of it,
+    // a long one is cut at the record's size.
+    size_t read = std::fread(&stage_record, 1, sizeof stage_record, file);
+    (void)read;
+    std::fclose(file);
+    return true;
+}
+
+void write_stage_file(const char* path) {
+    if (path == nullptr || path[0] == '\0') return;
+    // A failed write is not reported; the old file stays intact.
+    kit_write_file_atomic(path, &stage_record, sizeof stage_record);
+}
+
+void load_builtin_stage(int stage_index) {
+    const char* path = builtin_stage_path(stage_index);
+    // An index outside 0..99 has no file: treated like a missing one.
+    if (path == nullptr || !read_stage_file(path)) game_mode = MODE_DATA_ERROR;
+    if (stage_record.stage_kind != kBuiltinStageKind) game_mode = MODE_DATA_ERROR;
+}

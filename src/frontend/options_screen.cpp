@@ -1,0 +1,65 @@
+// Options screen (game mode 7): window size for the next start, reset of
+// the saved progress behind a yes/no question, and back to the title. No
+// fade and no music of its own: the title's music plays on.
+#include <cstdint>
+
+#include "frontend/frontend_draw.h"
+#include "shell/assets.h"
+#include "shell/save_record.h"
+#include "shell/screens.h"
+
+namespace {
+
+enum Cursor : int32_t { CURSOR_WINDOW_SIZE = 0, CURSOR_RESET = 1, CURSOR_BACK = 2, CURSOR_QUESTION = 3 };
+
+constexpr int kEntryX = 362;
+
+void draw_entries() {
+    kit_draw_image(0, 0, img_back[1], 0);
+    int option = save_record.window_size_option;
+    // opt_01..opt_03 show window sizes 0..2; any other value shows nothing.
+    if (option >= 0 && option <= 2) kit_draw_image(kEntryX, 200, img_opt[option + 1], 0);
+    kit_draw_image(kEntryX, 300, img_opt[4], 0);
+    kit_draw_image(kEntryX, 400, img_opt[5], 0);
+    if (options_cursor < CURSOR_QUESTION) kit_draw_image(kEntryX, 200 + 100 * options_cursor, img_opt[6], 1);
+}
+
+void move_cursor() {
+    if (key_pressed(KEY_UP) && options_cursor > CURSOR_WINDOW_SIZE) --options_cursor;
+    if (key_pressed(KEY_DOWN) && options_cursor < CURSOR_BACK) ++options_cursor;
+}
+
+void decide() {
+    switch (options_cursor) {
+        case CURSOR_WINDOW_SIZE:
+            // Takes effect at the next start; the window keeps its size.
+            ++save_record.window_size_option;
+            if (save_record.window_size_option > 2) save_record.window_size_option = 0;
+            write_save_record();
+            break;
+        case CURSOR_RESET: options_cursor = CURSOR_QUESTION; break;
+        case CURSOR_BACK: game_mode = MODE_TITLE; break;
+        default: break;
+    }
+}
+
+void reset_question() {
+    kit_draw_image(112, 600, img_effect[36], 0);
+    if (key_pressed(KEY_Y)) {
+        reset_progress();
+        play_effect(snd_se[8]);
+        options_cursor = CURSOR_RESET;
+    }
+    if (key_pressed(KEY_X)) options_cursor = CURSOR_RESET;
+}
+
+}  // namespace
+
+void options_screen() {
+    draw_entries();
+    move_cursor();
+    if (decide_pressed())
+        decide();
+    else if (options_cursor == CURSOR_QUESTION)
+        reset_question();
+}

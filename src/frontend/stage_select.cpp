@@ -1,0 +1,205 @@
+// Stage select (game mode 2): the 100 built-in stages as cards on a strip
+// that slides one stage with Left and Right or ten with Up and Down. While
+// the strip is still a panel shows the lock state and the best scores of
+// the stage under the cursor; Return or Z starts an unlocked stage, X goes
+// back to the main menu.
+#include <algorithm>
+#include <cstdint>
+
+#include "frontend/frontend_draw.h"
+#include "frontend/frontend_state.h"
+#include "play/play_state.h"
+#include "shell/assets.h"
+#include "shell/save_record.h"
+#include "shell/screens.h"
+
+int32_t stage_select_step = 0;
+int32_t strip_position = 0;
+int32_t strip_motion = 0;
+int32_t band_offset = 0;
+
+namespace {
+
+enum Step : int32_t { STEP_FADE_IN = 0, STEP_ACTIVE = 1, STEP_BACK = 2, STEP_START = 3 };
+enum Motion : int32_t { STILL = 0, NEXT = 1, PREVIOUS = 2, JUMP_AHEAD = 3, JUMP_BACK = 4 };
+
+constexpr int kSlideStep = 20;
+constexpr int kJumpStep = 100;
+constexpr int kJumpStride = 10 * kCardSpacing;
+constexpr int kBandPeriod = 333;
+constexpr int kFadeStep = 5;
+constexpr int kMaxShownScore = 99999999;
+
+void draw_bands() {
+    for (int i = 0; i < 10; ++i) {
+        kit_draw_image(kBandPeriod * i + band_offset - 334, 30, img_effect[1], 1);
+        kit_draw_image(1358 - kBandPeriod * i - band_offset, 635, img_effect[1], 1);
+    }
+    for (int twice = 0; twice < 2; ++twice) {
+        ++band_offset;
+        if (band_offset >= kBandPeriod) band_offset = 0;
+    }
+}
+
+void draw_cards() {
+    // The stage number's scale is the single-precision 0.7 widened.
+    const double number_scale = static_cast<double>(0.7f);
+    for (int i = 0; i < kStageCount - 1; ++i) {
+        int x = kCardSpacing * i + strip_position;
+        kit_draw_image(x + 300, 300, img_effect[2], 1);
+        int number = i + 1;
+        kit_draw_image_rotated(x + 475, 400, number_scale, 0.0, tile_suuzi[number / 10], 1, 0);
+        kit_draw_image_rotated(x + 546, 400, number_scale, 0.0, tile_suuzi[number % 10], 1, 0);
+    }
+    kit_draw_image(strip_position + 49800, 300, img_effect[7], 1);
+}
+
+// Eight digits with leading zeros, centred at first_x, first_x + 33, ...
+// A value outside 0..99999999 (only from a damaged save file) is shown at
+// the nearest end so every digit stays a tile 0..9.
+void draw_score(int32_t value, int first_x) {
+    int32_t shown = std::clamp<int32_t>(value, 0, kMaxShownScore);
+    int32_t power = 10000000;
+    for (int k = 0; k < 8; ++k) {
+        int digit = (shown / power) % 10;
+        kit_draw_image_rotated(first_x + 33 * k, 543, 0.5, 0.0, tile_suuzi[digit], 1, 0);
+        power /= 10;
+    }
+}
+
+void draw_panel() {
+    if (strip_motion == STILL) {
+        int s = cursor_stage();
+        kit_draw_image(0, 180, save_record.stage_unlock_flags[s] != 0 ? img_effect[4] : img_effect[3], 0);
+        kit_draw_image(0, 503, img_effect[5], 0);
+        draw_score(save_record.stage_best_scores[s], 245);
+        draw_score(save_record.overall_best_score, 740);
+    } else {
+        kit_draw_image(0, 180, img_effect[6], 0);
+        kit_draw_image(0, 503, img_effect[6], 0);
+    }
+}
+
+// Arrow keys are read as held, so a held key repeats the movement each
+// time the strip comes to rest. Right and Left win over Up and Down.
+void start_movement() {
+    if (strip_motion != STILL || stage_select_step != STEP_ACTIVE) return;
+    if (kit_key_down(KEY_RIGHT) && strip_position > kStripEnd) {
+        strip_position -= kSlideStep;
+        strip_motion = NEXT;
+    } else if (kit_key_down(KEY_LEFT) && strip_position < 0) {
+        strip_position += kSlideStep;
+        strip_motion = PREVIOUS;
+    }
+    if (strip_motion == STILL && kit_key_down(KEY_UP) && strip_position > kStripEnd) {
+        strip_motion = JUMP_AHEAD;
+        strip_position -= kJumpStep;
+    }
+    if (strip_motion == STILL && kit_key_down(KEY_DOWN) && strip_position < 0) {
+        strip_motion = JUMP_BACK;
+        strip_position += kJumpStep;
+    }
+}
+
+// A jump stops at stage 10, 20, ..., 100, or at stage 1.
+bool at_jump_stop() { return (strip_position - kCardSpacing) % kJumpStride == 0 || strip_position >= 0; }
+
+void step_movement() {
+    switch (strip_motion) {
+        case NEXT:
+            if (strip_position % kCardSpacing == 0)
+                strip_motion = STILL;
+            else
+                strip_position -= kSlideStep;
+            break;
+        case PREVIOUS:
+            if (strip_position % kCardSpacing == 0)
+                strip_motion = STILL;
+            else
+                strip_position += kSlideStep;
+            break;
+        case JUMP_AHEAD:
+            if (at_jump_stop())
+                strip_motion = STILL;
+            else
+                strip_position -= kJumpStep;
+            break;
+        case JUMP_BACK:
+            if (at_jump_stop())
+                strip_motion = STILL;
+            else
+                strip_position += kJumpStep;
+            break;
+        default: break;
+    }
+}
+
+void fade_in() {
+    apply_record_defaults();
+    set_brightness_level(fade_level);
+    if (fade_level < 255)
+        fade_level += kFadeStep;
+    else
+        stage_select_step = STEP_ACTIVE;
+}
+
+void go_back() {
+    if (key_pressed(KEY_X)) stage_select_step = STEP_BACK;
+    if (stage_select_step != STEP_BACK) return;
+    set_brightness_level(fade_level);
+    if (fade_level > 0) {
+        fade_level -= kFadeStep;
+    } else {
+        stage_select_step = STEP_FADE_IN;
+        menu_state = 0;
+        game_mode = MODE_MAIN_MENU;
+    }
+    menu_fade_level = 0;
+}
+
+// Not tied to the step: a choice during the fade-in or the back fade-out
+// starts the stage too.
+void decide() {
+    if (!decide_pressed() || strip_motion != STILL) return;
+    int s = cursor_stage();
+    if (save_record.stage_unlock_flags[s] == 0) return;
+    play_effect(snd_se[3]);
+    stage_index = s;
+    stage_select_step = STEP_START;
+    saved_stock = save_record.ball_stock;
+}
+
+void start_stage() {
+    if (stage_select_step != STEP_START) return;
+    set_brightness_level(fade_level);
+    if (fade_level > 0) {
+        fade_level -= kFadeStep;
+    } else {
+        stage_select_step = STEP_FADE_IN;
+        stage_step = 0;
+        game_mode = MODE_PLAY;
+        kit_stop_music();
+    }
+}
+
+}  // namespace
+
+int cursor_stage() {
+    // The strip only rests on whole stages; the clamp keeps the index
+    // inside the records whatever the position.
+    return std::clamp(-strip_position / kCardSpacing, 0, kStageCount - 1);
+}
+
+void stage_select_screen() {
+    if (stage_select_step == STEP_FADE_IN) fade_in();
+    kit_draw_image(0, 0, img_back[6], 0);
+    draw_bands();
+    draw_cards();
+    draw_panel();
+    kit_draw_image(100, 620, img_effect[28], 1);
+    start_movement();
+    step_movement();
+    go_back();
+    decide();
+    start_stage();
+}

@@ -1,0 +1,160 @@
+// Title screen (game mode 0): two backgrounds fade and cross-fade in, the
+// two entries fade in, then the player picks the main menu (left, after a
+// fade to black) or the options screen (right, at once).
+#include <cstdint>
+
+#include "frontend/frontend_draw.h"
+#include "frontend/frontend_state.h"
+#include "shell/assets.h"
+#include "shell/screens.h"
+
+int32_t title_step = 0;
+int32_t title_alpha = 0;
+int32_t title_choice = 0;
+int32_t title_pulse_direction = 0;
+
+namespace {
+
+constexpr int kLeftX = 156, kRightX = 556, kEntryY = 424;
+constexpr int kShadedEntryLevel = 100;  // the entry not chosen
+
+// Tiles of menu01: left entry, its highlight, right entry, its highlight.
+int left_entry() { return tile_menu01[0]; }
+int left_highlight() { return tile_menu01[1]; }
+int right_entry() { return tile_menu01[2]; }
+int right_highlight() { return tile_menu01[3]; }
+
+void draw_backgrounds() {
+    kit_draw_image(0, 0, img_back[2], 0);
+    kit_draw_image(0, 0, img_back[1], 0);
+}
+
+// The chosen entry in full with its pulsing highlight, the other shaded.
+void draw_menu() {
+    if (title_choice == 0) {
+        kit_draw_image(kLeftX, kEntryY, left_entry(), 1);
+        blend_alpha(kShadedEntryLevel);
+        kit_draw_image(kRightX, kEntryY, right_entry(), 1);
+        blend_alpha(title_alpha);
+        kit_draw_image(kLeftX, kEntryY, left_highlight(), 1);
+    } else {
+        kit_draw_image(kRightX, kEntryY, right_entry(), 1);
+        blend_alpha(kShadedEntryLevel);
+        kit_draw_image(kLeftX, kEntryY, left_entry(), 1);
+        blend_alpha(title_alpha);
+        kit_draw_image(kRightX, kEntryY, right_highlight(), 1);
+    }
+    blend_none();
+}
+
+// The highlight swings between 0 and 260 in steps of 10, resting one pass
+// at each end while the direction turns.
+void pulse() {
+    if (title_pulse_direction == 0) {
+        if (title_alpha < 255)
+            title_alpha += 10;
+        else
+            title_pulse_direction = 1;
+    } else {
+        if (title_alpha > 0)
+            title_alpha -= 10;
+        else
+            title_pulse_direction = 0;
+    }
+}
+
+void fade_in_background() {
+    blend_alpha(title_alpha);
+    kit_draw_image(0, 0, img_back[2], 0);
+    blend_none();
+    if (title_alpha < 255) {
+        title_alpha += 20;
+    } else {
+        title_step = 1;
+        title_alpha = 0;
+        kit_play_music(kMusicTitle, KIT_PLAY_LOOP);
+    }
+}
+
+void cross_fade() {
+    kit_draw_image(0, 0, img_back[2], 0);
+    blend_alpha(title_alpha);
+    kit_draw_image(0, 0, img_back[1], 0);
+    blend_none();
+    if (title_alpha < 255) {
+        title_alpha += 20;
+    } else {
+        title_step = 2;
+        title_choice = 0;
+        title_alpha = 0;
+    }
+}
+
+// Both entries rise together; the right one stops at its shaded level.
+void fade_in_entries() {
+    draw_backgrounds();
+    blend_alpha(title_alpha);
+    kit_draw_image(kLeftX, kEntryY, left_entry(), 1);
+    if (title_alpha >= kShadedEntryLevel) blend_alpha(kShadedEntryLevel);
+    kit_draw_image(kRightX, kEntryY, right_entry(), 1);
+    blend_none();
+    if (title_alpha < 255) {
+        title_alpha += 20;
+    } else {
+        title_alpha = 0;
+        title_step = 3;
+    }
+}
+
+void wait_for_choice() {
+    draw_backgrounds();
+    draw_menu();
+    pulse();
+    if (key_pressed(KEY_RIGHT)) {
+        title_choice = 1;
+        play_effect(snd_se[1]);
+    } else if (key_pressed(KEY_LEFT)) {
+        title_choice = 0;
+        play_effect(snd_se[1]);
+    }
+    if (decide_pressed()) {
+        if (title_choice == 0) {
+            title_step = 4;
+            menu_fade_level = 255;
+        } else {
+            // The options screen returns to this very step; the music
+            // plays on.
+            game_mode = MODE_OPTIONS;
+        }
+    }
+}
+
+void fade_out_to_menu() {
+    set_brightness_level(menu_fade_level);
+    draw_backgrounds();
+    draw_menu();
+    pulse();
+    if (menu_fade_level > 0) {
+        menu_fade_level -= 10;
+    } else {
+        // The brightness stays black; the main menu's fade-in raises it.
+        game_mode = MODE_MAIN_MENU;
+        menu_fade_level = 0;
+        title_step = 0;
+        reset_menu_drum();
+        kit_stop_music();
+    }
+}
+
+}  // namespace
+
+void title_screen() {
+    switch (title_step) {
+        case 0: fade_in_background(); break;
+        case 1: cross_fade(); break;
+        case 2: fade_in_entries(); break;
+        case 3: wait_for_choice(); break;
+        case 4: fade_out_to_menu(); break;
+        default: break;
+    }
+}

@@ -1,0 +1,261 @@
+// Picture decoding (PNG through libpng, JPEG through libjpeg) from memory,
+// and encoding the back buffer as PNG or 24-bit BMP. Every file is
+// untrusted: libpng/libjpeg errors jump back here and fail the decode, and
+// sizes are checked before anything is allocated.
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "kit/kit_internal.h"
+
+namespace kit {
+namespace {
+
+bool size_acceptable(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width <= uint64_t(kMaxPictureSide) &&
+           height <= uint64_t(kMaxPictureSide) && width * height <= uint64_t(kMaxPicturePixels);
+}
+
+// ---- PNG --------------------------------------------------------------------
+
+struct PngSource {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+void png_read_memory(png_structp png, png_bytep out, png_size_t count) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->size - source->pos) png_error(png, "truncated");
+    std::memcpy(out, source->data + source->pos, count);
+    source->pos += count;
+}
+
+void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_quiet(png_structp, png_const_charp) {}
+
+// Everything that lives across the setjmp sits here, behind a pointer that
+// does not change after setjmp.
+struct PngDecode {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<png_bytep> rows;
+    PngSource source{};
+};
+
+bool decode_png(const uint8_t* bytes, size_t size, Pixels& out) {
+    auto job = std::make_unique<PngDecode>();
+    job->source = PngSource{bytes, size, 0};
+    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_quiet);
+    if (!job->png) return false;
+    job->info = png_create_info_struct(job->png);
+    if (!job->info) {
+        png_destroy_read_struct(&job->png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(job->png))) {
+        png_destroy_read_struct(&job->png, &job->info, nullptr);
+        out = Pixels();
+        return false;
+    }
+    png_set_user_limits(job->png, kMaxPictureSide, kMaxPictureSide);
+    png_set_read_fn(job->png, &job->source, png_read_memory);
+    png_read_info(job->png, job->info);
+    png_uint_32 width = png_get_image_width(job->png, job->info);
+    png_uint_32 height = png_get_image_height(job->png, job->info);
+    if (!size_acceptable(width, height)) png_error(job->png, "size");
+    int colour_type = png_get_color_type(job->png, job->info);
+    int depth = png_get_bit_depth(job->png, job->info);
+    if (colour_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(job->png);
+    if (colour_type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(job->png);
+    if (png_get_valid(job->png, job->info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(job->png);
+    if (depth == 16) png_set_strip_16(job->png);
+    if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(job->png);
+    png_set_filler(job->png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(job->png);
+    png_read_update_info(job->png, job->info);
+    if (png_get_rowbytes(job->png, job->info) != size_t(width) * 4) png_error(job->png, "layout");
+
+    out.width = int(width);
+    out.height = int(height);
+    out.data.assign(size_t(width) * height, 0);
+    job->rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        job->rows[y] = reinterpret_cast<png_bytep>(out.data.data() + size_t(y) * width);
+    png_read_image(job->png, job->rows.data());
+    png_destroy_read_struct(&job->png, &job->info, nullptr);
+
+    // Bytes R, G, B, A in memory become 0xAARRGGBB.
+    for (uint32_t& pixel : out.data) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&pixel);
+        pixel = (uint32_t(b[3]) << 24) | (uint32_t(b[0]) << 16) | (uint32_t(b[1]) << 8) | b[2];
+    }
+    return true;
+}
+
+// ---- JPEG -------------------------------------------------------------------
+
+// A hostile progressive file can hold a huge number of tiny scans, and a
+// damaged one a flood of corrupt-data warnings; both are cut short.
+constexpr int kMaxJpegScans = 256;
+constexpr int kMaxJpegWarnings = 256;
+
+struct JpegDecode {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    jmp_buf jump;
+    int warnings = 0;
+    bool created = false;
+    std::vector<uint8_t> row;
+};
+
+void jpeg_fail(j_common_ptr info) {
+    auto* job = reinterpret_cast<JpegDecode*>(info->client_data);
+    longjmp(job->jump, 1);
+}
+
+void jpeg_message(j_common_ptr info, int level) {
+    auto* job = reinterpret_cast<JpegDecode*>(info->client_data);
+    if (level < 0 && ++job->warnings > kMaxJpegWarnings) longjmp(job->jump, 1);
+}
+
+void jpeg_progress(j_common_ptr info) {
+    auto* job = reinterpret_cast<JpegDecode*>(info->client_data);
+    if (job->info.input_scan_number > kMaxJpegScans) longjmp(job->jump, 1);
+}
+
+bool decode_jpeg(const uint8_t* bytes, size_t size, Pixels& out) {
+    auto job = std::make_unique<JpegDecode>();
+    job->info.err = jpeg_std_error(&job->errors);
+    job->errors.error_exit = jpeg_fail;
+    job->errors.emit_message = jpeg_message;
+    job->info.client_data = job.get();
+    if (setjmp(job->jump)) {
+        if (job->created) jpeg_destroy_decompress(&job->info);
+        out = Pixels();
+        return false;
+    }
+    jpeg_create_decompress(&job->info);
+    job->created = true;
+    job->progress.progress_monitor = jpeg_progress;
+    job->info.progress = &job->progress;
+    jpeg_mem_src(&job->info, const_cast<unsigned char*>(bytes), static_cast<unsigned long>(size));
+    jpeg_read_header(&job->info, TRUE);
+    if (!size_acceptable(job->info.image_width, job->info.image_height)) longjmp(job->jump, 1);
+    job->info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&job->info);
+    int width = int(job->info.output_width), height = int(job->info.output_height);
+    if (job->info.output_components != 3 || !size_acceptable(width, height)) longjmp(job->jump, 1);
+    out.width = width;
+    out.height = height;
+    out.data.assign(size_t(width) * height, 0);
+    job->row.resize(size_t(width) * 3);
+    while (job->info.output_scanline < job->info.output_height) {
+        size_t y = job->info.output_scanline;
+        JSAMPROW row = job->row.data();
+        if (jpeg_read_scanlines(&job->info, &row, 1) != 1) longjmp(job->jump, 1);
+        uint32_t* dst = out.data.data() + y * width;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = job->row.data() + x * 3;
+            dst[x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        }
+    }
+    jpeg_finish_decompress(&job->info);
+    jpeg_destroy_decompress(&job->info);
+    return true;
+}
+
+// ---- PNG writing --------------------------------------------------------------
+
+void png_write_memory(png_structp png, png_bytep data, png_size_t count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + count);
+}
+void png_flush_none(png_structp) {}
+
+struct PngEncode {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<uint8_t> row;
+    std::vector<uint8_t> file;
+};
+
+}  // namespace
+
+bool decode_picture(const uint8_t* bytes, size_t size, Pixels& out) {
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0) return decode_png(bytes, size, out);
+    if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        return decode_jpeg(bytes, size, out);
+    return false;
+}
+
+std::vector<uint8_t> encode_png24(const uint32_t* pixels, int width, int height, int stride) {
+    auto job = std::make_unique<PngEncode>();
+    job->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_quiet);
+    if (!job->png) return {};
+    job->info = png_create_info_struct(job->png);
+    if (!job->info) {
+        png_destroy_write_struct(&job->png, nullptr);
+        return {};
+    }
+    if (setjmp(png_jmpbuf(job->png))) {
+        png_destroy_write_struct(&job->png, &job->info);
+        return {};
+    }
+    png_set_write_fn(job->png, &job->file, png_write_memory, png_flush_none);
+    png_set_IHDR(job->png, job->info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(job->png, job->info);
+    job->row.resize(size_t(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* src = pixels + size_t(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            job->row[x * 3] = uint8_t(src[x] >> 16);
+            job->row[x * 3 + 1] = uint8_t(src[x] >> 8);
+            job->row[x * 3 + 2] = uint8_t(src[x]);
+        }
+        png_write_row(job->png, job->row.data());
+    }
+    png_write_end(job->png, job->info);
+    png_destroy_write_struct(&job->png, &job->info);
+    return std::move(job->file);
+}
+
+std::vector<uint8_t> encode_bmp24(const uint32_t* pixels, int width, int height, int stride) {
+    const uint32_t row_bytes = (uint32_t(width) * 3 + 3) & ~3u;
+    const uint32_t image_bytes = row_bytes * uint32_t(height);
+    std::vector<uint8_t> file(54 + image_bytes, 0);
+    auto put16 = [&](size_t at, uint32_t v) { file[at] = uint8_t(v); file[at + 1] = uint8_t(v >> 8); };
+    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, uint32_t(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(width));
+    put32(22, uint32_t(height));  // positive: rows stored bottom-up
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, image_bytes);
+    put32(38, 2835);  // 72 dpi
+    put32(42, 2835);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* src = pixels + size_t(height - 1 - y) * stride;
+        uint8_t* dst = file.data() + 54 + size_t(y) * row_bytes;
+        for (int x = 0; x < width; ++x) {
+            dst[x * 3] = uint8_t(src[x]);
+            dst[x * 3 + 1] = uint8_t(src[x] >> 8);
+            dst[x * 3 + 2] = uint8_t(src[x] >> 16);
+        }
+    }
+    return file;
+}
+
+}  // namespace kit

@@ -1,0 +1,160 @@
+// File dialogs: the desktop's native dialog through zenity in window mode,
+// answers from a queue in simulation mode.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kit/kit.h"
+#include "kit/kit_internal.h"
+#include "kit/sim.h"
+
+extern char** environ;
+
+namespace kit {
+
+std::string dialog_program() {
+    const char* chosen = std::getenv("VREXION_ZENITY");
+    return chosen && *chosen ? chosen : "zenity";
+}
+
+std::string with_default_extension(const std::string& path, const char* extension) {
+    if (path.empty() || !extension) return path;
+    while (*extension == '.') ++extension;
+    if (!*extension) return path;
+    size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A dot after the first character marks an extension (".hidden" has none).
+    if (name.size() > 1 && name.find('.', 1) != std::string::npos) return path;
+    return path + "." + extension;
+}
+
+namespace {
+
+std::deque<std::optional<std::string>> sim_answers;
+int dialogs_run = 0;
+
+// "*.png;*.jpg" as zenity wants it: "*.png *.jpg".
+std::string zenity_patterns(const char* pattern) {
+    std::string result;
+    std::string current;
+    auto flush = [&] {
+        size_t a = current.find_first_not_of(' ');
+        size_t b = current.find_last_not_of(' ');
+        if (a != std::string::npos) {
+            if (!result.empty()) result += ' ';
+            result += current.substr(a, b - a + 1);
+        }
+        current.clear();
+    };
+    for (const char* p = pattern ? pattern : ""; *p; ++p) {
+        if (*p == ';') flush();
+        else current += *p;
+    }
+    flush();
+    return result.empty() ? "*" : result;
+}
+
+}  // namespace
+
+// Runs zenity and returns the chosen path, or nothing when cancelled or
+// when zenity cannot run (then one line on stderr says why).
+std::optional<std::string> run_native_dialog(int kind, const KitFileFilter* filters, int filter_count,
+                                      const char* initial) {
+    const std::string program = dialog_program();
+    std::vector<std::string> args = {program, "--file-selection"};
+    if (kind == KIT_DIALOG_SAVE) args.push_back("--save");
+    if (initial && *initial) args.push_back(std::string("--filename=") + initial);
+    for (int i = 0; filters && i < filter_count; ++i) {
+        std::string name = filters[i].display ? filters[i].display : "";
+        for (char& ch : name)
+            if (ch == '|') ch = '/';
+        args.push_back("--file-filter=" + name + " | " + zenity_patterns(filters[i].pattern));
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) {
+        std::fprintf(stderr, "vrexion: file dialog: cannot create a pipe (%s)\n", std::strerror(errno));
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
+    pid_t child = 0;
+    int spawn_error = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    if (spawn_error != 0) {
+        ::close(pipe_fds[0]);
+        std::fprintf(stderr, "vrexion: file dialog: cannot run %s (%s)\n", program.c_str(),
+                     std::strerror(spawn_error));
+        return std::nullopt;
+    }
+    std::string output;
+    char chunk[4096];
+    for (;;) {
+        ssize_t got = ::read(pipe_fds[0], chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        if (output.size() < 65536) output.append(chunk, size_t(got));
+    }
+    ::close(pipe_fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status)) return std::nullopt;
+    if (WEXITSTATUS(status) == 127) {
+        std::fprintf(stderr, "vrexion: file dialog: %s could not start\n", program.c_str());
+        return std::nullopt;
+    }
+    if (WEXITSTATUS(status) != 0) return std::nullopt;  // cancelled
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+    if (output.empty()) return std::nullopt;
+    return output;
+}
+
+}  // namespace kit
+
+using namespace kit;
+
+int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count, int /*flags*/,
+                    const char* default_extension, char* file_name, int capacity) {
+    if (!file_name || capacity <= 0) return 0;
+    ++dialogs_run;
+    std::optional<std::string> chosen;
+    if (sim_mode) {
+        if (!sim_answers.empty()) {
+            chosen = sim_answers.front();
+            sim_answers.pop_front();
+        }
+    } else {
+        file_name[capacity - 1] = '\0';
+        chosen = run_native_dialog(kind, filters, filter_count, file_name);
+    }
+    if (!chosen) return 0;
+    std::string path = with_default_extension(*chosen, default_extension);
+    // A path that does not fit the caller's buffer is not cut short (a cut
+    // path names another file): the dialog counts as cancelled.
+    if (path.size() + 1 > size_t(capacity)) {
+        std::fprintf(stderr, "vrexion: file dialog: the chosen path is longer than %d characters\n",
+                     capacity - 1);
+        return 0;
+    }
+    std::memcpy(file_name, path.c_str(), path.size() + 1);
+    return 1;
+}
+
+void kit_sim_queue_dialog(const std::string& path) { sim_answers.emplace_back(path); }
+void kit_sim_queue_dialog_cancel() { sim_answers.emplace_back(std::nullopt); }
+int kit_sim_dialog_count() { return dialogs_run; }

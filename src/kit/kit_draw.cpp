@@ -1,0 +1,166 @@
+// Drawing into the software back buffer: clip rectangle, draw brightness,
+// blend mode, boxes and lines. Pictures are drawn in kit_blit.cpp.
+#include <algorithm>
+#include <cmath>
+
+#include "kit/kit.h"
+#include "kit/kit_blend.h"
+#include "kit/kit_internal.h"
+
+namespace kit {
+
+DrawState draw_state;
+uint8_t bright_lut[3][256];
+
+void rebuild_bright_lut() {
+    const int levels[3] = {draw_state.bright_r, draw_state.bright_g, draw_state.bright_b};
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) bright_lut[c][v] = uint8_t((v * levels[c] + 127) / 255);
+}
+
+void reset_draw_state() {
+    draw_state = DrawState();
+    rebuild_bright_lut();
+}
+
+namespace {
+
+// Blends one colour (already brightness-multiplied, 0xRRGGBB) over the
+// clipped span [x1, x2) of row y.
+void fill_span(int y, int x1, int x2, uint32_t colour, int opacity) {
+    uint32_t* row = back_pixels + y * kScreenWidth;
+    if (opacity >= 255) {
+        std::fill(row + x1, row + x2, colour | 0xFF000000u);
+        return;
+    }
+    for (int x = x1; x < x2; ++x) row[x] = blend_pixel(row[x], colour, opacity);
+}
+
+// The clipped fill of x1..x2-1 by y1..y2-1.
+void fill_rect(int x1, int y1, int x2, int y2, uint32_t colour, int opacity) {
+    x1 = std::max(x1, draw_state.clip_x1);
+    y1 = std::max(y1, draw_state.clip_y1);
+    x2 = std::min(x2, draw_state.clip_x2);
+    y2 = std::min(y2, draw_state.clip_y2);
+    if (x1 >= x2 || y1 >= y2) return;
+    for (int y = y1; y < y2; ++y) fill_span(y, x1, x2, colour, opacity);
+}
+
+uint32_t bright_colour(uint32_t colour) {
+    return (uint32_t(bright_lut[0][(colour >> 16) & 255]) << 16) |
+           (uint32_t(bright_lut[1][(colour >> 8) & 255]) << 8) | bright_lut[2][colour & 255];
+}
+
+}  // namespace
+
+int current_opacity() {
+    if (draw_state.blend_mode != 1) return 255;
+    return std::clamp(draw_state.blend_param, 0, 255);
+}
+
+bool clip_empty() {
+    return draw_state.clip_x1 >= draw_state.clip_x2 || draw_state.clip_y1 >= draw_state.clip_y2;
+}
+
+}  // namespace kit
+
+using namespace kit;
+
+void kit_clear_screen() {
+    if (back_pixels) std::fill(back_pixels, back_pixels + kScreenWidth * kScreenHeight, 0xFF000000u);
+}
+
+void kit_set_clip_rect(int x1, int y1, int x2, int y2) {
+    draw_state.clip_x1 = std::clamp(x1, 0, kScreenWidth);
+    draw_state.clip_y1 = std::clamp(y1, 0, kScreenHeight);
+    draw_state.clip_x2 = std::clamp(x2, 0, kScreenWidth);
+    draw_state.clip_y2 = std::clamp(y2, 0, kScreenHeight);
+}
+
+uint32_t kit_rgb(int red, int green, int blue) {
+    return (uint32_t(std::clamp(red, 0, 255)) << 16) | (uint32_t(std::clamp(green, 0, 255)) << 8) |
+           uint32_t(std::clamp(blue, 0, 255));
+}
+
+void kit_set_draw_brightness(int red, int green, int blue) {
+    draw_state.bright_r = std::clamp(red, 0, 255);
+    draw_state.bright_g = std::clamp(green, 0, 255);
+    draw_state.bright_b = std::clamp(blue, 0, 255);
+    rebuild_bright_lut();
+}
+
+void kit_draw_brightness(int rgb[3]) {
+    rgb[0] = draw_state.bright_r;
+    rgb[1] = draw_state.bright_g;
+    rgb[2] = draw_state.bright_b;
+}
+
+void kit_set_blend_mode(int mode, int param) {
+    draw_state.blend_mode = mode == 1 ? 1 : 0;
+    draw_state.blend_param = std::clamp(param, 0, 255);
+}
+
+void kit_draw_box(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
+    if (!back_pixels || clip_empty() || x1 >= x2 || y1 >= y2) return;
+    int opacity = current_opacity();
+    if (opacity == 0) return;
+    uint32_t c = bright_colour(colour);
+    if (fill) {
+        fill_rect(x1, y1, x2, y2, c, opacity);
+        return;
+    }
+    // Outline: each border pixel exactly once, so a translucent outline has
+    // no darker corners.
+    fill_rect(x1, y1, x2, y1 + 1, c, opacity);
+    if (y2 - 1 > y1) fill_rect(x1, y2 - 1, x2, y2, c, opacity);
+    if (y2 - y1 > 2) {
+        fill_rect(x1, y1 + 1, x1 + 1, y2 - 1, c, opacity);
+        if (x2 - 1 > x1) fill_rect(x2 - 1, y1 + 1, x2, y2 - 1, c, opacity);
+    }
+}
+
+// A line from (x1, y1) towards (x2, y2), the end point itself excluded, as
+// a band `thickness` pixels wide: every pixel whose centre lies in the band
+// is drawn once.
+void kit_draw_line(int x1, int y1, int x2, int y2, uint32_t colour, int thickness) {
+    if (!back_pixels || clip_empty()) return;
+    int opacity = current_opacity();
+    if (opacity == 0) return;
+    uint32_t c = bright_colour(colour);
+    if (thickness < 1) thickness = 1;
+    if (x1 == x2 && y1 == y2) return;
+    if (thickness == 1) {
+        // Bresenham, end point excluded.
+        int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+        int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+        int err = dx + dy;
+        int x = x1, y = y1;
+        while (!(x == x2 && y == y2)) {
+            if (x >= draw_state.clip_x1 && x < draw_state.clip_x2 && y >= draw_state.clip_y1 &&
+                y < draw_state.clip_y2)
+                fill_span(y, x, x + 1, c, opacity);
+            int e2 = 2 * err;
+            if (e2 >= dy) { err += dy; x += sx; }
+            if (e2 <= dx) { err += dx; y += sy; }
+        }
+        return;
+    }
+    double ax = x1 + 0.5, ay = y1 + 0.5;
+    double vx = x2 - x1, vy = y2 - y1;
+    double length = std::sqrt(vx * vx + vy * vy);
+    double ux = vx / length, uy = vy / length;
+    double half = thickness / 2.0;
+    int bx1 = std::max(draw_state.clip_x1, int(std::floor(std::min(x1, x2) - half - 1)));
+    int by1 = std::max(draw_state.clip_y1, int(std::floor(std::min(y1, y2) - half - 1)));
+    int bx2 = std::min(draw_state.clip_x2, int(std::ceil(std::max(x1, x2) + half + 2)));
+    int by2 = std::min(draw_state.clip_y2, int(std::ceil(std::max(y1, y2) + half + 2)));
+    for (int y = by1; y < by2; ++y) {
+        for (int x = bx1; x < bx2; ++x) {
+            double px = x + 0.5 - ax, py = y + 0.5 - ay;
+            double along = px * ux + py * uy;
+            double across = -px * uy + py * ux;
+            if (along >= 0 && along < length && across >= -half && across < half)
+                fill_span(y, x, x + 1, c, opacity);
+        }
+    }
+}

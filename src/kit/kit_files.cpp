@@ -1,0 +1,121 @@
+// Files: assets through the archive-aware layer, native paths, the atomic
+// write, the current directory.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "archive/archive.h"
+#include "kit/kit.h"
+#include "kit/kit_internal.h"
+
+namespace {
+
+// No asset of the game comes near this; a larger stream is refused rather
+// than read into memory.
+constexpr int64_t kMaxAssetBytes = int64_t(256) << 20;
+
+std::string native_path(const char* path) {
+    std::string result(path ? path : "");
+    for (char& ch : result)
+        if (ch == '\\') ch = '/';
+    return result;
+}
+
+bool write_all(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+void kit_set_archive_extension(const char* extension) { archive_set_extension(extension ? extension : ""); }
+
+bool kit_read_asset(const char* path, std::vector<uint8_t>& out) {
+    out.clear();
+    if (!path || !*path) return false;
+    int handle = archive_open(path);
+    if (handle == 0) return false;
+    int64_t size = archive_size(handle);
+    bool ok = true;
+    if (size >= 0) {
+        if (size > kMaxAssetBytes) {
+            ok = false;
+        } else {
+            out.resize(size_t(size));
+            size_t got = size > 0 ? archive_read(out.data(), 1, size_t(size), handle) : 0;
+            ok = got == size_t(size);
+        }
+    } else {
+        // Unknown size: read in pieces up to the limit.
+        uint8_t chunk[65536];
+        for (;;) {
+            size_t got = archive_read(chunk, 1, sizeof chunk, handle);
+            if (got == 0) break;
+            if (int64_t(out.size() + got) > kMaxAssetBytes) {
+                ok = false;
+                break;
+            }
+            out.insert(out.end(), chunk, chunk + got);
+        }
+    }
+    archive_close(handle);
+    if (!ok) out.clear();
+    return ok;
+}
+
+FILE* kit_fopen(const char* path, const char* mode) {
+    if (!path || !mode) return nullptr;
+    return std::fopen(native_path(path).c_str(), mode);
+}
+
+bool kit_write_file_atomic(const char* path, const void* data, size_t size) {
+    if (!path || !*path || (!data && size > 0)) return false;
+    const std::string target = native_path(path);
+    std::string temp = target + ".tmpXXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    // Keep the old file's permissions; a new file gets the usual 0644.
+    struct stat old_stat;
+    mode_t mode = ::stat(target.c_str(), &old_stat) == 0 ? (old_stat.st_mode & 07777) : 0644;
+    bool ok = ::fchmod(fd, mode) == 0;
+    ok = ok && write_all(fd, static_cast<const uint8_t*>(data), size);
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    std::string folder = target;
+    size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
+    int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir_fd >= 0) {
+        ::fsync(dir_fd);
+        ::close(dir_fd);
+    }
+    return true;
+}
+
+bool kit_get_current_dir(char* buffer, int size) {
+    if (!buffer || size <= 0) return false;
+    return ::getcwd(buffer, size_t(size)) != nullptr;
+}
+
+bool kit_set_current_dir(const char* path) {
+    if (!path) return false;
+    return ::chdir(native_path(path).c_str()) == 0;
+}

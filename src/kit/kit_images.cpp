@@ -1,0 +1,287 @@
+// Pictures: loading (through the archive-aware asset reader), tile strips
+// and cut sub-images that share their source's pixels, drawing them into
+// the back buffer, pixel images for the picture import, screenshots.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "kit/kit.h"
+#include "kit/kit_blend.h"
+#include "kit/kit_internal.h"
+
+namespace kit {
+namespace {
+
+struct Picture {
+    Pixels pixels;
+    bool has_alpha = false;  // some pixel is not fully opaque
+};
+
+// A handle: a rectangle of one picture. Tiles and cut images point at the
+// same picture as their source.
+struct ImageRef {
+    int picture;
+    int x, y, width, height;
+};
+
+std::vector<std::unique_ptr<Picture>> pictures;
+std::vector<ImageRef> images;
+std::vector<std::unique_ptr<Pixels>> pixel_images;
+
+const ImageRef* find_image(int handle) {
+    if (handle < 0 || size_t(handle) >= images.size()) return nullptr;
+    return &images[size_t(handle)];
+}
+
+int load_picture(const char* path) {
+    if (!path) return -1;
+    std::vector<uint8_t> bytes;
+    if (!kit_read_asset(path, bytes)) return -1;
+    auto picture = std::make_unique<Picture>();
+    if (!decode_picture(bytes.data(), bytes.size(), picture->pixels)) return -1;
+    for (uint32_t p : picture->pixels.data)
+        if ((p >> 24) != 255) {
+            picture->has_alpha = true;
+            break;
+        }
+    pictures.push_back(std::move(picture));
+    return int(pictures.size() - 1);
+}
+
+int add_image(int picture, int x, int y, int width, int height) {
+    images.push_back(ImageRef{picture, x, y, width, height});
+    return int(images.size() - 1);
+}
+
+bool bright_is_plain() {
+    return draw_state.bright_r == 255 && draw_state.bright_g == 255 && draw_state.bright_b == 255;
+}
+
+inline uint32_t brighten(uint32_t p) {
+    return (uint32_t(bright_lut[0][(p >> 16) & 255]) << 16) |
+           (uint32_t(bright_lut[1][(p >> 8) & 255]) << 8) | bright_lut[2][p & 255];
+}
+
+// Writes source pixel `p` at `dst` under the drawing state: with
+// `transparent`, black is skipped and the pixel's alpha applies.
+inline void put_pixel(uint32_t* dst, uint32_t p, bool transparent, int opacity) {
+    int alpha = opacity;
+    if (transparent) {
+        if ((p & 0xFFFFFFu) == 0) return;
+        uint32_t a = p >> 24;
+        if (a != 255) alpha = int((a * uint32_t(opacity) + 127) / 255);
+    }
+    if (alpha == 0) return;
+    uint32_t colour = brighten(p);
+    *dst = alpha >= 255 ? (colour | 0xFF000000u) : blend_pixel(*dst, colour, alpha);
+}
+
+void blit(const ImageRef& image, int x, int y, bool transparent) {
+    if (!back_pixels || clip_empty()) return;
+    const int opacity = current_opacity();
+    if (opacity == 0) return;
+    const Picture& picture = *pictures[size_t(image.picture)];
+    int x1 = std::max(x, draw_state.clip_x1), x2 = std::min(x + image.width, draw_state.clip_x2);
+    int y1 = std::max(y, draw_state.clip_y1), y2 = std::min(y + image.height, draw_state.clip_y2);
+    if (x1 >= x2 || y1 >= y2) return;
+    const int stride = picture.pixels.width;
+    const bool plain = opacity == 255 && bright_is_plain();
+    const bool straight_copy = plain && !transparent;
+    // Opaque picture drawn with the flag: only black is skipped.
+    const bool skip_black_copy = plain && transparent && !picture.has_alpha;
+    for (int dy = y1; dy < y2; ++dy) {
+        const uint32_t* src = picture.pixels.data.data() + size_t(image.y + dy - y) * stride +
+                              (image.x + x1 - x);
+        uint32_t* dst = back_pixels + dy * kScreenWidth + x1;
+        const int count = x2 - x1;
+        if (straight_copy) {
+            for (int i = 0; i < count; ++i) dst[i] = src[i] | 0xFF000000u;
+        } else if (skip_black_copy) {
+            for (int i = 0; i < count; ++i)
+                if (src[i] & 0xFFFFFFu) dst[i] = src[i];
+        } else {
+            for (int i = 0; i < count; ++i) put_pixel(dst + i, src[i], transparent, opacity);
+        }
+    }
+}
+
+// Snaps sines and cosines of right angles to exact values, so a picture
+// turned by a quarter turn maps pixel centres exactly.
+double snap_unit(double v) {
+    if (std::fabs(v) < 1e-12) return 0.0;
+    if (std::fabs(v - 1.0) < 1e-12) return 1.0;
+    if (std::fabs(v + 1.0) < 1e-12) return -1.0;
+    return v;
+}
+
+void blit_rotated(const ImageRef& image, double cx, double cy, double scale, double angle,
+                  bool transparent, bool mirror) {
+    if (!back_pixels || clip_empty() || !(scale > 0) || !std::isfinite(scale) ||
+        !std::isfinite(angle) || !std::isfinite(cx) || !std::isfinite(cy))
+        return;
+    const int opacity = current_opacity();
+    if (opacity == 0) return;
+    const Picture& picture = *pictures[size_t(image.picture)];
+    const double c = snap_unit(std::cos(angle)), s = snap_unit(std::sin(angle));
+    const double half_w = image.width / 2.0, half_h = image.height / 2.0;
+    // Bounding box of the turned, scaled rectangle on screen.
+    const double ext_x = (std::fabs(c) * half_w + std::fabs(s) * half_h) * scale;
+    const double ext_y = (std::fabs(s) * half_w + std::fabs(c) * half_h) * scale;
+    if (ext_x > 1e6 || ext_y > 1e6) return;
+    int x1 = std::max(draw_state.clip_x1, int(std::floor(cx - ext_x)) - 1);
+    int x2 = std::min(draw_state.clip_x2, int(std::ceil(cx + ext_x)) + 1);
+    int y1 = std::max(draw_state.clip_y1, int(std::floor(cy - ext_y)) - 1);
+    int y2 = std::min(draw_state.clip_y2, int(std::ceil(cy + ext_y)) + 1);
+    const double inv = 1.0 / scale;
+    const int stride = picture.pixels.width;
+    const uint32_t* base = picture.pixels.data.data() + size_t(image.y) * stride + image.x;
+    // Screen offsets turned back (clockwise angle on a y-down screen): the
+    // source position moves by (c, -s) / scale for each step to the right.
+    const double step_u = c * inv, step_v = -s * inv;
+    for (int py = y1; py < y2; ++py) {
+        const double dy = py + 0.5 - cy;
+        const double dx0 = x1 + 0.5 - cx;
+        double u = (dx0 * c + dy * s) * inv + half_w;
+        double v = (-dx0 * s + dy * c) * inv + half_h;
+        uint32_t* row = back_pixels + py * kScreenWidth;
+        for (int px = x1; px < x2; ++px, u += step_u, v += step_v) {
+            if (u < 0 || v < 0 || u >= image.width || v >= image.height) continue;
+            int sx = int(u), sy = int(v);
+            if (mirror) sx = image.width - 1 - sx;
+            put_pixel(row + px, base[size_t(sy) * stride + sx], transparent, opacity);
+        }
+    }
+}
+
+}  // namespace
+
+void images_shutdown() {
+    pictures.clear();
+    images.clear();
+    pixel_images.clear();
+}
+
+}  // namespace kit
+
+using namespace kit;
+
+int kit_load_image(const char* path) {
+    int picture = load_picture(path);
+    if (picture < 0) return -1;
+    const Pixels& pixels = pictures[size_t(picture)]->pixels;
+    return add_image(picture, 0, 0, pixels.width, pixels.height);
+}
+
+int kit_load_tile_strip(const char* path, int total, int columns, int rows, int tile_width,
+                        int tile_height, int* out) {
+    if (!out || total <= 0) return -1;
+    for (int i = 0; i < total; ++i) out[i] = -1;
+    if (columns <= 0 || rows <= 0 || tile_width <= 0 || tile_height <= 0 ||
+        int64_t(columns) * rows < total)
+        return -1;
+    int picture = load_picture(path);
+    if (picture < 0) return -1;
+    const Pixels& pixels = pictures[size_t(picture)]->pixels;
+    // Every tile must lie inside the picture; otherwise the strip fails.
+    const int used_rows = (total + columns - 1) / columns;
+    const int used_columns = std::min(total, columns);
+    if (int64_t(used_columns) * tile_width > pixels.width ||
+        int64_t(used_rows) * tile_height > pixels.height) {
+        pictures.pop_back();
+        return -1;
+    }
+    for (int i = 0; i < total; ++i)
+        out[i] = add_image(picture, (i % columns) * tile_width, (i / columns) * tile_height,
+                           tile_width, tile_height);
+    return 0;
+}
+
+int kit_cut_image(int x, int y, int width, int height, int source) {
+    const ImageRef* parent = find_image(source);
+    if (!parent || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        int64_t(x) + width > parent->width || int64_t(y) + height > parent->height)
+        return -1;
+    ImageRef copy = *parent;
+    return add_image(copy.picture, copy.x + x, copy.y + y, width, height);
+}
+
+void kit_image_size(int handle, int* width, int* height) {
+    const ImageRef* image = find_image(handle);
+    if (width) *width = image ? image->width : 0;
+    if (height) *height = image ? image->height : 0;
+}
+
+void kit_draw_image(int x, int y, int handle, int transparent) {
+    if (const ImageRef* image = find_image(handle)) blit(*image, x, y, transparent != 0);
+}
+
+void kit_draw_image_f(float x, float y, int handle, int transparent) {
+    const ImageRef* image = find_image(handle);
+    if (!image || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e8f || std::fabs(y) > 1e8f)
+        return;
+    // Nearest pixel position.
+    blit(*image, int(std::floor(x + 0.5f)), int(std::floor(y + 0.5f)), transparent != 0);
+}
+
+void kit_draw_image_rotated(double x, double y, double scale, double angle, int handle,
+                            int transparent, int mirror) {
+    if (const ImageRef* image = find_image(handle))
+        blit_rotated(*image, x, y, scale, angle, transparent != 0, mirror != 0);
+}
+
+int kit_save_screenshot(int x1, int y1, int x2, int y2, const char* path) {
+    if (!back_pixels || !path) return -1;
+    x1 = std::clamp(x1, 0, kScreenWidth);
+    x2 = std::clamp(x2, 0, kScreenWidth);
+    y1 = std::clamp(y1, 0, kScreenHeight);
+    y2 = std::clamp(y2, 0, kScreenHeight);
+    if (x1 >= x2 || y1 >= y2) return -1;
+    std::vector<uint8_t> file =
+        encode_bmp24(back_pixels + y1 * kScreenWidth + x1, x2 - x1, y2 - y1, kScreenWidth);
+    return kit_write_file_atomic(path, file.data(), file.size()) ? 0 : -1;
+}
+
+// ---- pixel images -------------------------------------------------------------
+
+int kit_load_pixel_image(const char* path) {
+    if (!path) return -1;
+    std::vector<uint8_t> bytes;
+    if (!kit_read_asset(path, bytes)) return -1;
+    auto pixels = std::make_unique<Pixels>();
+    if (!decode_picture(bytes.data(), bytes.size(), *pixels)) return -1;
+    for (size_t i = 0; i < pixel_images.size(); ++i)
+        if (!pixel_images[i]) {
+            pixel_images[i] = std::move(pixels);
+            return int(i);
+        }
+    pixel_images.push_back(std::move(pixels));
+    return int(pixel_images.size() - 1);
+}
+
+static const Pixels* find_pixel_image(int handle) {
+    if (handle < 0 || size_t(handle) >= pixel_images.size()) return nullptr;
+    return pixel_images[size_t(handle)].get();
+}
+
+int kit_pixel_image_size(int handle, int* width, int* height) {
+    const Pixels* pixels = find_pixel_image(handle);
+    if (!pixels) return -1;
+    if (width) *width = pixels->width;
+    if (height) *height = pixels->height;
+    return 0;
+}
+
+int kit_read_pixel(int handle, int x, int y, int* red, int* green, int* blue, int* alpha) {
+    const Pixels* pixels = find_pixel_image(handle);
+    if (!pixels || x < 0 || y < 0 || x >= pixels->width || y >= pixels->height) return -1;
+    uint32_t p = pixels->data[size_t(y) * pixels->width + x];
+    if (red) *red = int((p >> 16) & 255);
+    if (green) *green = int((p >> 8) & 255);
+    if (blue) *blue = int(p & 255);
+    if (alpha) *alpha = int(p >> 24);
+    return 0;
+}
+
+void kit_free_pixel_image(int handle) {
+    if (handle >= 0 && size_t(handle) < pixel_images.size()) pixel_images[size_t(handle)].reset();
+}

@@ -1,0 +1,93 @@
+// State and helpers shared by the kit's own source files. Nothing outside
+// src/kit includes this header (tests may, to check inner mappings).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+
+struct SDL_Window;
+
+namespace kit {
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+// The back buffer: 1024 x 768 pixels of 0xAARRGGBB, drawn by the kit's own
+// software blitters in window and simulation mode alike, so the same
+// drawing gives the same pixels on every machine.
+extern uint32_t* back_pixels;     // kScreenWidth * kScreenHeight
+extern std::vector<uint32_t> last_frame;  // copy made by kit_present (sim mode)
+
+extern bool sim_mode;
+extern bool started;
+extern SDL_Window* window;  // window mode only
+
+// Drawing state.
+struct DrawState {
+    int clip_x1 = 0, clip_y1 = 0, clip_x2 = kScreenWidth, clip_y2 = kScreenHeight;
+    int bright_r = 255, bright_g = 255, bright_b = 255;
+    int blend_mode = 0;
+    int blend_param = 255;
+};
+extern DrawState draw_state;
+void reset_draw_state();
+
+// Decoded picture: 0xAARRGGBB pixels, row-major.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> data;
+};
+// Decodes a PNG or JPEG held in memory (told apart by their signatures).
+// Damaged or hostile data and absurd sizes fail with false.
+bool decode_picture(const uint8_t* bytes, size_t size, Pixels& out);
+// Largest picture side and pixel count accepted from a file.
+constexpr int kMaxPictureSide = 16384;
+constexpr int64_t kMaxPicturePixels = int64_t(4096) * 4096;
+
+// A whole 24-bit BMP file of `pixels` (row-major 0xAARRGGBB, `stride`
+// pixels per row).
+std::vector<uint8_t> encode_bmp24(const uint32_t* pixels, int width, int height, int stride);
+// A whole PNG file (RGB, 8 bit) of the same; empty on failure.
+std::vector<uint8_t> encode_png24(const uint32_t* pixels, int width, int height, int stride);
+
+// Text and sound subsystems, started and stopped with the kit.
+void text_startup();
+void text_shutdown();
+void sound_startup();
+void sound_shutdown();
+void images_shutdown();
+void input_reset();
+void seed_random_from_clock();
+
+// Window mode: keyboard state from SDL mapped to DirectInput scan codes.
+// Returns the DirectInput code of an SDL scancode, or 0 when none.
+int scan_code_from_sdl(int sdl_scancode);
+
+// Mixer volume (0..128) of a kit volume 0..255: amplitude sqrt(v / 255),
+// which is the attenuation 1000 x log10(v / 255) hundredths of a dB.
+int mixer_volume(int volume);
+
+// One line on stderr, printed at most once per `key`.
+void warn_once(const std::string& key, const std::string& message);
+
+// Current time of the kit clock in milliseconds (sim: simulated).
+int64_t clock_ms();
+
+// A file name with `extension` appended when its last component has none.
+std::string with_default_extension(const std::string& path, const char* extension);
+
+// The program the native file dialog runs ("zenity", or the value of the
+// environment variable VREXION_ZENITY when set).
+std::string dialog_program();
+
+// Runs the native file dialog (zenity) and returns the chosen path as it
+// printed it, or nothing when cancelled or when it cannot run.
+std::optional<std::string> run_native_dialog(int kind, const ::KitFileFilter* filters,
+                                             int filter_count, const char* initial);
+
+}  // namespace kit

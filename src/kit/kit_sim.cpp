@@ -1,0 +1,36 @@
+// Simulation-mode switches and the read-back of frames for the script
+// runner and tests.
+#include <cstring>
+#include <strings.h>
+#include <string>
+
+#include "kit/kit.h"
+#include "kit/kit_internal.h"
+#include "kit/sim.h"
+
+using namespace kit;
+
+void kit_sim_enable() {
+    if (!started) sim_mode = true;
+}
+
+bool kit_sim_enabled() { return sim_mode; }
+
+bool kit_sim_write_last_frame(const char* path) {
+    if (!path || last_frame.size() != size_t(kScreenWidth) * kScreenHeight) return false;
+    size_t length = std::strlen(path);
+    bool bmp = length >= 4 && strcasecmp(path + length - 4, ".bmp") == 0;
+    std::vector<uint8_t> file = bmp ? encode_bmp24(last_frame.data(), kScreenWidth, kScreenHeight, kScreenWidth)
+                                    : encode_png24(last_frame.data(), kScreenWidth, kScreenHeight, kScreenWidth);
+    return !file.empty() && kit_write_file_atomic(path, file.data(), file.size());
+}
+
+uint32_t kit_sim_pixel(int x, int y) {
+    if (!back_pixels || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
+    return back_pixels[y * kScreenWidth + x] & 0xFFFFFFu;
+}
+
+uint32_t kit_sim_frame_pixel(int x, int y) {
+    if (last_frame.empty() || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
+    return last_frame[size_t(y) * kScreenWidth + x] & 0xFFFFFFu;
+}

@@ -1,0 +1,236 @@
+// Sounds and music through SDL2_mixer, from memory. In window mode they
+// play on the audio device (or silently on SDL's dummy driver when no
+// device opens); in simulation mode nothing is played: a sound or music
+// counts as playing for its decoded length in simulated time.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "kit/kit.h"
+#include "kit/kit_internal.h"
+#include "kit/sim.h"
+
+namespace kit {
+namespace {
+
+constexpr int kMaxBuffers = 10;
+constexpr int64_t kForever = INT64_MAX;
+// Sounds are decoded whole into memory; a sound file larger than this (the
+// game's effects are a few kilobytes) is refused rather than decoded into
+// gigabytes of samples.
+constexpr size_t kMaxSoundFileBytes = size_t(32) << 20;
+
+struct Buffer {
+    int64_t end_ms = 0;      // simulated end; kForever while looping
+    uint64_t started = 0;    // play sequence number, 0 = never played
+};
+
+struct Sound {
+    Mix_Chunk* chunk = nullptr;
+    int buffer_count = 1;
+    int first_channel = 0;
+    int64_t length_ms = 0;
+    Buffer buffers[kMaxBuffers];
+};
+
+struct Music {
+    std::vector<uint8_t> bytes;  // the decoder reads from these while it plays
+    Mix_Music* music = nullptr;
+    std::string path;
+    int64_t length_ms = 0;
+    int64_t end_ms = 0;          // simulated end; kForever while looping
+};
+
+bool audio_open = false;
+int audio_frequency = 0;
+int audio_frame_bytes = 0;
+int channel_count = 0;
+uint64_t play_sequence = 0;
+std::vector<std::unique_ptr<Sound>> sounds;
+std::unique_ptr<Music> music;
+
+bool open_mixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+Sound* find_sound(int handle) {
+    if (handle < 0 || size_t(handle) >= sounds.size()) return nullptr;
+    return sounds[size_t(handle)].get();
+}
+
+bool buffer_playing(const Sound& sound, int index) {
+    if (sound.buffers[index].started == 0) return false;
+    if (sim_mode) return clock_ms() < sound.buffers[index].end_ms;
+    return Mix_Playing(sound.first_channel + index) != 0;
+}
+
+void free_music() {
+    if (!music) return;
+    if (music->music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music->music);
+    }
+    music.reset();
+}
+
+// Length in milliseconds of decoded sample data.
+int64_t chunk_length_ms(const Mix_Chunk* chunk) {
+    if (!chunk || audio_frequency <= 0 || audio_frame_bytes <= 0) return 0;
+    return int64_t(chunk->alen) * 1000 / (int64_t(audio_frequency) * audio_frame_bytes);
+}
+
+}  // namespace
+
+int mixer_volume(int volume) {
+    if (volume <= 0) return 0;
+    if (volume >= 255) return MIX_MAX_VOLUME;
+    return int(std::lround(MIX_MAX_VOLUME * std::sqrt(volume / 255.0)));
+}
+
+void sound_startup() {
+    if (sim_mode) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        audio_open = open_mixer();
+    } else {
+        audio_open = open_mixer();
+        if (!audio_open) {
+            warn_once("audio", std::string("vrexion: no audio device (") + SDL_GetError() +
+                                   "); running silent");
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            audio_open = open_mixer();
+        }
+    }
+    if (!audio_open) {
+        warn_once("audio-none", std::string("vrexion: no sound at all: ") + Mix_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&audio_frequency, &format, &channels);
+    audio_frame_bytes = int(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+    channel_count = 0;
+    Mix_AllocateChannels(0);
+}
+
+void sound_shutdown() {
+    free_music();
+    if (audio_open) Mix_HaltChannel(-1);
+    for (auto& sound : sounds)
+        if (sound->chunk) Mix_FreeChunk(sound->chunk);
+    sounds.clear();
+    if (audio_open) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    audio_open = false;
+    channel_count = 0;
+}
+
+}  // namespace kit
+
+using namespace kit;
+
+int kit_load_sound(const char* path, int buffers) {
+    if (!audio_open || !path) return -1;
+    std::vector<uint8_t> bytes;
+    if (!kit_read_asset(path, bytes) || bytes.empty() || bytes.size() > kMaxSoundFileBytes) return -1;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!stream) return -1;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);  // copies the decoded samples
+    if (!chunk) return -1;
+    auto sound = std::make_unique<Sound>();
+    sound->chunk = chunk;
+    sound->buffer_count = buffers < 1 ? 1 : (buffers > kMaxBuffers ? kMaxBuffers : buffers);
+    sound->length_ms = chunk_length_ms(chunk);
+    if (!sim_mode) {
+        sound->first_channel = channel_count;
+        channel_count += sound->buffer_count;
+        Mix_AllocateChannels(channel_count);
+    }
+    sounds.push_back(std::move(sound));
+    return int(sounds.size() - 1);
+}
+
+void kit_play_sound(int handle, int play_type, int restart) {
+    Sound* sound = find_sound(handle);
+    if (!sound) return;
+    // Without restart, a sound that already plays is left alone.
+    if (!restart && kit_sound_playing(handle)) return;
+    // The least recently started idle buffer, else the oldest playing one.
+    int idle = -1, oldest = -1;
+    for (int i = 0; i < sound->buffer_count; ++i) {
+        int& pick = buffer_playing(*sound, i) ? oldest : idle;
+        if (pick < 0 || sound->buffers[i].started < sound->buffers[pick].started) pick = i;
+    }
+    const int index = idle >= 0 ? idle : oldest;
+    const bool loop = play_type == KIT_PLAY_LOOP;
+    Buffer& buffer = sound->buffers[index];
+    buffer.started = ++play_sequence;
+    buffer.end_ms = loop ? kForever : clock_ms() + sound->length_ms;
+    if (!sim_mode) Mix_PlayChannel(sound->first_channel + index, sound->chunk, loop ? -1 : 0);
+}
+
+int kit_sound_playing(int handle) {
+    Sound* sound = find_sound(handle);
+    if (!sound) return 0;
+    for (int i = 0; i < sound->buffer_count; ++i)
+        if (buffer_playing(*sound, i)) return 1;
+    return 0;
+}
+
+void kit_set_sound_volume(int volume, int handle) {
+    if (Sound* sound = find_sound(handle)) Mix_VolumeChunk(sound->chunk, mixer_volume(volume));
+}
+
+void kit_play_music(const char* path, int play_type) {
+    free_music();
+    if (!audio_open || !path) return;
+    auto next = std::make_unique<Music>();
+    if (!kit_read_asset(path, next->bytes) || next->bytes.empty()) return;
+    SDL_RWops* stream = SDL_RWFromConstMem(next->bytes.data(), int(next->bytes.size()));
+    if (!stream) return;
+    next->music = Mix_LoadMUS_RW(stream, 1);
+    if (!next->music) return;
+    double seconds = Mix_MusicDuration(next->music);
+    next->length_ms = seconds > 0 ? int64_t(seconds * 1000.0) : 0;
+    if (next->length_ms <= 0 && next->bytes.size() <= kMaxSoundFileBytes) {
+        // No length from the music decoder: decode the samples to measure.
+        if (SDL_RWops* again = SDL_RWFromConstMem(next->bytes.data(), int(next->bytes.size()))) {
+            if (Mix_Chunk* chunk = Mix_LoadWAV_RW(again, 1)) {
+                next->length_ms = chunk_length_ms(chunk);
+                Mix_FreeChunk(chunk);
+            }
+        }
+    }
+    if (next->length_ms <= 0) {
+        // Nothing decodable: it never plays.
+        Mix_FreeMusic(next->music);
+        return;
+    }
+    const bool loop = play_type == KIT_PLAY_LOOP;
+    next->path = path;
+    next->end_ms = loop ? kForever : clock_ms() + next->length_ms;
+    if (!sim_mode && Mix_PlayMusic(next->music, loop ? -1 : 0) != 0) {
+        Mix_FreeMusic(next->music);
+        return;
+    }
+    music = std::move(next);
+}
+
+void kit_stop_music() { free_music(); }
+
+int kit_music_playing() {
+    if (!music) return 0;
+    if (sim_mode) return clock_ms() < music->end_ms ? 1 : 0;
+    return Mix_PlayingMusic() ? 1 : 0;
+}
+
+std::string kit_music_path() { return kit_music_playing() ? music->path : std::string(); }

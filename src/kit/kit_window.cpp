@@ -1,0 +1,204 @@
+// Start-up settings, kit start-up and shut-down, the window, the message
+// pump and presenting the back buffer.
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "archive/archive.h"
+#include "kit/kit.h"
+#include "kit/kit_internal.h"
+#include "kit/sim.h"
+
+namespace kit {
+
+uint32_t* back_pixels = nullptr;
+std::vector<uint32_t> last_frame;
+bool sim_mode = false;
+bool started = false;
+SDL_Window* window = nullptr;
+
+namespace {
+
+std::vector<uint32_t> back_storage;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+bool close_requested = false;
+std::set<std::string> warned;
+
+struct Settings {
+    double scale_x = 1.0, scale_y = 1.0;
+    bool windowed = true;
+    bool resizable = false;
+    std::string title = "Vrexion";
+} settings;
+
+bool window_active() {
+    Uint32 flags = SDL_GetWindowFlags(window);
+    return (flags & SDL_WINDOW_INPUT_FOCUS) && !(flags & SDL_WINDOW_MINIMIZED);
+}
+
+// Notes a close request from the window's close box (or the desktop).
+void handle_event(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) close_requested = true;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
+        close_requested = true;
+}
+
+bool start_window() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "vrexion: cannot start the video system: %s\n", SDL_GetError());
+        return false;
+    }
+    int width = int(std::lround(kScreenWidth * settings.scale_x));
+    int height = int(std::lround(kScreenHeight * settings.scale_y));
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+        width = kScreenWidth;
+        height = kScreenHeight;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (!settings.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              width, height, flags);
+    if (!window) {
+        std::fprintf(stderr, "vrexion: cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_RaiseWindow(window);  // ask for focus: an inactive window holds the game
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        std::fprintf(stderr, "vrexion: cannot create a renderer: %s\n", SDL_GetError());
+        return false;
+    }
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                kScreenWidth, kScreenHeight);
+    if (!texture) {
+        std::fprintf(stderr, "vrexion: cannot create the screen texture: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void stop_window() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+}  // namespace
+
+void warn_once(const std::string& key, const std::string& message) {
+    if (!warned.insert(key).second) return;
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+}  // namespace kit
+
+using namespace kit;
+
+void kit_set_screen_mode(int, int, int, int) {
+    // The back buffer is always 1024 x 768 at 32 bits; presenting follows
+    // the display's own refresh.
+}
+
+void kit_set_window_scale(double horizontal, double vertical) {
+    if (!(horizontal > 0) || !std::isfinite(horizontal)) return;
+    settings.scale_x = horizontal;
+    settings.scale_y = vertical == -1 ? horizontal : vertical;
+    if (!(settings.scale_y > 0) || !std::isfinite(settings.scale_y)) settings.scale_y = horizontal;
+}
+
+void kit_set_window_mode(int windowed) { settings.windowed = windowed != 0; }
+void kit_set_window_resizable(int resizable, int /*fit_picture: always stretched*/) {
+    settings.resizable = resizable != 0;
+}
+void kit_set_window_title(const char* title) {
+    if (title) settings.title = title;
+}
+void kit_set_log_output(int on) {
+    // No log file: with logging on, the archive layer's lines go to stderr.
+    // Problems that change what the player gets (no font, no sound) are told
+    // on stderr either way.
+    ArchiveLogFn to_stderr = [](const char* line) { std::fprintf(stderr, "%s\n", line); };
+    archive_set_log(on ? to_stderr : nullptr);
+}
+void kit_set_window_icon(int) {
+    // No icon resources on this platform: the desktop's default icon stays.
+}
+
+int kit_startup() {
+    if (started) return 0;
+    if (SDL_Init(0) != 0) return -1;
+    back_storage.assign(size_t(kScreenWidth) * kScreenHeight, 0xFF000000u);
+    back_pixels = back_storage.data();
+    reset_draw_state();
+    close_requested = false;
+    if (sim_mode) {
+        input_reset();
+    } else {
+        seed_random_from_clock();
+        if (!start_window()) {
+            stop_window();
+            back_pixels = nullptr;
+            SDL_Quit();
+            return -1;
+        }
+    }
+    archive_set_current_dir_provider(kit_get_current_dir);
+    started = true;
+    text_startup();
+    sound_startup();
+    return 0;
+}
+
+void kit_shutdown() {
+    if (!started) return;
+    sound_shutdown();
+    text_shutdown();
+    images_shutdown();
+    archive_close_all();
+    if (!sim_mode) stop_window();
+    back_pixels = nullptr;
+    back_storage = std::vector<uint32_t>();
+    last_frame = std::vector<uint32_t>();
+    started = false;
+    SDL_Quit();
+}
+
+int kit_set_draw_target(int target) { return target == -2 && started ? 0 : -1; }
+
+int kit_message_pump() {
+    if (!started) return 1;
+    if (sim_mode) return close_requested ? 1 : 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle_event(event);
+    // An inactive window holds the game still until it is active again.
+    while (!close_requested && !window_active()) {
+        if (SDL_WaitEvent(&event)) handle_event(event);
+        while (SDL_PollEvent(&event)) handle_event(event);
+    }
+    return close_requested ? 1 : 0;
+}
+
+void kit_present() {
+    if (!started) return;
+    if (sim_mode) {
+        last_frame.assign(back_pixels, back_pixels + kScreenWidth * kScreenHeight);
+        return;
+    }
+    SDL_UpdateTexture(texture, nullptr, back_pixels, kScreenWidth * 4);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);  // stretched over the window
+    SDL_RenderPresent(renderer);
+}
+
+void kit_sim_close_window() { close_requested = true; }

@@ -1,0 +1,226 @@
+// Apply hit: the effect of every block value on the ball that hit it.
+#include <algorithm>
+#include <cstring>
+
+#include "editor/stage_record.h"
+#include "kit/kit.h"
+#include "play/ball_table.h"
+#include "play/blasts.h"
+#include "play/blocks.h"
+#include "play/grid_tables.h"
+#include "play/hit_test.h"
+#include "play/missile.h"
+#include "play/play_run.h"
+#include "shell/assets.h"
+#include "shell/save_record.h"
+
+int32_t power_mode = POWER_NONE;
+int32_t power_timer = 0;
+int32_t barrier_flash_level = 0;
+int32_t mirror_flag = 0;
+int32_t curtain_flag = 0;
+int32_t curtain_scroll = 0;
+
+namespace {
+
+constexpr int kRecordWords = int(sizeof(StageRecord) / 4);
+// Teleport draws give up after this many tries on a grid without any
+// admissible spot, instead of spinning forever.
+constexpr int kMaxSpotDraws = 100000;
+
+// The record read as 32-bit words: a spot in column 24 or row 21 looks
+// past the grid into the words that follow it.
+int32_t record_word(int index) {
+    int32_t word = 0;
+    if (index >= 0 && index < kRecordWords)
+        std::memcpy(&word, reinterpret_cast<const char*>(&stage_record) + 4 * index, 4);
+    return word;
+}
+
+void activate_ball(int slot, float x, float y, int32_t direction) {
+    BallSlot& ball = ball_table[slot];
+    ball.active = 1;
+    ball.x = x;
+    ball.y = y;
+    ball.direction = direction;
+    balls_in_play += 1;
+}
+
+void break_cell(int cell) { stage_record.cell_grid[cell] = broken_value(stage_record.cell_grid[cell]); }
+
+void break_with_se05(int cell, int score) {
+    stage_score += score;
+    break_cell(cell);
+    play_se(5);
+}
+
+void break_with_se09(int cell) {
+    break_cell(cell);
+    play_se(9);
+}
+
+void spawn_at_cell_centre(int column, int row) {
+    int slot = free_ball_slot();
+    if (slot >= 0) activate_ball(slot, float(48 + 32 * column), float(48 + 32 * row), kit_random(7));
+}
+
+void run_generator(int cell, int column, int row) {
+    if (generator_cooldown[cell] < 3) return;
+    if (!kit_sound_playing(snd_se[10])) play_se(10);
+    for (int i = 0; i < 3; ++i) {
+        int slot = free_ball_slot();
+        if (slot < 0) continue;
+        activate_ball(slot, float(48 + 32 * column), float(48 + 32 * row), kit_random(7));
+        generator_cooldown[cell] = 0;
+    }
+}
+
+void deflect(int32_t value) {
+    int32_t& direction = ball_table[hit_ball].direction;
+    bool down = moving_down(direction), left = moving_left(direction);
+    switch (value) {
+    case 36: direction = down ? coin() + 2 : coin(); break;
+    case 37: direction = down ? coin() + 6 : coin() + 4; break;
+    case 38: direction = left ? coin() + 4 : coin(); break;
+    case 39: direction = left ? coin() + 6 : coin() + 2; break;
+    default: break;
+    }
+}
+
+void all_balls(bool up) {
+    for (BallSlot& ball : ball_table) {
+        if (!ball.active) continue;
+        int side = coin();
+        if (up) ball.direction = side == 0 ? coin() + 4 : coin();
+        else ball.direction = side == 0 ? coin() + 6 : coin() + 2;
+    }
+}
+
+void recall_all_balls() {
+    for (BallSlot& ball : ball_table) {
+        if (!ball.active) continue;
+        ball.active = 0;
+        save_record.ball_stock += 1;
+        balls_in_play -= 1;
+    }
+}
+
+void set_power(int32_t mode) {
+    power_mode = mode;
+    power_timer = 2000;
+}
+
+}  // namespace
+
+void random_spot(float* x, float* y) {
+    for (int tries = 0; tries < kMaxSpotDraws; ++tries) {
+        int column = kit_random(24), row = kit_random(21);
+        *x = float(32 + 32 * column);
+        *y = float(32 + 32 * row);
+        int32_t tested = record_word(column * kGridRows + row);
+        if (tested < 10 || tested > 19) return;
+    }
+}
+
+void apply_hit(int result) {
+    if (result < 0 || result >= 100) return;
+    const int32_t value = result + 1;
+    const int column = hit_column, row = hit_row;
+    const int cell = cell_index(column, row);
+    BallSlot& ball = ball_table[hit_ball];
+
+    if (value >= 1 && value <= 10) return break_with_se05(cell, 10);
+    if (value >= 11 && value <= 20) { stage_score += 1; tick_request = true; return; }
+    if (value >= 21 && value <= 30) return break_with_se05(cell, 5);
+    if (value >= 31 && value <= 34) {
+        stage_record.cell_grid[cell] = value + 1;
+        stage_score += 1;
+        tick_request = true;
+        return;
+    }
+    if (value >= 72 && value <= 100) return;  // plain blocks: nothing
+    switch (value) {
+    case 35: return break_with_se05(cell, 15);
+    case 36: case 37: case 38: case 39: return deflect(value);
+    case 40:
+        random_spot(&ball.x, &ball.y);
+        play_se(9);
+        return;
+    case 41: {
+        random_spot(&ball.x, &ball.y);
+        int slot = free_ball_slot();
+        if (slot >= 0) {
+            BallSlot& extra = ball_table[slot];
+            extra.active = 1;
+            random_spot(&extra.x, &extra.y);
+            extra.direction = kit_random(7);
+            balls_in_play += 1;
+        }
+        play_se(9);
+        return;
+    }
+    case 42:
+        spawn_at_cell_centre(column, row);
+        return break_with_se09(cell);
+    case 43: return run_generator(cell, column, row);
+    case 44:
+        break_with_se09(cell);
+        play_phase = PHASE_CLEARED;  // cleared at once, required blocks or not
+        return;
+    case 45:
+        balls_in_play -= 1;
+        ball.y = -100.0f;
+        ball.active = 0;
+        return;
+    case 46:
+        break_with_se09(cell);
+        target_half_width = std::min(target_half_width + 10, 368);
+        return;
+    case 47:
+        break_with_se09(cell);
+        target_half_width = std::max(target_half_width - 10, 1);
+        return;
+    case 48:
+        break_with_se09(cell);
+        ball_speed = std::min(ball_speed + 1, 25);
+        return;
+    case 49:
+        break_with_se09(cell);
+        ball_speed = std::max(ball_speed - 1, 1);
+        return;
+    case 50: break_with_se09(cell); return set_power(POWER_PIERCING);
+    case 51: break_with_se09(cell); return set_power(POWER_BARRIER);
+    case 52: break_with_se09(cell); return all_balls(true);
+    case 53: break_with_se09(cell); return all_balls(false);
+    case 54: return bomb_blast(column, row);
+    case 55: return column_blast(column, row);
+    case 56: return row_blast(column, row);
+    case 57: break_with_se09(cell); return recall_all_balls();
+    case 58: break_with_se09(cell); curtain_flag = 1; return;
+    case 59: break_with_se09(cell); curtain_flag = 0; return;
+    case 60:
+        break_with_se09(cell);
+        if (stage_source != SOURCE_USER) save_record.ball_stock = 11;
+        return;
+    case 61: flash_level[cell] = 255; tick_request = true; return;
+    case 62: stage_record.cell_grid[cell] = 65; tick_request = true; return;
+    case 63: stage_record.cell_grid[cell] = 66; tick_request = true; return;
+    case 64: case 65: tick_request = true; return;
+    case 66: stage_record.cell_grid[cell] = 63; tick_request = true; return;
+    case 67: return break_with_se05(cell, 10);
+    case 68: break_with_se09(cell); mirror_flag = 1; return;
+    case 69: break_with_se09(cell); mirror_flag = 0; return;
+    case 70:
+        if (missile_state != MISSILE_IDLE) return;
+        break_cell(cell);
+        missile_state = MISSILE_LAUNCH;
+        missile_target_column = column;
+        missile_target_row = row;
+        return;
+    case 71:
+        stage_record.cell_grid[cell] = MARKER_REGROWTH_HIT;
+        play_se(9);
+        return;
+    default: return;
+    }
+}

@@ -1,0 +1,89 @@
+// Block hit test. A ball's centre can lie in the hit zones of at most the
+// 2 x 2 cells around it, so only a 3 x 3 window of cells is scanned, in the
+// same column-then-row order as a scan of the whole grid.
+#include <cmath>
+
+#include "editor/stage_record.h"
+#include "play/ball_table.h"
+#include "play/blocks.h"
+#include "play/hit_test.h"
+
+int32_t hit_column = 0;
+int32_t hit_row = 0;
+int32_t hit_ball = 0;
+int32_t current_ball = 0;
+
+bool block_is_solid(int32_t value, int32_t power) {
+    if ((value >= 21 && value <= 30) || (value >= 36 && value <= 39) || value == 43) return false;
+    if (power == POWER_PIERCING &&
+        ((value >= 1 && value <= 10) || (value >= 21 && value <= 60) || (value >= 67 && value <= 101)))
+        return false;
+    return true;
+}
+
+int hit_zone(int x0, int y0, float x, float y) {
+    auto within = [](float v, int low, int high) { return float(low) <= v && v <= float(high); };
+    if (within(x, x0 - 5, x0 + 37) && within(y, y0 - 7, y0 + 16)) return ZONE_TOP;
+    if (within(x, x0 - 5, x0 + 37) && within(y, y0 + 16, y0 + 38)) return ZONE_BOTTOM;
+    if (within(x, x0 - 7, x0 + 16) && within(y, y0 - 6, y0 + 38)) return ZONE_LEFT;
+    if (within(x, x0 + 16, x0 + 39) && within(y, y0 - 6, y0 + 38)) return ZONE_RIGHT;
+    return ZONE_NONE;
+}
+
+void reflect_by_zone(int zone) {
+    int32_t& direction = ball_table[current_ball].direction;
+    bool down = moving_down(direction), left = moving_left(direction);
+    switch (zone) {
+    case ZONE_TOP:
+        if (down) direction = left ? coin() + 4 : coin();
+        break;
+    case ZONE_BOTTOM:
+        if (!down) direction = left ? coin() + 6 : coin() + 2;
+        break;
+    case ZONE_LEFT:
+        if (!left) direction = down ? coin() + 6 : coin() + 4;
+        break;
+    case ZONE_RIGHT:
+        if (left) direction = down ? coin() + 2 : coin();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// First cell index of the 3-wide window that holds every cell whose zones
+// (from 7 pixels before the cell's corner to 39 after it) can reach `v`.
+int window_start(float v) {
+    if (!(v > -1000.0f)) return -1000;  // far off, NaN included
+    if (v > 2000.0f) return 1000;
+    return int(std::floor((v - 71.0f) / 32.0f));
+}
+
+}  // namespace
+
+int hit_test(int pass) {
+    hit_column = 0;
+    hit_row = 0;
+    const BallSlot& ball = ball_table[current_ball];
+    int first_column = window_start(ball.x), first_row = window_start(ball.y);
+    int column_begin = first_column < 0 ? 0 : first_column;
+    int column_end = first_column + 3 > kGridColumns ? kGridColumns : first_column + 3;
+    int row_begin = first_row < 0 ? 0 : first_row;
+    int row_end = first_row + 3 > kGridRows ? kGridRows : first_row + 3;
+    for (int column = column_begin; column < column_end; ++column) {
+        for (int row = row_begin; row < row_end; ++row) {
+            int32_t value = stage_record.cell_grid[cell_index(column, row)];
+            if (!cell_takes_part(value, pass)) continue;
+            int zone = hit_zone(32 + 32 * column, 32 + 32 * row, ball.x, ball.y);
+            if (zone == ZONE_NONE) continue;
+            if (block_is_solid(value, power_mode)) reflect_by_zone(zone);
+            hit_column = column;
+            hit_row = row;
+            hit_ball = current_ball;
+            return value - 1;
+        }
+    }
+    return -1;
+}

@@ -1,0 +1,52 @@
+// State of the current stage run and the play frame that drives it.
+#pragma once
+
+#include <cstdint>
+
+enum StageSource : int32_t { SOURCE_BUILTIN = 0, SOURCE_USER = 1, SOURCE_RANDOM = 2 };
+
+enum PlayPhase : int32_t {
+    PHASE_RUNNING = 0,
+    PHASE_CLEARED = 1,         // lasts one frame
+    PHASE_CLEAR_BANNER = 2,
+    PHASE_FAILED = 3,          // lasts one frame
+    PHASE_FAILURE_BANNER = 4,
+    PHASE_PAUSE_MENU = 5,
+    PHASE_HELP_PAGE = 6,
+    PHASE_LEAVING = 7,
+};
+
+inline constexpr int32_t kUserStageIndex = 101;
+inline constexpr int32_t kFirstRandomRunIndex = 102;
+inline constexpr int32_t kMaxStageScore = 99999999;
+
+extern int32_t stage_source;
+extern int32_t play_phase;
+extern int32_t stage_score;
+extern int32_t shots_fired;
+extern int32_t balls_in_play;
+// Offset of the stage background, shaken by the missile blast.
+extern int32_t screen_shake;
+// Set by any step that wants the tick sound; played once at frame end.
+extern bool tick_request;
+// False runs the play logic without drawing (benchmarks, autoplayer).
+extern bool play_drawing;
+
+// Resets the run's state at every stage start; ends with stage step 1.
+void play_common_reset();
+// One pass of the play frame: fire, ball pass, blasts, grid, bar, effects,
+// clear and failure checks, result phases, tick, generator cooldowns.
+void play_frame();
+// The clear/failure banners and their fade-outs (play frame step 8).
+void run_result_phases();
+// Pause menu, help page and the fade-out when leaving (stage step 2 only).
+void run_pause_handling();
+// The fade-out after "quit" in the pause menu, then the hand-over.
+void run_leaving_phase();
+
+// Panel background, the six read-outs and the power gauge.
+void draw_side_panel(bool stage_playing);
+void draw_stage_number();
+
+// Plays a sound effect once at once, restarting its oldest buffer.
+void play_se(int number);

@@ -1,0 +1,140 @@
+// Clear and failure: the records, the banners, the fade-out and the
+// hand-over to the next screen.
+#include "kit/kit.h"
+#include "play/ball_table.h"
+#include "play/blocks.h"
+#include "play/play_run.h"
+#include "play/play_state.h"
+#include "shell/assets.h"
+#include "shell/save_record.h"
+#include "shell/screens.h"
+#include "shell/shell.h"
+
+namespace {
+
+void keep_best(int32_t& best_score, int32_t& fewest_shots) {
+    if (stage_score > best_score) best_score = stage_score;
+    // 0 shots means "no record yet", so it never stands as a record.
+    if (shots_fired < fewest_shots || fewest_shots == 0) fewest_shots = shots_fired;
+}
+
+void record_clear() {
+    if (stage_source == SOURCE_BUILTIN) {
+        if (stage_index >= 0 && stage_index < 100)
+            keep_best(save_record.stage_best_scores[stage_index], save_record.stage_fewest_shots[stage_index]);
+        if (stage_score > save_record.overall_best_score) save_record.overall_best_score = stage_score;
+    } else if (stage_index > kUserStageIndex) {
+        keep_best(save_record.random_run_best_score, save_record.random_run_fewest_shots);
+    } else if (stage_index == kUserStageIndex) {
+        keep_best(save_record.user_stage_best_score, save_record.user_stage_fewest_shots);
+    }
+}
+
+void raise_random_run_best_stage() {
+    if (stage_index - 101 > save_record.random_run_best_stage)
+        save_record.random_run_best_stage = stage_index - 101;
+}
+
+// Drops the fade level by 5; true once the picture is black.
+bool fade_out_done() {
+    if (fade_level > 0) {
+        fade_level -= 5;
+        kit_set_draw_brightness(fade_level, fade_level, fade_level);
+        return false;
+    }
+    return true;
+}
+
+void set_brightness_to_fade_level() { kit_set_draw_brightness(fade_level, fade_level, fade_level); }
+
+void finish_clear() {
+    if (stage_source == SOURCE_BUILTIN) {
+        stage_step = 0;
+        if (stage_index == 99) {
+            ending_state = 1;
+            game_mode = MODE_ENDING_ROLL;
+        } else {
+            game_mode = MODE_STAGE_SELECT;
+            kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
+            if (stage_index >= 0 && stage_index < 99 && save_record.stage_unlock_flags[stage_index + 1] == 0)
+                save_record.stage_unlock_flags[stage_index + 1] = 1;
+        }
+    } else if (stage_source == SOURCE_RANDOM) {
+        stage_index += 1;
+        stage_step = -2;
+    } else {
+        menu_state = 0;
+        menu_fade_level = 0;
+        game_mode = MODE_MAIN_MENU;
+    }
+    set_brightness_to_fade_level();
+}
+
+void finish_failure() {
+    stage_step = 0;
+    game_mode = MODE_STAGE_SELECT;
+    if (stage_source == SOURCE_RANDOM) {
+        save_record.ball_stock = saved_stock;
+        game_mode = MODE_EXTRA_SELECT;
+        menu_fade_level = 0;
+        raise_random_run_best_stage();
+    } else if (stage_source == SOURCE_BUILTIN) {
+        save_record.ball_stock = 11;
+        kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
+    }
+    set_brightness_to_fade_level();
+}
+
+void finish_leaving() {
+    if (stage_source == SOURCE_BUILTIN) {
+        stage_step = 0;
+        game_mode = MODE_STAGE_SELECT;
+        kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
+    } else {
+        menu_fade_level = 0;
+        if (stage_source == SOURCE_RANDOM) {
+            game_mode = MODE_EXTRA_SELECT;
+            raise_random_run_best_stage();
+        } else {
+            menu_state = 0;
+            game_mode = MODE_MAIN_MENU;
+        }
+    }
+    set_brightness_to_fade_level();
+}
+
+}  // namespace
+
+void run_result_phases() {
+    if (play_phase == PHASE_CLEARED) {
+        kit_stop_music();
+        play_se(6);
+        curtain_flag = 0;
+        if (stage_source != SOURCE_USER) save_record.ball_stock += balls_in_play;
+        record_clear();
+        play_phase = PHASE_CLEAR_BANNER;
+    }
+    if (play_phase == PHASE_CLEAR_BANNER) {
+        for (BallSlot& ball : ball_table)
+            if (ball.active) ball.y += 20.0f;
+        if (play_drawing) kit_draw_image(0, 0, img_effect[8], 1);
+        if (kit_sound_playing(snd_se[6])) return;
+        if (fade_out_done()) finish_clear();
+        return;
+    }
+    if (play_phase == PHASE_FAILED) {
+        kit_stop_music();
+        play_se(7);
+        curtain_flag = 0;
+        play_phase = PHASE_FAILURE_BANNER;
+    }
+    if (play_phase == PHASE_FAILURE_BANNER) {
+        if (play_drawing) kit_draw_image(0, 0, img_effect[9], 1);
+        if (kit_sound_playing(snd_se[7])) return;
+        if (fade_out_done()) finish_failure();
+    }
+}
+
+void run_leaving_phase() {
+    if (fade_out_done()) finish_leaving();
+}

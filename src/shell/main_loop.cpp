@@ -1,0 +1,134 @@
+// Start-up, the one main loop pass, and shut-down.
+#include "shell/main_loop.h"
+
+#include <cstdio>
+
+#include "kit/keys.h"
+#include "kit/kit.h"
+#include "shell/assets.h"
+#include "shell/save_record.h"
+#include "shell/screens.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int kFrameBudgetMs = 25;
+constexpr int kSampleIntervalMs = 1000;
+
+// Frame timing, local to the loop.
+int pass_start_ms = 0;
+int last_sample_ms = 0;
+int sampled_pass_ms = 16;
+int passes_run = 0;
+
+void apply_window_scale(int option) {
+    switch (option) {
+        case 2: kit_set_window_scale(0.625, -1); break;
+        case 1: kit_set_window_scale(0.78125, -1); break;
+        case 0: kit_set_window_scale(1.0, -1); break;
+        default: break;  // the kit's default size
+    }
+}
+
+// Modes -100 and -101 show the error picture; -100 returns to the editor.
+bool run_editor_error_screen() {
+    kit_set_draw_brightness(255, 255, 255);
+    kit_draw_image(0, 0, img_back[8], 0);
+    if (key_hold[KEY_RETURN] == 1 || key_hold[KEY_Z] == 1) {
+        game_mode = MODE_EDITOR;
+        stage_editor_screen();
+    }
+    return true;
+}
+
+void dispatch_screen() {
+    switch (game_mode) {
+        case MODE_DATA_ERROR:
+            kit_set_draw_brightness(255, 255, 255);
+            kit_draw_image(0, 0, img_back[8], 0);
+            break;
+        case MODE_EDITOR: stage_editor_screen(); break;
+        case MODE_BOOT_LOGO:
+            if (boot_logo_screen() == 1) game_mode = MODE_TITLE;
+            break;
+        case MODE_TITLE: title_screen(); break;
+        case MODE_MAIN_MENU: main_menu_screen(); break;
+        case MODE_STAGE_SELECT: stage_select_screen(); break;
+        case MODE_PLAY: play_screen(); break;
+        case MODE_ENDING_ROLL: ending_roll_screen(); break;
+        case MODE_EXTRA_SELECT: extra_mode_select_screen(); break;
+        case MODE_TARGET_GAME: target_game_screen(); break;
+        case MODE_OPTIONS: options_screen(); break;
+        default: break;  // no screen: the pass still clears and presents
+    }
+}
+
+}  // namespace
+
+bool shell_startup() {
+    read_save_record();
+    apply_record_defaults();
+    kit_set_screen_mode(1024, 768, 32, 60);
+    apply_window_scale(save_record.window_size_option);
+    kit_set_window_mode(1);
+    kit_set_window_resizable(1, 1);
+    kit_set_window_title("Vrexion Ver 1.1");
+    kit_set_log_output(0);
+    kit_set_window_icon(101);
+    if (kit_startup() == -1) return false;
+    if (kit_set_draw_target(-2) != 0) return false;
+    kit_set_archive_extension("pack");
+    load_asset_catalogue();
+    game_mode = MODE_BOOT_LOGO;
+    if (!kit_get_current_dir(startup_directory, sizeof startup_directory)) startup_directory[0] = '\0';
+    return true;
+}
+
+bool shell_pass() {
+    if (kit_message_pump() != 0) return false;
+    kit_clear_screen();
+    update_key_hold_counters(key_hold);
+    if (key_hold[KEY_ESCAPE] != 0) return false;
+    pass_start_ms = kit_now_ms();
+
+    if (game_mode == MODE_EDITOR_ERROR)
+        run_editor_error_screen();
+    else
+        dispatch_screen();
+
+    if (save_record.hidden_switch_field == kHiddenSwitchValue) save_record.ball_stock = 99999999;
+    if (key_hold[KEY_F1] == 1 && key_hold[KEY_F12] == 1)
+        for (int32_t& flag : save_record.stage_unlock_flags) flag = 1;
+
+    int elapsed = kit_now_ms() - pass_start_ms;
+    if (elapsed <= kFrameBudgetMs) kit_sleep(kFrameBudgetMs - elapsed);
+
+    int now = kit_now_ms();
+    if (now - last_sample_ms >= kSampleIntervalMs) {
+        last_sample_ms = now;
+        sampled_pass_ms = now - pass_start_ms;
+    }
+    if (key_hold[KEY_F5] == 1) take_screenshot();
+
+    kit_draw_image(5, 5, img_effect[37], 1);
+    kit_draw_text(954, 748, kit_rgb(255, 0, 0), "%.1fFPS", shell_frame_rate());
+    kit_present();
+    ++passes_run;
+    return true;
+}
+
+void shell_shutdown() { kit_shutdown(); }
+
+int shell_pass_count() { return passes_run; }
+
+double shell_frame_rate() { return 1000.0 / sampled_pass_ms; }
+
+void take_screenshot() {
+    fill_file_dialog_settings(nullptr);
+    static const KitFileFilter filter[] = {{"BMP形式{*.bmp}", "*.bmp"}};
+    std::snprintf(file_dialog_settings.default_extension, sizeof file_dialog_settings.default_extension, "bmp");
+    int chosen = kit_file_dialog(KIT_DIALOG_SAVE, filter, 1, KIT_OFN_FILEMUSTEXIST, file_dialog_settings.default_extension,
+                                 file_dialog_settings.file_name, sizeof file_dialog_settings.file_name);
+    kit_set_current_dir(startup_directory);
+    if (chosen) kit_save_screenshot(0, 0, 1024, 768, file_dialog_settings.file_name);
+}

@@ -1,0 +1,28 @@
+// The globals shared by every screen, and the key hold counters.
+#include <cstring>
+
+#include "kit/kit.h"
+#include "shell/shell.h"
+
+int32_t game_mode = 0;
+int32_t key_hold[256];
+int32_t fade_level = 0;
+int32_t menu_fade_level = 0;
+int32_t menu_state = 0;
+int32_t options_cursor = 2;
+char startup_directory[260];
+FileDialogSettings file_dialog_settings;
+
+void fill_file_dialog_settings(const char* default_extension) {
+    if (file_dialog_settings.filled) return;
+    file_dialog_settings.filled = true;
+    file_dialog_settings.file_name[0] = '\0';
+    std::snprintf(file_dialog_settings.default_extension, sizeof file_dialog_settings.default_extension, "%s",
+                  default_extension ? default_extension : "");
+}
+
+void update_key_hold_counters(int32_t counters[256]) {
+    char keys[256];
+    kit_read_all_keys(keys);
+    for (int code = 0; code < 256; ++code) counters[code] = keys[code] ? counters[code] + 1 : 0;
+}

@@ -1,0 +1,45 @@
+// The script runner's `dump`: the state as the program holds it, as JSON.
+#include "shell/state_dump.h"
+
+#include <fstream>
+
+#include "kit/sim.h"
+#include "shell/main_loop.h"
+#include "shell/save_fields.h"
+#include "shell/shell.h"
+
+bool write_state_dump(const char* path) {
+    nlohmann::json root;
+    root["pass"] = shell_pass_count();
+    root["game_mode"] = game_mode;
+    root["frame_rate"] = shell_frame_rate();
+    root["fade_level"] = fade_level;
+    root["menu_fade_level"] = menu_fade_level;
+    root["menu_state"] = menu_state;
+    int brightness[3];
+    kit_draw_brightness(brightness);
+    root["draw_brightness"] = {brightness[0], brightness[1], brightness[2]};
+    std::string music = kit_music_path();
+    root["music"] = music.empty() ? nlohmann::json(nullptr) : nlohmann::json(music);
+
+    nlohmann::json save;
+    int count = 0;
+    const SaveField* fields = save_fields(&count);
+    for (int i = 0; i < count; ++i) {
+        if (fields[i].count == 1)
+            save[fields[i].name] = *fields[i].first;
+        else
+            save[fields[i].name] = std::vector<int32_t>(fields[i].first, fields[i].first + fields[i].count);
+    }
+    root["save"] = save;
+
+    dump_play(root);
+    dump_frontend(root);
+    dump_editor(root);
+    dump_modes(root);
+
+    std::ofstream out(path);
+    if (!out) return false;
+    out << root.dump() << '\n';
+    return static_cast<bool>(out);
+}

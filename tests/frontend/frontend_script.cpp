@@ -1,0 +1,111 @@
+#include "frontend_script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_support.h"
+
+namespace frontend_test {
+
+Script::Script(bool with_assets) : dir_(vrexion_test::make_game_dir(with_assets)) {}
+
+namespace {
+
+void put_le(std::vector<unsigned char>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// A silent 8 kHz mono 16-bit PCM sound; the kit's decoder recognises the
+// format by its header whatever the file is called.
+std::vector<unsigned char> silent_sound(int milliseconds) {
+    const uint32_t rate = 8000;
+    const uint32_t data_bytes = rate * 2 * static_cast<uint32_t>(milliseconds) / 1000;
+    std::vector<unsigned char> out;
+    for (char c : std::string("RIFF")) out.push_back(static_cast<unsigned char>(c));
+    put_le(out, 36 + data_bytes, 4);
+    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<unsigned char>(c));
+    put_le(out, 16, 4);
+    put_le(out, 1, 2);         // PCM
+    put_le(out, 1, 2);         // mono
+    put_le(out, rate, 4);
+    put_le(out, rate * 2, 4);  // bytes per second
+    put_le(out, 2, 2);         // block align
+    put_le(out, 16, 2);        // bits per sample
+    for (char c : std::string("data")) out.push_back(static_cast<unsigned char>(c));
+    put_le(out, data_bytes, 4);
+    out.resize(out.size() + data_bytes, 0);
+    return out;
+}
+
+}  // namespace
+
+Script& Script::sound_file(const std::string& path, int milliseconds) {
+    std::string native = path;
+    for (char& c : native)
+        if (c == '\\') c = '/';
+    std::filesystem::path full = std::filesystem::path(dir_) / native;
+    std::filesystem::create_directories(full.parent_path());
+    vrexion_test::write_bytes(full.string(), silent_sound(milliseconds));
+    return *this;
+}
+
+Script& Script::front_end_music() {
+    sound_file("image\\SE\\SE02.mp3", 1000);
+    for (const char* track : {"Sound01", "Sound02", "Sound03", "Sound04"})
+        sound_file(std::string("image\\Sound\\") + track + ".mp3", 500);
+    return *this;
+}
+
+Script& Script::line(const std::string& text) {
+    text_ += text + "\n";
+    return *this;
+}
+
+Script& Script::down(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) line(std::string("down ") + key);
+    return *this;
+}
+
+Script& Script::up(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) line(std::string("up ") + key);
+    return *this;
+}
+
+Script& Script::skip(int count) { return line("run " + std::to_string(count)); }
+
+Script& Script::trace(int count) {
+    for (int i = 0; i < count; ++i) {
+        line("run 1");
+        line("dump trace" + std::to_string(dumps_++) + ".json");
+    }
+    return *this;
+}
+
+Script& Script::tap(std::initializer_list<const char*> keys) { return hold(keys, 1); }
+
+Script& Script::hold(std::initializer_list<const char*> keys, int count) {
+    down(keys);
+    trace(count);
+    return up(keys);
+}
+
+std::vector<json> Script::run() {
+    vrexion_test::ScriptResult result = vrexion_test::run_script(dir_, text_);
+    EXPECT_EQ(result.status, 0) << result.output;
+    std::vector<json> dumps;
+    for (int i = 0; i < dumps_; ++i) {
+        std::string text = vrexion_test::read_text(dir_ + "/trace" + std::to_string(i) + ".json");
+        dumps.push_back(json::parse(text, nullptr, false));
+    }
+    return dumps;
+}
+
+int32_t word_at(const std::vector<unsigned char>& bytes, int index) {
+    size_t at = static_cast<size_t>(index) * 4;
+    if (at + 4 > bytes.size()) return INT32_MIN;
+    return static_cast<int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                static_cast<uint32_t>(bytes[at + 3]) << 24);
+}
+
+}  // namespace frontend_test

@@ -1,0 +1,60 @@
+// Builds a script for the headless runner in which every traced pass is
+// followed by a dump, runs it in a temporary game directory and hands back
+// the dumps in order, so tests can check the state pass by pass.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace frontend_test {
+
+using nlohmann::json;
+
+class Script {
+public:
+    // A game directory without assets: no pictures, no sounds (so no music
+    // ever plays), no built-in stages.
+    explicit Script(bool with_assets = false);
+
+    const std::string& dir() const { return dir_; }
+
+    // Puts a silent sound of `milliseconds` at the asset path `path` (as
+    // the game names it, e.g. "image\\SE\\SE02.mp3"), so music timing does
+    // not depend on the generated sounds.
+    Script& sound_file(const std::string& path, int milliseconds);
+    // Silent stand-ins for the jingle and the front end's music.
+    Script& front_end_music();
+
+    // A raw script line, e.g. "mode 2" or "set save.ball_stock 7".
+    Script& line(const std::string& text);
+    // Holds or releases keys (by the runner's key names).
+    Script& down(std::initializer_list<const char*> keys);
+    Script& up(std::initializer_list<const char*> keys);
+    // Runs `count` passes without dumps.
+    Script& skip(int count);
+    // Runs `count` passes, each followed by a dump.
+    Script& trace(int count = 1);
+    // Presses the keys for one traced pass.
+    Script& tap(std::initializer_list<const char*> keys);
+    // Keys held for `count` traced passes, then released.
+    Script& hold(std::initializer_list<const char*> keys, int count);
+
+    // Number of dumps so far: the index the next traced pass will have.
+    int traced() const { return dumps_; }
+
+    // Runs the script (expecting exit status 0) and returns the dumps.
+    std::vector<json> run();
+
+private:
+    std::string dir_;
+    std::string text_;
+    int dumps_ = 0;
+};
+
+// Little-endian 32-bit word `index` of a byte buffer.
+int32_t word_at(const std::vector<unsigned char>& bytes, int index);
+
+}  // namespace frontend_test

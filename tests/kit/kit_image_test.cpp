@@ -1,0 +1,132 @@
+// Picture decoding: PNG colour types, JPEG, pixel images, and damaged or
+// hostile files failing cleanly.
+#include <png.h>
+
+#include <array>
+#include <cstring>
+
+#include "kit/kit.h"
+#include "kit_fixtures.h"
+
+namespace {
+
+using ImageTest = KitTest;
+
+TEST_F(ImageTest, PngOfEveryColourTypeLoadsAsRgba) {
+    const int types[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_PALETTE,
+                         PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
+    for (int type : types) {
+        write_file("p.png", png_bytes_of_type(type, 5, 3, 0x42));
+        int handle = kit_load_pixel_image("p.png");
+        ASSERT_GE(handle, 0) << "type " << type;
+        int w = 0, h = 0;
+        EXPECT_EQ(kit_pixel_image_size(handle, &w, &h), 0);
+        EXPECT_EQ(w, 5);
+        EXPECT_EQ(h, 3);
+        int r, g, b, a;
+        ASSERT_EQ(kit_read_pixel(handle, 4, 2, &r, &g, &b, &a), 0);
+        EXPECT_EQ(r, 0x42) << "type " << type;
+        EXPECT_EQ(g, 0x42);
+        EXPECT_EQ(b, 0x42);
+        EXPECT_EQ(a, 255);
+        EXPECT_EQ(kit_read_pixel(handle, 5, 0, &r, &g, &b, &a), -1);
+        EXPECT_EQ(kit_read_pixel(handle, 0, -1, &r, &g, &b, &a), -1);
+        kit_free_pixel_image(handle);
+        EXPECT_EQ(kit_pixel_image_size(handle, &w, &h), -1);
+    }
+}
+
+TEST_F(ImageTest, PixelImageKeepsAlphaAndJpegLoads) {
+    write_png("a.png", 2, 1, {0x80102030, 0xFFFFFFFF});
+    int handle = kit_load_pixel_image("a.png");
+    int r, g, b, a;
+    ASSERT_EQ(kit_read_pixel(handle, 0, 0, &r, &g, &b, &a), 0);
+    EXPECT_EQ((std::array<int, 4>{r, g, b, a}), (std::array<int, 4>{0x10, 0x20, 0x30, 0x80}));
+
+    write_file("b.jpg", jpeg_bytes(24, 21, 200, 40, 90));
+    int jpeg = kit_load_pixel_image("b.jpg");
+    ASSERT_GE(jpeg, 0);
+    int w = 0, h = 0;
+    kit_pixel_image_size(jpeg, &w, &h);
+    EXPECT_EQ(w, 24);
+    EXPECT_EQ(h, 21);
+    ASSERT_EQ(kit_read_pixel(jpeg, 10, 10, &r, &g, &b, &a), 0);
+    EXPECT_NEAR(r, 200, 4);
+    EXPECT_NEAR(g, 40, 4);
+    EXPECT_NEAR(b, 90, 4);
+    int image = kit_load_image("b.jpg");
+    kit_image_size(image, &w, &h);
+    EXPECT_EQ(w, 24);
+}
+
+// Sets a big-endian 32-bit value.
+void put_be32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (24 - 8 * i));
+}
+
+TEST_F(ImageTest, DamagedAndHostileFilesFailCleanly) {
+    const std::vector<uint8_t> good_png = png_bytes(16, 16, std::vector<uint32_t>(256, 0xFF336699));
+    const std::vector<uint8_t> good_jpeg = jpeg_bytes(16, 16, 10, 20, 30);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    files.push_back({"empty", {}});
+    files.push_back({"random bytes", std::vector<uint8_t>(300, 0x5A)});
+    files.push_back({"png signature only", {good_png.begin(), good_png.begin() + 8}});
+    for (size_t cut : {20u, 33u, 50u, unsigned(good_png.size() - 20)})
+        files.push_back({"png cut at " + std::to_string(cut), {good_png.begin(), good_png.begin() + cut}});
+    {
+        // Width of 100000 x 100000 with a recomputed-or-not CRC: rejected
+        // before any allocation either way.
+        auto huge = good_png;
+        put_be32(huge, 16, 100000);
+        put_be32(huge, 20, 100000);
+        files.push_back({"png huge", huge});
+        auto zero = good_png;
+        put_be32(zero, 16, 0);
+        files.push_back({"png zero width", zero});
+    }
+    {
+        auto broken = good_png;
+        for (size_t i = 41; i < broken.size() - 12 && i < 60; ++i) broken[i] ^= 0xFF;
+        files.push_back({"png damaged data", broken});
+    }
+    files.push_back({"jpeg header only", {good_jpeg.begin(), good_jpeg.begin() + 4}});
+    files.push_back({"jpeg cut in headers", {good_jpeg.begin(), good_jpeg.begin() + 100}});
+    {
+        // The frame header (SOF0) claims 60000 x 60000.
+        auto huge = good_jpeg;
+        for (size_t i = 2; i + 9 < huge.size(); ++i)
+            if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+                huge[i + 5] = 0xEA; huge[i + 6] = 0x60;
+                huge[i + 7] = 0xEA; huge[i + 8] = 0x60;
+                break;
+            }
+        files.push_back({"jpeg huge", huge});
+    }
+    for (const auto& [name, bytes] : files) {
+        write_file("bad.img", bytes);
+        EXPECT_EQ(kit_load_image("bad.img"), -1) << name;
+        EXPECT_EQ(kit_load_pixel_image("bad.img"), -1) << name;
+        int tiles[2] = {3, 3};
+        EXPECT_EQ(kit_load_tile_strip("bad.img", 2, 2, 1, 1, 1, tiles), -1) << name;
+        EXPECT_EQ(tiles[0], -1);
+    }
+    // Whatever happened before, good files still load.
+    write_file("ok.png", good_png);
+    EXPECT_GE(kit_load_image("ok.png"), 0);
+}
+
+TEST_F(ImageTest, TruncatedJpegDataGivesAPictureOfTheRightSizeOrFails) {
+    // libjpeg fills missing scan data with grey and warns; either way the
+    // result is a whole picture or nothing.
+    const std::vector<uint8_t> good = jpeg_bytes(64, 64, 10, 200, 30);
+    write_file("cut.jpg", {good.begin(), good.begin() + good.size() / 2});
+    int handle = kit_load_pixel_image("cut.jpg");
+    if (handle >= 0) {
+        int w = 0, h = 0;
+        kit_pixel_image_size(handle, &w, &h);
+        EXPECT_EQ(w, 64);
+        EXPECT_EQ(h, 64);
+    }
+}
+
+}  // namespace

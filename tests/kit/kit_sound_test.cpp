@@ -1,0 +1,127 @@
+// Sounds and music in simulation mode: volume mapping, buffers, lengths.
+#include <cmath>
+
+#include "kit/kit.h"
+#include "kit/kit_internal.h"
+#include "kit/sim.h"
+#include "kit_fixtures.h"
+
+namespace {
+
+using SoundTest = KitTest;
+
+TEST(SoundVolume, MapsToTheLogarithmicAttenuation) {
+    EXPECT_EQ(kit::mixer_volume(255), 128);
+    EXPECT_EQ(kit::mixer_volume(300), 128);
+    EXPECT_EQ(kit::mixer_volume(0), 0);
+    EXPECT_EQ(kit::mixer_volume(-3), 0);
+    EXPECT_EQ(kit::mixer_volume(50), 57);  // about -7.1 dB
+    // 20 log10(amplitude) equals 10 log10(v / 255) dB, within the rounding
+    // of the mixer's 0..128 steps.
+    for (int v = 8; v < 255; v += 7) {
+        double wanted_db = 1000.0 * std::log10(v / 255.0) / 100.0;
+        double got_db = 20.0 * std::log10(kit::mixer_volume(v) / 128.0);
+        EXPECT_NEAR(got_db, wanted_db, 0.6) << v;
+    }
+}
+
+TEST_F(SoundTest, SoundPlaysForItsDecodedLength) {
+    write_file("s.wav", wav_bytes(100));
+    int sound = kit_load_sound("s.wav", 3);
+    ASSERT_GE(sound, 0);
+    EXPECT_EQ(kit_sound_playing(sound), 0);
+    kit_play_sound(sound, KIT_PLAY_ONCE);
+    EXPECT_EQ(kit_sound_playing(sound), 1);
+    kit_sleep(99);
+    EXPECT_EQ(kit_sound_playing(sound), 1);
+    kit_sleep(1);
+    EXPECT_EQ(kit_sound_playing(sound), 0);
+
+    kit_play_sound(sound, KIT_PLAY_LOOP);
+    kit_sleep(100000);
+    EXPECT_EQ(kit_sound_playing(sound), 1);
+    kit_set_sound_volume(50, sound);  // a volume change does not stop it
+    EXPECT_EQ(kit_sound_playing(sound), 1);
+}
+
+TEST_F(SoundTest, AFurtherPlayWithAllBuffersBusyRestartsTheOldest) {
+    write_file("s.wav", wav_bytes(100));
+    int sound = kit_load_sound("s.wav", 3);
+    ASSERT_GE(sound, 0);
+    kit_play_sound(sound, KIT_PLAY_LOOP);  // the oldest: would play forever
+    kit_sleep(10);
+    kit_play_sound(sound, KIT_PLAY_ONCE);
+    kit_sleep(10);
+    kit_play_sound(sound, KIT_PLAY_ONCE);
+    kit_sleep(10);
+    kit_play_sound(sound, KIT_PLAY_ONCE);  // takes over the looping buffer
+    kit_sleep(99);
+    EXPECT_EQ(kit_sound_playing(sound), 1);
+    kit_sleep(1);
+    EXPECT_EQ(kit_sound_playing(sound), 0);
+}
+
+TEST_F(SoundTest, UndecodableSoundsFailAndInvalidHandlesAreIgnored) {
+    write_file("bad.wav", std::vector<uint8_t>(500, 0x33));
+    EXPECT_EQ(kit_load_sound("bad.wav", 3), -1);
+    EXPECT_EQ(kit_load_sound("missing.wav", 3), -1);
+    kit_play_sound(-1, KIT_PLAY_ONCE);
+    kit_set_sound_volume(10, 99);
+    EXPECT_EQ(kit_sound_playing(-1), 0);
+}
+
+TEST_F(SoundTest, MusicPlaysOnceForItsLengthOrLoopsUntilReplaced) {
+    write_file("a.wav", wav_bytes(200));
+    write_file("b.wav", wav_bytes(300));
+    kit_play_music("a.wav", KIT_PLAY_ONCE);
+    EXPECT_EQ(kit_music_playing(), 1);
+    EXPECT_EQ(kit_music_path(), "a.wav");
+    kit_sleep(199);
+    EXPECT_EQ(kit_music_playing(), 1);
+    kit_sleep(1);
+    EXPECT_EQ(kit_music_playing(), 0);
+    EXPECT_EQ(kit_music_path(), "");
+
+    kit_play_music("a.wav", KIT_PLAY_LOOP);
+    kit_sleep(60000);
+    EXPECT_EQ(kit_music_playing(), 1);
+    kit_play_music("b.wav", KIT_PLAY_ONCE);  // replaces the loop
+    EXPECT_EQ(kit_music_path(), "b.wav");
+    kit_sleep(300);
+    EXPECT_EQ(kit_music_playing(), 0);
+
+    kit_play_music("a.wav", KIT_PLAY_LOOP);
+    kit_stop_music();
+    EXPECT_EQ(kit_music_playing(), 0);
+
+    // A file that cannot be decoded never plays, and it still stops the old.
+    kit_play_music("a.wav", KIT_PLAY_LOOP);
+    write_file("bad.mp3", std::vector<uint8_t>(4000, 0x00));
+    kit_play_music("bad.mp3", KIT_PLAY_LOOP);
+    EXPECT_EQ(kit_music_playing(), 0);
+    kit_play_music("missing.mp3", KIT_PLAY_LOOP);
+    EXPECT_EQ(kit_music_playing(), 0);
+}
+
+#ifdef VREXION_HAVE_LAME
+TEST_F(SoundTest, Mp3SoundsAndMusicPlayForTheirLength) {
+    write_file("s.mp3", mp3_bytes(1500));
+    int sound = kit_load_sound("s.mp3", 3);
+    ASSERT_GE(sound, 0);
+    auto measure = [](auto playing) {
+        int ms = 0;
+        while (playing() && ms < 10000) {
+            kit_sleep(1);
+            ++ms;
+        }
+        return ms;
+    };
+    kit_play_sound(sound, KIT_PLAY_ONCE);
+    // The encoder adds up to a few frames of padding.
+    EXPECT_NEAR(measure([&] { return kit_sound_playing(sound); }), 1500, 120);
+    kit_play_music("s.mp3", KIT_PLAY_ONCE);
+    EXPECT_NEAR(measure([] { return kit_music_playing(); }), 1500, 120);
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The main loop through the headless script runner.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "test_support.h"
+
+using namespace vrexion_test;
+using nlohmann::json;
+
+namespace {
+
+json run_and_dump(const std::string& dir, const std::string& script) {
+    ScriptResult result = run_script(dir, script + "\ndump " + dir + "/state.json\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    return json::parse(read_text(dir + "/state.json"));
+}
+
+std::vector<unsigned char> save_bytes_with(size_t offset, int32_t value) {
+    std::vector<unsigned char> bytes(1776, 0);
+    bytes[0] = 1;
+    std::memcpy(bytes.data() + offset, &value, 4);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(MainLoop, StartsAtTheBootLogoWithANewGame) {
+    std::string dir = make_game_dir(false);
+    json state = run_and_dump(dir, "run 1");
+    EXPECT_EQ(state["game_mode"], -1);
+    EXPECT_EQ(state["pass"], 1);
+    EXPECT_EQ(state["save"]["stage_unlock_flags"][0], 1);
+    EXPECT_EQ(state["save"]["ball_stock"], 11);
+    EXPECT_EQ(state["save"]["custom_palette_blue"][41], 255);
+}
+
+TEST(MainLoop, EscapeEndsTheProgramInThatPassWithoutSaving) {
+    std::string dir = make_game_dir(false);
+    ScriptResult result = run_script(dir,
+                                     "run 2\nset save.ball_stock 77\ndown ESCAPE\nrun 1\n"
+                                     "dump " + dir + "/after.json\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_FALSE(file_exists(dir + "/after.json")) << "no pass may run after Escape";
+    EXPECT_FALSE(file_exists(dir + "/System/Data_00.ppt"));
+}
+
+TEST(MainLoop, EscapeLeavesEvenTheDataErrorScreen) {
+    std::string dir = make_game_dir(false);
+    ScriptResult result = run_script(dir, "mode -101\nrun 3\ntap RETURN\ntap Z\ndown ESCAPE\nrun 1\ndump " + dir + "/x.json\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(file_exists(dir + "/x.json"));
+}
+
+TEST(MainLoop, UnlockAllNeedsF1AndF12InTheSamePass) {
+    struct Case {
+        const char* script;
+        int unlocked_stage_100;
+    } cases[] = {
+        {"down F1\ndown F12\nrun 1", 1},
+        {"down F1\nrun 1\ndown F12\nrun 1", 0},
+        {"down F12\nrun 2\nup F12\nrun 1\ndown F1\nrun 1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string dir = make_game_dir(false);
+        json state = run_and_dump(dir, c.script);
+        EXPECT_EQ(state["save"]["stage_unlock_flags"][99], c.unlocked_stage_100);
+        EXPECT_FALSE(file_exists(dir + "/System/Data_00.ppt")) << "unlocking does not save";
+    }
+}
+
+TEST(MainLoop, HiddenSwitchHoldsTheStockFromTheFirstPass) {
+    std::string dir = make_game_dir(false);
+    write_bytes(dir + "/System/Data_00.ppt", save_bytes_with(1764, 836913));
+    json state = run_and_dump(dir, "run 1");
+    EXPECT_EQ(state["save"]["ball_stock"], 99999999);
+    state = run_and_dump(dir, "run 1\nset save.ball_stock 3\nrun 1");
+    EXPECT_EQ(state["save"]["ball_stock"], 99999999);
+
+    std::string plain = make_game_dir(false);
+    write_bytes(plain + "/System/Data_00.ppt", save_bytes_with(1764, 836912));
+    EXPECT_EQ(run_and_dump(plain, "run 1")["save"]["ball_stock"], 0);
+}
+
+TEST(MainLoop, FrameRateReadOutSamplesOncePerSecond) {
+    std::string dir = make_game_dir(false);
+    // The clock starts at 0 and each pass lasts 25 ms: the first sample is
+    // taken in pass 40, until then the read-out shows the initial 16 ms.
+    EXPECT_DOUBLE_EQ(run_and_dump(dir, "run 39")["frame_rate"].get<double>(), 62.5);
+    EXPECT_DOUBLE_EQ(run_and_dump(dir, "run 40")["frame_rate"].get<double>(), 40.0);
+}
+
+TEST(MainLoop, ErrorScreens) {
+    std::string dir = make_game_dir(false);
+    // The data-error screen is left only by Escape.
+    EXPECT_EQ(run_and_dump(dir, "mode -101\ntap RETURN\ntap Z\ntap X\nrun 2")["game_mode"], -101);
+    // The editor-error screen hands over to the editor in the same pass.
+    json state = run_and_dump(dir, "mode -100\nrun 2\ntap Z");
+    EXPECT_EQ(state["game_mode"], -2);
+    EXPECT_EQ(run_and_dump(dir, "mode -100\nrun 2\ntap RETURN")["game_mode"], -2);
+    EXPECT_EQ(run_and_dump(dir, "mode -100\nrun 2\ntap X")["game_mode"], -100);
+}
+
+TEST(MainLoop, F5WritesA24BitScreenshotThroughTheSaveDialog) {
+    std::string dir = make_game_dir(false);
+    ScriptResult result = run_script(dir, "run 2\ndialog " + dir + "/shot\ntap F5\nrun 1\ntap F5\nrun 1\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    // The default extension is added to a name without one; the second F5
+    // found no answer queued and counts as cancelled.
+    std::vector<unsigned char> bmp = read_bytes(dir + "/shot.bmp");
+    ASSERT_GE(bmp.size(), 54u);
+    int32_t width, height;
+    int16_t bits;
+    std::memcpy(&width, bmp.data() + 18, 4);
+    std::memcpy(&height, bmp.data() + 22, 4);
+    std::memcpy(&bits, bmp.data() + 28, 2);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(std::abs(height), 768);
+    EXPECT_EQ(bits, 24);
+}
+
+TEST(MainLoop, ScriptErrorsAndUntilModeStatus) {
+    std::string dir = make_game_dir(false);
+    ScriptResult bad = run_script(dir, "run 1\nfly away\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find(":2:"), std::string::npos) << bad.output;
+    EXPECT_EQ(run_script(dir, "tap NOKEY\n").status, 2);
+    EXPECT_EQ(run_script(dir, "until-mode 5 10\n").status, 3);
+    EXPECT_EQ(run_script(dir, "mode 7\nuntil-mode 7 1\n").status, 0);
+    EXPECT_EQ(run_script(dir, "close\nrun 5\n").status, 0);
+}

@@ -1,0 +1,370 @@
+// Pictures of the stage editor: the background with its toolbar, grid,
+// palette frame and buttons placed exactly where the editor tests the
+// pointer, the highlight strip, the tool labels, and the colour picker
+// panel with its slider knob.
+#include "groups.h"
+
+#include <cmath>
+#include <string>
+
+namespace assetgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+TextStyle label(double size, Colour fill = pal::kWhite, Align align = Align::Centre) {
+    TextStyle st;
+    st.font = Font::CondensedBold;
+    st.size = size;
+    st.fill = fill;
+    st.outline = pal::kInk;
+    st.outline_width = 1.2;
+    st.align = align;
+    return st;
+}
+
+// Vertical label reading upwards, centred on (cx, cy).
+void vertical_label(cairo_t* cr, double cx, double cy, const std::string& text, double size, Colour c) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, -kPi / 2);
+    draw_text_in(cr, -60, -12, 120, 24, text, label(size, c));
+    cairo_restore(cr);
+}
+
+void small_button(cairo_t* cr, double x, double y, double w, double h, const std::string& text, Colour accent,
+                  double size = 14) {
+    button_plate(cr, x, y, w, h, text, accent, size);
+}
+
+void make_background(Output& out) {
+    Picture p(1024, 768);
+    cairo_t* cr = p.cr();
+    space_gradient(cr, 1024, 768, Colour{14, 16, 34}, Colour{8, 8, 20});
+
+    // Grid: 24 x 21 cells of 32 from (32, 32).
+    cairo_rectangle(cr, 32, 32, 768, 672);
+    set_colour(cr, Colour{10, 12, 28});
+    cairo_fill(cr);
+    for (int c = 0; c <= 24; ++c) {
+        cairo_move_to(cr, 32 + c * 32 + 0.5, 32);
+        cairo_line_to(cr, 32 + c * 32 + 0.5, 704);
+        set_colour(cr, c % 4 == 0 ? Colour{50, 60, 110} : Colour{30, 36, 70});
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    for (int r = 0; r <= 21; ++r) {
+        cairo_move_to(cr, 32, 32 + r * 32 + 0.5);
+        cairo_line_to(cr, 800, 32 + r * 32 + 0.5);
+        set_colour(cr, r % 7 == 0 ? Colour{50, 60, 110} : Colour{30, 36, 70});
+        cairo_stroke(cr);
+    }
+    cairo_rectangle(cr, 31, 31, 770, 674);
+    set_colour(cr, pal::kCyan.with_alpha(200));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+
+    // Toolbar (y 0..31).
+    cairo_rectangle(cr, 0, 0, 1024, 32);
+    set_colour(cr, Colour{22, 26, 56});
+    cairo_fill(cr);
+    // Label right of the corner overlay the game draws at (5, 5).
+    draw_text_in(cr, 30, 0, 67, 32, "EDITOR", label(16, pal::kLime.scaled(1.2)));
+    small_button(cr, 97, 0, 161, 32, "\u25c0 MAIN MENU", pal::kRed, 15);
+    small_button(cr, 320, 0, 160, 32, "IMPORT PICTURE", pal::kGold, 15);
+    small_button(cr, 480, 0, 160, 32, "\u25c0 PAGE", pal::kCyan, 15);
+    small_button(cr, 640, 0, 160, 32, "PAGE \u25b6", pal::kCyan, 15);
+    draw_text_in(cr, 800, 0, 64, 32, "COLOUR", label(12, pal::kGrey.scaled(1.3)));
+    small_button(cr, 864, 0, 160, 32, "", pal::kMagenta);
+
+    // Left edge: ball speed (+ at y 192, - at y 224, number at y 265) and
+    // bar half-width (+ at y 640, - at y 672, number at y 750).
+    cairo_rectangle(cr, 0, 32, 31, 736);
+    set_colour(cr, Colour{18, 20, 44});
+    cairo_fill(cr);
+    vertical_label(cr, 16, 130, "BALL SPEED", 14, pal::kCyan.scaled(1.3));
+    small_button(cr, 0, 192, 32, 32, "+", pal::kCyan, 20);
+    small_button(cr, 0, 224, 32, 32, "\u2212", pal::kCyan, 20);
+    rounded_rect(cr, 0, 262, 32, 22, 3);
+    set_colour(cr, Colour{200, 205, 220});
+    cairo_fill(cr);
+    vertical_label(cr, 16, 580, "BAR WIDTH", 14, pal::kGold.scaled(1.2));
+    small_button(cr, 0, 640, 32, 32, "+", pal::kGold, 20);
+    small_button(cr, 0, 672, 32, 32, "\u2212", pal::kGold, 20);
+    rounded_rect(cr, 0, 747, 34, 21, 3);
+    set_colour(cr, Colour{200, 205, 220});
+    cairo_fill(cr);
+
+    // Bar preview strip under the grid.
+    cairo_rectangle(cr, 32, 706, 768, 62);
+    set_colour(cr, Colour{12, 14, 32});
+    cairo_fill(cr);
+    draw_text(cr, 40, 724, "BAR PREVIEW", label(13, pal::kGrey, Align::Left));
+    cairo_move_to(cr, 32, 754.5);
+    cairo_line_to(cr, 800, 754.5);
+    set_colour(cr, pal::kGold.with_alpha(60));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+
+    // Right column: palette (7 x 9 cells from (800, 224)), selection,
+    // tool label and the six buttons.
+    neon_panel(cr, 804, 38, 216, 176, pal::kCyan, 200, 10);
+    draw_text(cr, 912, 66, "BLOCK PALETTE", label(17, pal::kCyan.scaled(1.3)));
+    static const char* kHelp[] = {"left click: place", "right click: erase", "middle: take colour",
+                                  "PAGE: more blocks", "hold SPACE: help"};
+    for (int i = 0; i < 5; ++i) draw_text(cr, 820, 96 + i * 22, kHelp[i], label(14, pal::kGrey.scaled(1.2), Align::Left));
+    cairo_rectangle(cr, 800, 224, 224, 288);
+    set_colour(cr, Colour{10, 12, 28});
+    cairo_fill(cr);
+    for (int k = 0; k <= 7; ++k) {
+        cairo_move_to(cr, 800 + k * 32 + 0.5, 224);
+        cairo_line_to(cr, 800 + k * 32 + 0.5, 512);
+        set_colour(cr, Colour{34, 40, 80});
+        cairo_stroke(cr);
+    }
+    for (int j = 0; j <= 9; ++j) {
+        cairo_move_to(cr, 800, 224 + j * 32 + 0.5);
+        cairo_line_to(cr, 1024, 224 + j * 32 + 0.5);
+        set_colour(cr, Colour{34, 40, 80});
+        cairo_stroke(cr);
+    }
+    cairo_rectangle(cr, 800, 223, 224, 290);
+    set_colour(cr, pal::kCyan.with_alpha(200));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    draw_text_in(cr, 800, 512, 190, 32, "SELECTED \u25b6", label(16, pal::kWhite, Align::Right));
+    cairo_rectangle(cr, 991, 511, 33, 34);
+    set_colour(cr, pal::kGold);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    draw_text(cr, 912, 584, "TOOL", label(14, pal::kGrey.scaled(1.2)));
+    rounded_rect(cr, 830, 590, 164, 36, 5);
+    set_colour(cr, pal::kLime.with_alpha(140));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    small_button(cr, 832, 640, 80, 32, "CLEAR", pal::kRed);
+    small_button(cr, 912, 640, 80, 32, "PEN", pal::kLime);
+    small_button(cr, 832, 672, 80, 32, "EMPTY PEN", pal::kLime, 12);
+    small_button(cr, 912, 672, 80, 32, "ERASER", pal::kLime);
+    small_button(cr, 832, 704, 80, 32, "SAVE", pal::kGold);
+    small_button(cr, 912, 704, 80, 32, "OPEN", pal::kGold);
+    out.jpg(p, "BACK07.jpg", 95);
+}
+
+// Highlight strip: tiles 0/1 for the 80 x 32 buttons, 2/3 for the 160 x 32
+// toolbar buttons, 4/5 for 32 x 32 cells. Each tile is drawn at the top-left
+// of its button, so everything right of the button's width stays clear.
+void make_highlights(Output& out) {
+    Picture p(160, 192);
+    cairo_t* cr = p.cr();
+    auto frame = [&](double y, double w, Colour c, int fill_alpha) {
+        rounded_rect(cr, 1, y + 1, w - 2, 30, 4);
+        set_colour(cr, c.with_alpha(fill_alpha));
+        cairo_fill_preserve(cr);
+        set_colour(cr, c);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    };
+    frame(0, 80, pal::kWhite, 50);
+    frame(32, 80, pal::kGold, 110);
+    frame(64, 160, pal::kWhite, 45);
+    frame(96, 160, pal::kGold, 100);
+    // Cell hover: a gold ring between two dark lines, visible over light
+    // and dark cells alike, with an open middle.
+    cairo_rectangle(cr, 0.5, 128.5, 31, 31);
+    set_colour(cr, pal::kInk);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 2, 130, 28, 28);
+    set_colour(cr, pal::kGold.scaled(1.2));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 3.5, 131.5, 25, 25);
+    set_colour(cr, pal::kInk.with_alpha(200));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    // Cell held: a filled golden frame.
+    cairo_rectangle(cr, 1, 161, 30, 30);
+    set_colour(cr, pal::kGold.with_alpha(90));
+    cairo_fill_preserve(cr);
+    set_colour(cr, pal::kGold);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    out.png(p, "Editor.png");
+}
+
+void make_tool_labels(Output& out) {
+    Picture p(160, 96);
+    cairo_t* cr = p.cr();
+    static const char* kNames[3] = {"PEN", "EMPTY-CELL PEN", "ERASER"};
+    static constexpr Colour kAccents[3] = {pal::kLime, pal::kCyan, pal::kRed};
+    for (int t = 0; t < 3; ++t) {
+        double y = t * 32;
+        rounded_rect(cr, 1.5, y + 1.5, 157, 29, 5);
+        set_colour(cr, kAccents[t].scaled(0.3));
+        cairo_fill_preserve(cr);
+        set_colour(cr, kAccents[t]);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        draw_text_in(cr, 0, y, 160, 32, kNames[t], label(t == 1 ? 15 : 18, pal::kWhite));
+    }
+    out.png(p, "modo.png");
+}
+
+void make_small_pictures(Output& out) {
+    {  // Palette cell that cannot be chosen.
+        Picture p(32, 32);
+        cairo_t* cr = p.cr();
+        cairo_rectangle(cr, 1, 1, 30, 30);
+        set_colour(cr, Colour{40, 40, 56});
+        cairo_fill(cr);
+        cairo_arc(cr, 16, 16, 9, 0, 2 * kPi);
+        set_colour(cr, pal::kRed.with_alpha(220));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 9.5, 22.5);
+        cairo_line_to(cr, 22.5, 9.5);
+        cairo_stroke(cr);
+        out.png(p, "effect19.png");
+    }
+    {  // Frame over the colour button (the box of the current colour shows
+       // through the open middle).
+        Picture p(160, 32);
+        cairo_t* cr = p.cr();
+        cairo_rectangle(cr, 1, 1, 158, 30);
+        set_colour(cr, pal::kWhite);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 3.5, 3.5, 153, 25);
+        set_colour(cr, pal::kInk.with_alpha(200));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        rounded_rect(cr, 6, 8, 58, 16, 4);
+        set_colour(cr, Colour{14, 16, 34, 220});
+        cairo_fill(cr);
+        draw_text_in(cr, 6, 8, 58, 16, "PICK \u25b6", label(11, pal::kWhite));
+        out.png(p, "effect22.png");
+    }
+    {  // Slider knob: 16 x 28, its middle at the slider value.
+        Picture p(16, 28);
+        cairo_t* cr = p.cr();
+        rounded_rect(cr, 1, 1, 14, 26, 4);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 16, 0);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.95, 0.96, 1);
+        cairo_pattern_add_color_stop_rgb(g, 1, 0.55, 0.58, 0.7);
+        cairo_set_source(cr, g);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(g);
+        set_colour(cr, pal::kInk);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        for (int k = 0; k < 3; ++k) {
+            cairo_move_to(cr, 4, 9.5 + k * 4);
+            cairo_line_to(cr, 12, 9.5 + k * 4);
+        }
+        set_colour(cr, Colour{60, 64, 90});
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        out.png(p, "effect21.png");
+    }
+}
+
+// Colour picker panel at (262, 134), drawn opaque. Local coordinates are
+// screen coordinates minus (262, 134).
+void make_picker(Output& out) {
+    Picture p(512, 512);
+    cairo_t* cr = p.cr();
+    space_gradient(cr, 512, 512, Colour{24, 28, 60}, Colour{10, 10, 26});
+    cairo_rectangle(cr, 1, 1, 510, 510);
+    set_colour(cr, pal::kMagenta);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    draw_text(cr, 20, 34, "COLOUR", label(24, pal::kWhite, Align::Left));
+    // Swatch wells: presets (rows at local y 65) and customs (y 385).
+    auto wells = [&](double y0) {
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 14; ++k) {
+                cairo_rectangle(cr, 32 + 32 * k, y0 - 1 + 32 * j, 32, 32);
+                set_colour(cr, Colour{8, 8, 20});
+                cairo_fill(cr);
+            }
+    };
+    draw_text(cr, 33, 58, "PRESETS", label(15, pal::kGold.scaled(1.2), Align::Left));
+    wells(65);
+    draw_text(cr, 33, 378, "CUSTOM   left: use   right: copy the framed one here", label(15, pal::kGold.scaled(1.2), Align::Left));
+    wells(385);
+    // Preview well at local (33, 193)..(95, 287).
+    cairo_rectangle(cr, 31, 191, 66, 98);
+    set_colour(cr, pal::kWhite);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    draw_text(cr, 64, 184, "NOW", label(13, pal::kGrey.scaled(1.3)));
+    // Sliders: read-outs at local x 130, knobs from local x 162 + value.
+    static const char* kNames[3] = {"R", "G", "B"};
+    static constexpr Colour kTracks[3] = {{255, 60, 60}, {60, 255, 60}, {70, 90, 255}};
+    for (int i = 0; i < 3; ++i) {
+        double y = 194 + 32 * i;
+        draw_text(cr, 114, y + 19, kNames[i], label(17, kTracks[i]));
+        rounded_rect(cr, 126, y + 2, 34, 22, 3);
+        set_colour(cr, Colour{70, 72, 90});
+        cairo_fill(cr);
+        cairo_rectangle(cr, 170, y + 11, 256, 6);
+        cairo_pattern_t* g = cairo_pattern_create_linear(170, 0, 426, 0);
+        cairo_pattern_add_color_stop_rgb(g, 0, 0.05, 0.05, 0.08);
+        cairo_pattern_add_color_stop_rgb(g, 1, kTracks[i].r / 255.0, kTracks[i].g / 255.0, kTracks[i].b / 255.0);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        cairo_rectangle(cr, 169.5, y + 10.5, 257, 7);
+        set_colour(cr, pal::kGrey);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    // Reset (local 352..415, 32..63) and OK (352..415, 320..351).
+    draw_text(cr, 344, 53, "custom colours:", label(14, pal::kGrey.scaled(1.2), Align::Right));
+    button_plate(cr, 352, 32, 64, 32, "RESET", pal::kRed, 15);
+    button_plate(cr, 352, 320, 64, 32, "OK", pal::kLime, 18);
+    draw_text(cr, 256, 502, "drag the knobs or click a colour", label(14, pal::kGrey));
+    out.png(p, "effect20.png");
+}
+
+// Space overlay: the editor's help card over the grid.
+void make_space_overlay(Output& out) {
+    Picture p(1024, 768);
+    cairo_t* cr = p.cr();
+    neon_panel(cr, 96, 120, 640, 500, pal::kLime, 235, 16);
+    TextStyle title = label(34, pal::kWhite);
+    title.glow = pal::kLime;
+    title.glow_width = 14;
+    draw_text(cr, 416, 172, "EDITOR HELP", title);
+    static const char* kLines[] = {
+        "Left button on the grid: the tool's action",
+        "   PEN places the selected block (right button erases)",
+        "   EMPTY-CELL PEN places only on empty cells",
+        "   ERASER erases (right button places)",
+        "Middle button: take the colour of a block",
+        "COLOUR (top right): choose the colour of new blocks",
+        "IMPORT PICTURE: a 24 x 21 picture becomes blocks",
+        "Left edge + / \u2212 : ball speed (top) and bar width (bottom)",
+        "SAVE / OPEN: stage files (.vrex)",
+        "Play a saved stage: main menu, PLAY STAGE FILE",
+    };
+    for (int i = 0; i < 10; ++i)
+        draw_text(cr, 130, 222 + i * 36, kLines[i], label(19, i == 1 || i == 2 || i == 3 ? pal::kGrey.scaled(1.3) : pal::kWhite, Align::Left));
+    draw_text(cr, 416, 600, "release SPACE to go on editing", label(16, pal::kLime.scaled(1.2)));
+    out.png(p, "effect23.png");
+}
+
+}  // namespace
+
+void make_editor(Output& out) {
+    make_background(out);
+    make_highlights(out);
+    make_tool_labels(out);
+    make_small_pictures(out);
+    make_picker(out);
+    make_space_overlay(out);
+}
+
+}  // namespace assetgen

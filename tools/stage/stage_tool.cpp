@@ -1,0 +1,134 @@
+// vrexion-stage: compiles stage text into stage files and back, and tells
+// what a stage file holds.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "autoplay.h"
+#include "stage_text.h"
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "vrexion-stage: %s\n", message.c_str());
+    return 1;
+}
+
+bool read_file(const char* path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = all.str();
+    return true;
+}
+
+// A stage file is exactly one stage record.
+bool load_stage_file(const char* path, StageRecord& stage, std::string& error) {
+    std::string bytes;
+    if (!read_file(path, bytes)) {
+        error = std::string("cannot read ") + path;
+        return false;
+    }
+    if (bytes.size() != sizeof(StageRecord)) {
+        error = std::string(path) + " is not a stage file (" + std::to_string(bytes.size()) + " bytes, a stage has " +
+                std::to_string(sizeof(StageRecord)) + ")";
+        return false;
+    }
+    std::memcpy(&stage, bytes.data(), sizeof stage);
+    return true;
+}
+
+int compile(const char* text_path, const char* out_path) {
+    std::string text, error;
+    if (!read_file(text_path, text)) return fail(std::string("cannot read ") + text_path);
+    StageRecord stage;
+    if (!parse_stage_text(text, stage, error)) return fail(std::string(text_path) + ": " + error);
+    std::string temp = std::string(out_path) + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&stage), sizeof stage);
+        if (!out.flush()) return fail(std::string("cannot write ") + out_path);
+    }
+    if (std::rename(temp.c_str(), out_path) != 0) {
+        std::remove(temp.c_str());
+        return fail(std::string("cannot write ") + out_path);
+    }
+    return 0;
+}
+
+int decompile(const char* path) {
+    StageRecord stage;
+    std::string error;
+    if (!load_stage_file(path, stage, error)) return fail(error);
+    std::fputs(format_stage_text(stage).c_str(), stdout);
+    return 0;
+}
+
+int info(const char* path) {
+    StageRecord stage;
+    std::string error;
+    if (!load_stage_file(path, stage, error)) return fail(error);
+    std::printf("kind %d (%s)\n", stage.stage_kind,
+                stage.stage_kind == kBuiltinStageKind ? "built-in" : stage.stage_kind == kUserStageKind ? "user" : "other");
+    std::printf("bar %d\nspeed %d\n", stage.bar_half_width, stage.ball_speed);
+    int counts[101] = {};
+    int others = 0, required = 0;
+    for (int32_t value : stage.cell_grid) {
+        if (value >= 0 && value <= 100)
+            ++counts[value];
+        else
+            ++others;
+        if (is_required_block(value)) ++required;
+    }
+    for (int value = 1; value <= 100; ++value)
+        if (counts[value])
+            std::printf("%4d x %-3s %3d %s\n", counts[value], block_code(value).c_str(), value, block_name(value));
+    if (others) std::printf("%4d cells outside 0..100\n", others);
+    std::printf("required %d\nempty %d\n", required, counts[0]);
+    return 0;
+}
+
+int autoplay(int argc, char** argv) {
+    AutoplayOptions options;
+    const char* file = nullptr;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (std::strcmp(argv[i], "--max-passes") == 0 && i + 1 < argc)
+            options.max_passes = std::atoi(argv[++i]);
+        else if (!file)
+            file = argv[i];
+        else
+            return fail("autoplay takes one stage file");
+    }
+    if (!file) return fail("autoplay takes one stage file");
+    AutoplayResult result = autoplay_stage(file, options);
+    if (!result.error.empty()) return fail(result.error), 2;
+    std::printf("%s: %s in %d passes, %d shots, score %d\n", file, result.cleared ? "cleared" : "failed",
+                result.passes, result.shots, result.score);
+    return result.cleared ? 0 : 1;
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: vrexion-stage compile TEXT FILE.vrex\n"
+                 "       vrexion-stage decompile FILE.vrex\n"
+                 "       vrexion-stage info FILE.vrex\n"
+                 "       vrexion-stage autoplay [--seed N] [--max-passes N] FILE.vrex\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string command = argc > 1 ? argv[1] : "";
+    if (command == "compile" && argc == 4) return compile(argv[2], argv[3]);
+    if (command == "decompile" && argc == 3) return decompile(argv[2]);
+    if (command == "info" && argc == 3) return info(argv[2]);
+    if (command == "autoplay") return autoplay(argc, argv);
+    usage();
+    return 2;
+}
