@@ -400,7 +400,9 @@ Song compose(const SongPlan& p) {
     Instrument bell = lead_instrument(Lead::bell);
     s.tracks[kBellTrack] = {bell, 0.3f, 0.25f, 0.35f, 0.3f, {}};
     const float pad_pans[4] = {-0.55f, 0.55f, -0.2f, 0.2f};
-    float pad_gain = p.chords == ChordStyle::stabs ? 0.0f : p.chords == ChordStyle::pad_and_stabs ? 0.18f : 0.26f;
+    // With stabs alone the pad only carries the breakdown and the close.
+    const bool pad_everywhere = p.chords != ChordStyle::stabs;
+    float pad_gain = p.chords == ChordStyle::pad ? 0.26f : 0.18f;
     for (int v = 0; v < 4; ++v) s.tracks[kPadTrack + v] = {pad_instrument(p.energy), pad_gain, pad_pans[v], 0.5f, 0.f, {}};
     s.tracks[kBassTrack] = {bass_instrument(p.bass), 0.9f, 0.0f, 0.03f, 0.f, {}};
     s.tracks[kArpTrack] = {arp_instrument(), 0.32f, 0.35f, 0.25f, 0.35f, {}};
@@ -443,6 +445,13 @@ Song compose(const SongPlan& p) {
                     s.tracks[kBellTrack].notes.push_back({beat, len, double(pitch + 12), v});
             }
         }
+        if (section == 'C') {
+            // The breakdown keeps the tune alive: the main melody on the bell.
+            for (const MelodyNote& n : melody_a) {
+                int pitch = scale_pitch(p, lead_base, n.degree, chords[n.step / 16]);
+                s.tracks[kBellTrack].notes.push_back({bar * 4 + n.step / 4.0, n.length / 4.0 * 0.92, double(pitch), 0.9f});
+            }
+        }
         if (section == 'E') {
             int home = scale_pitch(p, lead_base, 0, 1);
             s.tracks[kLeadTrack].notes.push_back({bar * 4.0, 6.0, double(home), 0.9f});
@@ -457,15 +466,16 @@ Song compose(const SongPlan& p) {
             auto voicing = voice_chord(p, chord, 63);
 
             // Pad: held for the bar, or through bars of the same chord.
-            if (pad_gain > 0 || section == 'C' || section == 'E') {
+            if (pad_everywhere || section == 'C' || section == 'E') {
                 bool extend = section != 'E' && !last && chords[(b + 1) % chords.size()] == chord;
                 bool continued = section != 'E' && b > 0 && chords[(b - 1) % chords.size()] == chord;
                 if (!continued) {
                     int span = 1;
                     while (extend && b + span < bars && chords[(b + span) % chords.size()] == chord) ++span;
                     double len = section == 'E' ? 7.0 : span * 4.0 - 0.1;
-                    for (size_t v = 0; v < voicing.size() && v < 4; ++v)
-                        s.tracks[kPadTrack + v].notes.push_back({bar * 4.0, len, double(voicing[v]), 0.9f});
+                    float v = section == 'C' ? 1.4f : 0.9f;  // the pad carries the breakdown
+                    for (size_t k = 0; k < voicing.size() && k < 4; ++k)
+                        s.tracks[kPadTrack + k].notes.push_back({bar * 4.0, len, double(voicing[k]), v});
                 }
             }
             // Stabs on the off-beats.
@@ -474,7 +484,7 @@ Song compose(const SongPlan& p) {
                     for (int pitch : voicing) s.tracks[kStabTrack].notes.push_back({bar * 4 + st / 4.0, 0.2, double(pitch + 12), 0.8f});
             }
             // Bass.
-            if (section != 'C' || b >= bars / 2) {
+            {
                 const char* pat = section == 'E' ? "R---------------" : bass_pattern(p.bass);
                 if (section == 'C' || (section == 'I' && b < bars / 2)) pat = "R-------R-------";
                 int root = bass_root(p, chord);
