@@ -454,10 +454,10 @@ Song compose(const SongPlan& p) {
         }
         if (section == 'E') {
             int home = scale_pitch(p, lead_base, 0, 1);
-            s.tracks[kLeadTrack].notes.push_back({bar * 4.0, 6.0, double(home), 0.9f});
+            s.tracks[kLeadTrack].notes.push_back({bar * 4.0, 6.0, double(home), 0.7f});
             // A bell climbs the home chord once more.
             int k = 0;
-            for (int d : {0, 2, 4, 7}) s.tracks[kBellTrack].notes.push_back({bar * 4.0 + 0.5 * k++, 4.0, double(scale_pitch(p, lead_base + 12, d, 1)), 0.7f});
+            for (int d : {0, 2, 4, 7}) s.tracks[kBellTrack].notes.push_back({bar * 4.0 + 0.5 * k++, 4.0, double(scale_pitch(p, lead_base, d, 1)), 0.7f});
         }
 
         for (int b = 0; b < bars; ++b, ++bar) {
@@ -473,7 +473,8 @@ Song compose(const SongPlan& p) {
                     int span = 1;
                     while (extend && b + span < bars && chords[(b + span) % chords.size()] == chord) ++span;
                     double len = section == 'E' ? 7.0 : span * 4.0 - 0.1;
-                    float v = section == 'C' ? 1.4f : 0.9f;  // the pad carries the breakdown
+                    // The pad carries the breakdown and settles softly at the close.
+                    float v = section == 'C' ? 1.4f : section == 'E' ? 0.7f : 0.9f;
                     for (size_t k = 0; k < voicing.size() && k < 4; ++k)
                         s.tracks[kPadTrack + k].notes.push_back({bar * 4.0, len, double(voicing[k]), v});
                 }
@@ -497,7 +498,7 @@ Song compose(const SongPlan& p) {
                     if (ch == '5') pitch = root + scale_pitch(p, p.key, chord + 3, chord) - scale_pitch(p, p.key, chord - 1, chord);
                     if (ch == 'O') pitch = root + 12;
                     double beats = section == 'E' ? 7.0 : len / 4.0 * 0.9;
-                    float v = st % 4 == 0 ? 1.0f : 0.8f;
+                    float v = section == 'E' ? 0.75f : st % 4 == 0 ? 1.0f : 0.8f;
                     s.tracks[kBassTrack].notes.push_back({bar * 4 + st / 4.0, beats, double(pitch), v});
                 }
             }

@@ -142,7 +142,7 @@ void add_songs(std::vector<SoundFile>& out) {
     out.push_back({"image/Sound/End.mp3",
                    [] {
                        Song s = compose(ending_plan());
-                       s.tail_seconds = 3.0;
+                       s.tail_seconds = 5.0;
                        return render_song(s);
                    },
                    true, 128});
