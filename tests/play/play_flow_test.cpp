@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -115,6 +116,43 @@ TEST_F(PlayFlow, ClearingUnlocksTheNextStageAndKeepsTheRecords) {
     EXPECT_EQ(d["save"]["stage_fewest_shots"][5], 1);
     EXPECT_GE(d["save"]["stage_best_scores"][5].get<int>(), 5);
     EXPECT_EQ(d["save"]["ball_stock"], 11) << "the ball in play went back to the stock";
+}
+
+// A silent 16-bit mono WAV of `ms` milliseconds (the sound layer takes
+// the format from the content, whatever the file's extension).
+std::vector<unsigned char> silent_wav(int ms) {
+    const uint32_t rate = 22050, samples = rate * uint32_t(ms) / 1000, data = samples * 2;
+    std::vector<unsigned char> bytes(44 + data, 0);
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bytes[at], &v, 2); };
+    std::memcpy(&bytes[0], "RIFF", 4);
+    put32(4, 36 + data);
+    std::memcpy(&bytes[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 1);
+    put32(24, rate);
+    put32(28, rate * 2);
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(&bytes[36], "data", 4);
+    put32(40, data);
+    return bytes;
+}
+
+TEST_F(PlayFlow, ClearBannerWaitsForTheClearSoundBeforeFading) {
+    // One second of clear sound: 40 passes at full brightness, then the
+    // 51-pass fade-out.
+    std::filesystem::create_directories(dir + "/image/SE");
+    write_bytes(dir + "/image/SE/SE06.mp3", silent_wav(1000));
+    write_bytes(dir + "/System/Data_01.vrex", stage_file({{3, 3, 11}}, 29712, 45, 5));
+    json d = dump_after(dir, std::string(kStart) + "set fade_level 255\nrun 1\nrun 30\n");
+    EXPECT_EQ(d["play"]["play_phase"], 2);
+    EXPECT_EQ(d["fade_level"], 255);
+    d = dump_after(dir, std::string(kStart) + "set fade_level 255\nrun 1\nrun 45\n");
+    EXPECT_EQ(d["play"]["play_phase"], 2);
+    EXPECT_LT(d["fade_level"].get<int>(), 255);
+    EXPECT_GT(d["fade_level"].get<int>(), 200);
 }
 
 TEST_F(PlayFlow, DamagedStagesNeverStallOrEscapeTheirTables) {
