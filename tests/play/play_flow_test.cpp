@@ -98,6 +98,33 @@ TEST_F(PlayFlow, ReturnAndCInOnePauseFrameOpenTheHelpPage) {
     EXPECT_EQ(d["game_mode"], 3);
 }
 
+TEST_F(PlayFlow, QuitFromEachStageSourceHandsOverToItsScreen) {
+    write_bytes(dir + "/mine.vrex", stage_file({{7, 7, 1}}, 0, 45, 5));
+    struct Case {
+        const char* what;
+        std::string start;
+        int mode, stock, best_stage;
+    };
+    const Case cases[] = {
+        {"built-in", kStart, 2, 11, 0},
+        {"user stage", "set save.ball_stock 4\nset stage_step -1\nmode 3\ndialog " + dir + "/mine.vrex\n", 1, 4, 0},
+        // The fourth random-run stage: stock 16 while it runs, the saved
+        // stock and the best stage afterwards.
+        {"random run", "set stage_index 105\nset stage_step -2\nset saved_stock 7\nmode 3\n", 5, 7, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json running = dump_after(dir, c.start + "set fade_level 255\nrun 3\ntap Z\nrun 1\n");
+        EXPECT_EQ(running["game_mode"], 3);
+        if (c.best_stage > 0) EXPECT_EQ(running["save"]["ball_stock"], 15);
+        json d = dump_after(dir, c.start + "set fade_level 255\nrun 3\ntap Z\nrun 1\ntap SPACE\ntap RETURN\nrun 60\n");
+        EXPECT_EQ(d["game_mode"], c.mode);
+        EXPECT_EQ(d["save"]["ball_stock"], c.stock);
+        EXPECT_EQ(d["save"]["random_run_best_stage"], c.best_stage);
+        if (c.mode == 1) EXPECT_EQ(d["menu_state"], 0);
+    }
+}
+
 TEST_F(PlayFlow, FailureSetsTheStockToEleven) {
     json d = dump_after(dir, std::string(kStart) +
                                  "set save.ball_stock 2\nset fade_level 255\nrun 3\ntap Z\nuntil-mode 2 2000\n");
