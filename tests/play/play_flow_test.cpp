@@ -182,6 +182,20 @@ TEST_F(PlayFlow, ClearBannerWaitsForTheClearSoundBeforeFading) {
     EXPECT_GT(d["fade_level"].get<int>(), 200);
 }
 
+TEST_F(PlayFlow, StageThatClearsDuringTheFadeInStillEnds) {
+    // The clear banner waits for the fade-in before it fades out; the two
+    // never hold the fade level between them.
+    std::filesystem::create_directories(dir + "/image/SE");
+    write_bytes(dir + "/image/SE/SE06.mp3", silent_wav(1000));
+    write_bytes(dir + "/System/Data_01.vrex", stage_file({}, 29712, 45, 5));
+    json d = dump_after(dir, std::string(kStart) + "set fade_level 0\nrun 30\n");
+    EXPECT_EQ(d["play"]["play_phase"], 2);
+    EXPECT_EQ(d["play"]["stage_step"], 1);
+    EXPECT_GT(d["fade_level"].get<int>(), 100);
+    d = dump_after(dir, std::string(kStart) + "set fade_level 0\nuntil-mode 2 200\n");
+    EXPECT_EQ(d["save"]["stage_unlock_flags"][1], 1);
+}
+
 TEST_F(PlayFlow, DamagedStagesNeverStallOrEscapeTheirTables) {
     // Ball speed of two billion, huge bar, values far outside the blocks.
     write_bytes(dir + "/System/Data_01.vrex",
