@@ -116,12 +116,16 @@ TEST_F(PlayFlow, QuitFromEachStageSourceHandsOverToItsScreen) {
         SCOPED_TRACE(c.what);
         json running = dump_after(dir, c.start + "set fade_level 255\nrun 3\ntap Z\nrun 1\n");
         EXPECT_EQ(running["game_mode"], 3);
-        if (c.best_stage > 0) EXPECT_EQ(running["save"]["ball_stock"], 15);
+        if (c.best_stage > 0) {
+            EXPECT_EQ(running["save"]["ball_stock"], 15);
+        }
         json d = dump_after(dir, c.start + "set fade_level 255\nrun 3\ntap Z\nrun 1\ntap SPACE\ntap RETURN\nrun 60\n");
         EXPECT_EQ(d["game_mode"], c.mode);
         EXPECT_EQ(d["save"]["ball_stock"], c.stock);
         EXPECT_EQ(d["save"]["random_run_best_stage"], c.best_stage);
-        if (c.mode == 1) EXPECT_EQ(d["menu_state"], 0);
+        if (c.mode == 1) {
+            EXPECT_EQ(d["menu_state"], 0);
+        }
     }
 }
 
