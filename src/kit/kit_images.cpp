@@ -85,7 +85,10 @@ void blit(const ImageRef& image, int x, int y, bool transparent) {
     int y1 = std::max(y, draw_state.clip_y1), y2 = std::min(y + image.height, draw_state.clip_y2);
     if (x1 >= x2 || y1 >= y2) return;
     const int stride = picture.pixels.width;
-    const bool straight_copy = !transparent && opacity == 255 && bright_is_plain();
+    const bool plain = opacity == 255 && bright_is_plain();
+    const bool straight_copy = plain && !transparent;
+    // Opaque picture drawn with the flag: only black is skipped.
+    const bool skip_black_copy = plain && transparent && !picture.has_alpha;
     for (int dy = y1; dy < y2; ++dy) {
         const uint32_t* src = picture.pixels.data.data() + size_t(image.y + dy - y) * stride +
                               (image.x + x1 - x);
@@ -93,6 +96,9 @@ void blit(const ImageRef& image, int x, int y, bool transparent) {
         const int count = x2 - x1;
         if (straight_copy) {
             for (int i = 0; i < count; ++i) dst[i] = src[i] | 0xFF000000u;
+        } else if (skip_black_copy) {
+            for (int i = 0; i < count; ++i)
+                if (src[i] & 0xFFFFFFu) dst[i] = src[i];
         } else {
             for (int i = 0; i < count; ++i) put_pixel(dst + i, src[i], transparent, opacity);
         }

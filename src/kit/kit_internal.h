@@ -47,7 +47,7 @@ struct Pixels {
 bool decode_picture(const uint8_t* bytes, size_t size, Pixels& out);
 // Largest picture side and pixel count accepted from a file.
 constexpr int kMaxPictureSide = 16384;
-constexpr int64_t kMaxPicturePixels = int64_t(8192) * 8192;
+constexpr int64_t kMaxPicturePixels = int64_t(4096) * 4096;
 
 // A whole 24-bit BMP file of `pixels` (row-major 0xAARRGGBB, `stride`
 // pixels per row).

@@ -21,6 +21,13 @@ public:
 
     const std::string& dir() const { return dir_; }
 
+    // Puts a silent sound of `milliseconds` at the asset path `path` (as
+    // the game names it, e.g. "image\\SE\\SE02.mp3"), so music timing does
+    // not depend on the generated sounds.
+    Script& sound_file(const std::string& path, int milliseconds);
+    // Silent stand-ins for the jingle and the front end's music.
+    Script& front_end_music();
+
     // A raw script line, e.g. "mode 2" or "set save.ball_stock 7".
     Script& line(const std::string& text);
     // Holds or releases keys (by the runner's key names).

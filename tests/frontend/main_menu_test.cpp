@@ -30,6 +30,7 @@ void expect_slots_follow_choice(const json& dump) {
 
 TEST(MainMenu, FadesInAndHoldingDownTurnsOnceEveryThirtyPasses) {
     Script script;
+    script.front_end_music();
     script.line("mode 1").down({"DOWN"}).trace(kFadeInPasses + 4 * kTurnPasses);
     std::vector<json> d = script.run();
     for (int n = 1; n < kFadeInPasses; ++n) {
@@ -108,6 +109,7 @@ TEST(MainMenu, EntriesFadeOutInFiftyTwoPassesAndHandOver) {
     };
     for (const Case& c : cases) {
         Script script;
+    script.front_end_music();
         active_menu(script).line("set stage_step 2").line("set menu_fade_level 99");
         turn(script, c.key, c.turns).tap({"Z"}).trace(kFadeOutPasses);
         std::vector<json> d = script.run();

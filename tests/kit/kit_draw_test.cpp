@@ -119,6 +119,13 @@ TEST_F(DrawTest, TransparencyFlagSkipsBlackAndAppliesAlpha) {
     EXPECT_EQ(pixel(2, 0), 0x00FF00u);
     EXPECT_EQ(pixel(3, 0), 0x0000FFu);  // alpha 0
 
+    // A picture without any alpha takes a faster path; black is still skipped.
+    write_png("opaque.png", 2, 1, {0xFF000000, 0xFF00FF00});
+    int opaque = kit_load_image("opaque.png");
+    kit_draw_image(0, 1, opaque, 1);
+    EXPECT_EQ(pixel(0, 1), 0x0000FFu);
+    EXPECT_EQ(pixel(1, 1), 0x00FF00u);
+
     kit_draw_image(10, 0, image, 0);  // without the flag: opaque as stored
     EXPECT_EQ(pixel(10, 0), 0x000000u);
     EXPECT_EQ(pixel(11, 0), 0xFFFFFFu);

@@ -9,6 +9,7 @@
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
 #include "modes_test_util.h"
+#include "play/play_run.h"
 #include "play/play_state.h"
 #include "shell/save_record.h"
 #include "shell/screens.h"
@@ -266,6 +267,29 @@ TEST_F(TargetGame, SpaceLeavesAtOnceInEveryState) {
         EXPECT_EQ(target_level, 0) << "state " << state;
         EXPECT_EQ(save_record.ball_stock, 23) << "state " << state;
     }
+}
+
+// The last stage played may have been a user stage (free launches) or
+// left the mirror flag set (frozen bar); neither carries into this game.
+TEST_F(TargetGame, IgnoresTheLastStagesSourceAndMirrorFlag) {
+    stage_source = SOURCE_USER;
+    mirror_flag = 1;
+    start_playing(100);
+    press(KEY_Z);
+    pass();
+    EXPECT_EQ(save_record.ball_stock, 1);
+    press(KEY_X);
+    pass();
+    EXPECT_EQ(active_balls(), 1) << "no second ball on a stock of 1";
+    kit_sim_set_key(KEY_RIGHT, true);
+    pass();
+    kit_sim_set_key(KEY_RIGHT, false);
+    EXPECT_EQ(bar_centre, 407) << "Right moves right, mirror or not";
+    kit_sim_set_mouse(250, 600);
+    pass();
+    EXPECT_EQ(bar_centre, 250);
+    stage_source = SOURCE_BUILTIN;
+    mirror_flag = 0;
 }
 
 TEST_F(TargetGame, BarLimitsForMouseAndKeys) {

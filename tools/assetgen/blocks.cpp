@@ -614,8 +614,8 @@ void make_explosion(Output& out) {
         double ring = 40 + 115 * std::sqrt(t);
         cairo_new_path(cr);
         cairo_arc(cr, cx, cy, ring, 0, 2 * kPi);
-        set_colour(cr, Colour{255, 220, 160, int(200 * (1 - t))});
-        cairo_set_line_width(cr, 10 * (1 - t) + 2);
+        set_colour(cr, Colour{255, 200, 120, int(170 * (1 - t) * (1 - t))});
+        cairo_set_line_width(cr, 7 * (1 - t) + 1.5);
         cairo_stroke(cr);
         // Fire blobs.
         double radius = 35 + 95 * std::sqrt(t);

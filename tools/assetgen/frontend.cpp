@@ -70,7 +70,7 @@ void emblem(cairo_t* cr, double cx, double cy, double r) {
     set_colour(cr, pal::kCyan);
     cairo_set_line_width(cr, r * 0.05);
     cairo_stroke(cr);
-    double s = r * 0.28;
+    double s = r * 0.34;
     bevel_block(cr, cx - r * 0.62, cy - r * 0.42, s, s, pal::kMagenta, s * 0.12, 2);
     bevel_block(cr, cx + r * 0.62 - s, cy - r * 0.42, s, s, pal::kCyan, s * 0.12, 2);
     bevel_block(cr, cx - s / 2, cy + r * 0.12, s, s, pal::kGold, s * 0.12, 2);
@@ -128,13 +128,15 @@ void make_title(Output& out) {
         title_scene(p.cr(), 3, 0.8);
         out.jpg(p, "BACK02.jpg");
     }
-    {  // Second title background (also behind the options): the word mark.
+    {  // Second title background, also behind the options: the word mark
+       // stays above y 196, clear of the option entries (y 200..479) and the
+       // title menu (y 424..523).
         Picture p(1024, 768);
         cairo_t* cr = p.cr();
         title_scene(cr, 3, 1.0);
-        word_mark(cr, 512, 240, 150);
-        draw_text(cr, 512, 300, "B L O C K   B R E A K E R", label(26, pal::kCyan.scaled(1.3)));
-        draw_text(cr, 512, 740, "\u2190 \u2192 choose     RETURN / Z decide     ESC quit", label(17, pal::kGrey));
+        word_mark(cr, 512, 150, 124);
+        draw_text(cr, 512, 186, "B L O C K   B R E A K E R", label(20, pal::kCyan.scaled(1.3)));
+        draw_text(cr, 512, 752, "arrow keys choose     RETURN / Z decide     ESC quit", label(16, pal::kGrey));
         out.jpg(p, "BACK01.jpg");
     }
     {  // Title menu: left entry, its highlight, right entry, its highlight.
@@ -510,7 +512,7 @@ void make_options(Output& out) {
         set_colour(cr, accent);
         cairo_fill(cr);
         if (value.empty()) {
-            draw_text_in(cr, 8, 0, 292, 80, title, neon(28, pal::kWhite, accent, Font::CondensedBold));
+            draw_text_in(cr, 24, 0, 276, 80, title, neon(26, pal::kWhite, accent, Font::CondensedBold));
         } else {
             draw_text(cr, 154, 32, title, label(18, accent.scaled(1.3)));
             draw_text(cr, 154, 66, value, neon(28, pal::kWhite, accent, Font::CondensedBold));

@@ -1,11 +1,13 @@
 // vrexion-stage: compiles stage text into stage files and back, and tells
 // what a stage file holds.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "autoplay.h"
 #include "stage_text.h"
 
 namespace {
@@ -90,11 +92,33 @@ int info(const char* path) {
     return 0;
 }
 
+int autoplay(int argc, char** argv) {
+    AutoplayOptions options;
+    const char* file = nullptr;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (std::strcmp(argv[i], "--max-passes") == 0 && i + 1 < argc)
+            options.max_passes = std::atoi(argv[++i]);
+        else if (!file)
+            file = argv[i];
+        else
+            return fail("autoplay takes one stage file");
+    }
+    if (!file) return fail("autoplay takes one stage file");
+    AutoplayResult result = autoplay_stage(file, options);
+    if (!result.error.empty()) return fail(result.error), 2;
+    std::printf("%s: %s in %d passes, %d shots, score %d\n", file, result.cleared ? "cleared" : "failed",
+                result.passes, result.shots, result.score);
+    return result.cleared ? 0 : 1;
+}
+
 void usage() {
     std::fprintf(stderr,
                  "usage: vrexion-stage compile TEXT FILE.vrex\n"
                  "       vrexion-stage decompile FILE.vrex\n"
-                 "       vrexion-stage info FILE.vrex\n");
+                 "       vrexion-stage info FILE.vrex\n"
+                 "       vrexion-stage autoplay [--seed N] [--max-passes N] FILE.vrex\n");
 }
 
 }  // namespace
@@ -104,6 +128,7 @@ int main(int argc, char** argv) {
     if (command == "compile" && argc == 4) return compile(argv[2], argv[3]);
     if (command == "decompile" && argc == 3) return decompile(argv[2]);
     if (command == "info" && argc == 3) return info(argv[2]);
+    if (command == "autoplay") return autoplay(argc, argv);
     usage();
     return 2;
 }
