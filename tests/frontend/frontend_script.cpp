@@ -54,6 +54,8 @@ Script& Script::front_end_music() {
     sound_file("image\\SE\\SE02.mp3", 1000);
     for (const char* track : {"Sound01", "Sound02", "Sound03", "Sound04"})
         sound_file(std::string("image\\Sound\\") + track + ".mp3", 500);
+    for (const char* effect : {"SE01", "SE03", "SE08"})
+        sound_file(std::string("image\\SE\\") + effect + ".mp3", 40);
     return *this;
 }
 
