@@ -10,6 +10,12 @@ namespace frontend_test {
 
 Script::Script(bool with_assets) : dir_(vrexion_test::make_game_dir(with_assets)) {}
 
+Script::~Script() {
+    if (::testing::Test::HasFailure() || dir_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
 namespace {
 
 void put_le(std::vector<unsigned char>& out, uint32_t value, int bytes) {

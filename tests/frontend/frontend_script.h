@@ -18,6 +18,11 @@ public:
     // A game directory without assets: no pictures, no sounds (so no music
     // ever plays), no built-in stages.
     explicit Script(bool with_assets = false);
+    // Removes the game directory, unless the test has failed (it is kept
+    // to look at).
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
 
     const std::string& dir() const { return dir_; }
 
