@@ -59,18 +59,26 @@ expect() {
 
 # No save file: the default size. Walk to the options screen and step the
 # window size once. Without its jingle the logo closes after 42 passes and
-# the title's fades take 42 more; under Xvfb on a busy machine a pass can
-# take far longer than 25 ms, so give them ample time.
-start_game
-expect "first start" "$(size)" "1024x768"
-sleep 12
-press Right
-press Return
-sleep 0.3
-press Up
-press Up
-press Return
-sleep 0.5
+# the title's fades take 42 more, during which keys do nothing; under Xvfb
+# on a busy machine a pass can take far longer than 25 ms, so when the
+# walk came too early (nothing written) start again and wait longer.
+written=""
+for wait in 5 10 20 40; do
+  start_game
+  expect "first start" "$(size)" "1024x768"
+  sleep "$wait"
+  press Right
+  press Return
+  sleep 0.3
+  press Up
+  press Up
+  press Return
+  sleep 0.5
+  if [ -f "$work/System/Data_00.ppt" ]; then written=1; break; fi
+  echo "nothing written after waiting $wait s; trying again"
+  stop_game
+done
+[ -n "$written" ] || { echo "the options screen was never reached"; exit 1; }
 expect "option written" "$(option_in_file)" "1"
 expect "size after the change, same run" "$(size)" "1024x768"
 stop_game
