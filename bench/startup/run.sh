@@ -16,6 +16,8 @@ ln -s "$(realpath "$game/image.pack")" "$work/pack/image.pack"
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 for kind in loose pack; do
   "$bench" "$work/$kind" > /dev/null  # warm the file cache
-  result=$(for _ in $(seq "$runs"); do "$bench" "$work/$kind"; done | median)
-  echo "start-up to first frame, $kind: ${result} ms (median of $runs)"
+  times=$(for _ in $(seq "$runs"); do "$bench" "$work/$kind"; done)
+  wall=$(echo "$times" | cut -d' ' -f1 | median)
+  cpu=$(echo "$times" | cut -d' ' -f2 | median)
+  echo "start-up to first frame, $kind: ${wall} ms wall, ${cpu} ms CPU (medians of $runs)"
 done

@@ -1,7 +1,9 @@
 // Time from start-up to the first presented frame, headless, in a game
-// directory: `startup_bench DIR` prints the milliseconds. One start-up per
-// process, since start-up happens once per run of the game.
+// directory: `startup_bench DIR` prints the wall-clock and the CPU
+// milliseconds (the CPU figure stays meaningful on a busy machine). One
+// start-up per process, since start-up happens once per run of the game.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 
 #include "kit/kit.h"
@@ -15,10 +17,12 @@ int main(int argc, char** argv) {
     }
     kit_sim_enable();
     auto start = std::chrono::steady_clock::now();
+    std::clock_t cpu_start = std::clock();
     if (!shell_startup()) return 1;
     shell_pass();  // the first presented frame
     auto end = std::chrono::steady_clock::now();
-    std::printf("%.1f\n", std::chrono::duration<double, std::milli>(end - start).count());
+    double cpu_ms = 1000.0 * double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    std::printf("%.1f %.1f\n", std::chrono::duration<double, std::milli>(end - start).count(), cpu_ms);
     shell_shutdown();
     return 0;
 }

@@ -39,11 +39,20 @@ bool window_active() {
     return (flags & SDL_WINDOW_INPUT_FOCUS) && !(flags & SDL_WINDOW_MINIMIZED);
 }
 
-// Notes a close request from the window's close box (or the desktop).
+void show_texture() {
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);  // stretched over the window
+    SDL_RenderPresent(renderer);
+}
+
+// Notes a close request from the window's close box (or the desktop), and
+// repaints the last frame when the window was uncovered while the game
+// stands still.
 void handle_event(const SDL_Event& event) {
     if (event.type == SDL_QUIT) close_requested = true;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
-        close_requested = true;
+    if (event.type != SDL_WINDOWEVENT) return;
+    if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
+    if (event.window.event == SDL_WINDOWEVENT_EXPOSED && renderer && texture) show_texture();
 }
 
 bool start_window() {
@@ -81,6 +90,7 @@ bool start_window() {
         std::fprintf(stderr, "vrexion: cannot create the screen texture: %s\n", SDL_GetError());
         return false;
     }
+    SDL_UpdateTexture(texture, nullptr, back_pixels, kScreenWidth * 4);  // black until the first frame
     return true;
 }
 
@@ -196,9 +206,7 @@ void kit_present() {
         return;
     }
     SDL_UpdateTexture(texture, nullptr, back_pixels, kScreenWidth * 4);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);  // stretched over the window
-    SDL_RenderPresent(renderer);
+    show_texture();
 }
 
 void kit_sim_close_window() { close_requested = true; }
