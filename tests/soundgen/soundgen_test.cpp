@@ -152,7 +152,7 @@ TEST(Soundgen, SameBytesOnEveryRun) {
     }
 }
 
-TEST(Soundgen, RejectsBadArguments) {
+TEST(Soundgen, RejectsBadArgumentsAndUnwritableOutput) {
     std::string bin = "'" + vrexion_test::bin_path("vrexion-soundgen") + "'";
     std::string dir = vrexion_test::make_temp_dir();
     for (const std::string& args : {std::string(""), " '" + dir + "' --only NoSuchSound", " '" + dir + "' --jobs 0"}) {
@@ -160,6 +160,11 @@ TEST(Soundgen, RejectsBadArguments) {
         int raw = std::system((bin + args + " > /dev/null 2>&1").c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2);
     }
+    // An output directory that cannot be made fails the run (and the build).
+    std::string blocked = dir + "/plain-file";
+    vrexion_test::write_bytes(blocked, {'x'});
+    int raw = std::system((bin + " '" + blocked + "' --only SE04 > /dev/null 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
 }
 
 }  // namespace

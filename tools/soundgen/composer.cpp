@@ -537,6 +537,15 @@ Song compose(const SongPlan& p) {
                 if (section == 'D' && b == bars / 2 && p.groove != Groove::calm) drums.hit(bar * 4.0, Drum::crash, drum_v * 0.45f);
                 if (last) drums.fill(groove, bar, drum_v);
                 else drums.groove(groove, bar, drum_v, true);
+                // Small changes keep the returning sections apart: an open
+                // hat closing every other bar of B, claps doubling the
+                // back-beat in an energetic D.
+                if (p.groove != Groove::calm && section == 'B' && b % 2 == 1 && !last)
+                    drums.hit(bar * 4 + 3.5, Drum::open_hat, drum_v * 0.35f);
+                if (section == 'D' && p.energy >= 0.6f && !last) {
+                    drums.hit(bar * 4 + 1.0, Drum::clap, drum_v * 0.45f);
+                    drums.hit(bar * 4 + 3.0, Drum::clap, drum_v * 0.45f);
+                }
             }
         }
     }

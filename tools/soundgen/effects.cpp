@@ -89,6 +89,8 @@ Buffer choice_tick() {
              [](double t) { return std::exp(-t / 0.018); }, rng, 0.5f);
     add_tone(m, 0, 0.05, Wave::sine, [](double) { return 2637.0; },
              [](double t) { return std::exp(-t / 0.008); }, rng, 0.6f);
+    // Two poles: crisp, without the square wave's fizz at the top.
+    lowpass(m, 7000);
     lowpass(m, 7000);
     return finish(m, 0.55f);
 }
@@ -160,7 +162,8 @@ Buffer triple_blip() {
     for (int i = 0; i < 3; ++i)
         add_tone(m, i * 0.05, 0.07, Wave::square, [&, i](double t) { return f[i] * (1.0 + 0.15 * t / 0.07); },
                  [](double t) { return std::min(1.0, t / 0.002) * std::exp(-t / 0.025); }, rng, 0.5f);
-    lowpass(m, 5000);
+    lowpass(m, 4000);
+    lowpass(m, 4000);
     return finish(m, 0.6f);
 }
 
@@ -247,6 +250,7 @@ Buffer missile_charge() {
     add_tone(m, 0.05, 1.85, Wave::saw, [](double t) { return expo(110, 440, t, 1.6); }, pulse, rng, 0.35f);
     add_tone(m, 0.05, 1.85, Wave::square, [](double t) { return expo(165, 660, t, 1.6); }, pulse, rng, 0.2f);
     add_noise(m, 0.05, 1.85, [](double t) { return expo(400, 3000, t, 1.6); }, pulse, rng, 0.5f, 150);
+    lowpass(m, 4500);
     lowpass(m, 4500);
     return finish(m, 0.7f);
 }

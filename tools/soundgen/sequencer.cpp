@@ -101,14 +101,19 @@ double parse_notes(const std::string& text, double beat, std::vector<NoteEvent>&
         }
         double length = std::strtod(rest.c_str(), nullptr);
         if (!(length > 0)) continue;
+        std::vector<int> chord;
+        bool valid = true;
         if (pitches != "r") {
-            std::istringstream chord(pitches);
+            std::istringstream in_chord(pitches);
             std::string one;
-            while (std::getline(chord, one, '+')) {
+            while (std::getline(in_chord, one, '+')) {
                 int p = parse_pitch(one);
-                if (p >= 0) out.push_back({beat, length, double(p + transpose), velocity});
+                valid = valid && p >= 0;
+                chord.push_back(p + transpose);
             }
         }
+        if (!valid) continue;
+        for (int p : chord) out.push_back({beat, length, double(p), velocity});
         beat += length;
     }
     return beat;

@@ -59,7 +59,7 @@ Buffer render_song(const Song& s);
 // spaces: "C5/1" (pitch and length in beats), "C4+E4+G4/2" (a chord),
 // "r/0.5" (a rest), and "C5/1!0.6" (a velocity). Pitches are a letter,
 // an optional # or b, and an octave (C4 is 60). `transpose` shifts them
-// by semitones. A malformed token is skipped.
+// by semitones. A malformed token is skipped and takes no time.
 double parse_notes(const std::string& text, double beat, std::vector<NoteEvent>& out, int transpose = 0);
 
 }  // namespace soundgen
