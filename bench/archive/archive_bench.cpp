@@ -146,18 +146,21 @@ void bm_inflate(benchmark::State& state, const DataSet* set) {
 
 // One pass of the encoders, reporting sizes as fractions of the input.
 void bm_sizes(benchmark::State& state, const DataSet* set) {
-    size_t ours = 0, greedy = 0, zipped = 0;
+    size_t ours = 0, greedy = 0, naive = 0, zipped = 0;
     for (auto _ : state) {
-        ours = greedy = zipped = 0;
+        ours = greedy = naive = zipped = 0;
         for (size_t i = 0; i < set->files.size(); ++i) {
-            ours += packed_block_encode(set->files[i].data(), set->files[i].size()).size();
-            greedy += packed_block_encode_greedy(set->files[i].data(), set->files[i].size()).size();
+            const Bytes& f = set->files[i];
+            ours += packed_block_encode(f.data(), f.size()).size();
+            greedy += packed_block_encode_greedy(f.data(), f.size(), 128).size();
+            naive += packed_block_encode_greedy(f.data(), f.size(), 1).size();
             zipped += set->zipped[i].size();
         }
     }
     const double total = double(set->total);
     state.counters["ours"] = double(ours) / total;
-    state.counters["greedy"] = double(greedy) / total;
+    state.counters["greedy_chain128"] = double(greedy) / total;
+    state.counters["greedy_naive"] = double(naive) / total;
     state.counters["zlib6"] = double(zipped) / total;
     state.counters["ours_vs_zlib6"] = double(ours) / double(zipped);
     state.counters["input_MB"] = total / 1e6;

@@ -120,7 +120,8 @@ int64_t packed_block_decode(const uint8_t* block, size_t block_size, uint8_t* ou
             size_t step = distance;
             size_t k = 0;
             if (distance < 8) {
-                for (; k < 8; ++k) o[k] = o[k - distance];
+                const uint8_t* source = o - distance;
+                for (; k < 8; ++k) o[k] = source[k];
                 while (step < 8) step += distance;
             }
             for (; k < length; k += 8) std::memcpy(o + k, o + k - step, 8);

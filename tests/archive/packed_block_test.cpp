@@ -300,11 +300,13 @@ TEST(PackedEncode, FarRepeatUsesThreeByteDistance) {
 TEST(PackedEncode, NotLargerThanGreedyParse) {
     for (const Bytes& input : {text_like(60000), stage_like_record(9), random_bytes(40000, 8, 6)}) {
         const Bytes best = packed_block_encode(input.data(), input.size());
-        const Bytes greedy = packed_block_encode_greedy(input.data(), input.size());
-        Bytes out;
-        ASSERT_EQ(decode(greedy, out, input.size()), int64_t(input.size()));
-        EXPECT_EQ(out, input);
-        EXPECT_LE(best.size(), greedy.size());
+        for (int depth : {1, 128}) {
+            const Bytes greedy = packed_block_encode_greedy(input.data(), input.size(), depth);
+            Bytes out;
+            ASSERT_EQ(decode(greedy, out, input.size()), int64_t(input.size()));
+            EXPECT_EQ(out, input);
+            EXPECT_LE(best.size(), greedy.size()) << depth;
+        }
     }
 }
 

@@ -261,3 +261,16 @@ TEST_F(AssetgenTest, TilesAndScrollingPicturesJoinWithoutSeams) {
     for (int y = 0; y + 254 < curtain.height; ++y)
         ASSERT_EQ(std::memcmp(curtain.at(0, y), curtain.at(0, y + 254), size_t(curtain.width) * 4), 0) << "row " << y;
 }
+
+// A generator that cannot write must fail the build, not leave a partial
+// picture set behind a zero exit status.
+TEST(AssetgenFailure, ExitsNonZeroWhenTheOutputCannotBeWritten) {
+    std::string root = make_temp_dir();
+    std::string blocker = root + "/not_a_dir";
+    vrexion_test::write_bytes(blocker, {'x'});
+    std::string command = "'" + bin_path("vrexion-assetgen") + "' '" + blocker + "/game' > /dev/null 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    command = "'" + bin_path("vrexion-assetgen") + "' > /dev/null 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0) << "no output directory given";
+    fs::remove_all(root);
+}

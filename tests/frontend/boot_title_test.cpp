@@ -160,6 +160,26 @@ TEST(TitleScreen, ArrowsThenDecideInTheSamePass) {
     }
 }
 
+// The choice sound plays on every arrow press once the entries wait,
+// even when the choice stays the same, and never during the fades.
+TEST(TitleScreen, ChoiceSoundOnEveryArrowPress) {
+    Script script;
+    script.front_end_music();
+    script.line("mode 0").tap({"RIGHT"}).skip(3 * kFadePasses - 1);
+    script.tap({"RIGHT"}).trace(1).tap({"RIGHT"}).skip(1).tap({"LEFT"}).trace(1);
+    std::vector<json> d = script.run();
+    EXPECT_FALSE(sounding(d[0], "SE01"));
+    EXPECT_EQ(title(d[0])["step"], 0);
+    EXPECT_TRUE(sounding(d[1], "SE01"));
+    EXPECT_EQ(title(d[1])["choice"], 1);
+    EXPECT_FALSE(sounding(d[2], "SE01"));
+    EXPECT_TRUE(sounding(d[3], "SE01")) << "Right again, choice unchanged";
+    EXPECT_EQ(title(d[3])["choice"], 1);
+    EXPECT_TRUE(sounding(d[4], "SE01"));
+    EXPECT_EQ(title(d[4])["choice"], 0);
+    EXPECT_FALSE(sounding(d[5], "SE01"));
+}
+
 TEST(TitleScreen, FadeOutOfTwentySixPassesPreparesTheMenu) {
     Script script;
     script.front_end_music();

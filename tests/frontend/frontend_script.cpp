@@ -10,6 +10,12 @@ namespace frontend_test {
 
 Script::Script(bool with_assets) : dir_(vrexion_test::make_game_dir(with_assets)) {}
 
+Script::~Script() {
+    if (::testing::Test::HasFailure() || dir_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
 namespace {
 
 void put_le(std::vector<unsigned char>& out, uint32_t value, int bytes) {
@@ -54,6 +60,8 @@ Script& Script::front_end_music() {
     sound_file("image\\SE\\SE02.mp3", 1000);
     for (const char* track : {"Sound01", "Sound02", "Sound03", "Sound04"})
         sound_file(std::string("image\\Sound\\") + track + ".mp3", 500);
+    for (const char* effect : {"SE01", "SE03", "SE08"})
+        sound_file(std::string("image\\SE\\") + effect + ".mp3", 40);
     return *this;
 }
 

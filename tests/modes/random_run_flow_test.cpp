@@ -3,6 +3,8 @@
 // or quit stage.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -50,6 +52,7 @@ struct RunEnd {
     int stage_index;
     int best_stage;
 };
+void PrintTo(const RunEnd& c, std::ostream* out) { *out << c.name; }
 
 class RandomRunEnd : public ::testing::TestWithParam<RunEnd> {};
 

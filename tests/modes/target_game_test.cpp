@@ -3,6 +3,8 @@
 // leaving.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "kit/keys.h"
@@ -135,6 +137,7 @@ struct BandCase {
     int hits_taken;              // in one pass of five steps
     std::vector<int> directions;  // allowed directions after the pass
 };
+void PrintTo(const BandCase& c, std::ostream* out) { *out << c.name; }
 
 class TargetFaces : public TargetGame, public ::testing::WithParamInterface<BandCase> {};
 
@@ -168,6 +171,7 @@ struct BarCase {
     int32_t direction;
     std::vector<int> directions;
 };
+void PrintTo(const BarCase& c, std::ostream* out) { *out << c.name; }
 
 class TargetBar : public TargetGame, public ::testing::WithParamInterface<BarCase> {};
 
@@ -219,7 +223,7 @@ TEST_F(TargetGame, WallsTurnTheBallBack) {
     EXPECT_TRUE(ball_table[0].direction == 6 || ball_table[0].direction == 7);
 }
 
-TEST_F(TargetGame, ClearedLevelFadesBySteepElevenThenStartsTheNext) {
+TEST_F(TargetGame, ClearedLevelFadesByElevenThenStartsTheNext) {
     start_playing(0);
     menu_fade_level = 260;
     pass();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -97,6 +98,37 @@ TEST_F(PlayFlow, ReturnAndCInOnePauseFrameOpenTheHelpPage) {
     EXPECT_EQ(d["game_mode"], 3);
 }
 
+TEST_F(PlayFlow, QuitFromEachStageSourceHandsOverToItsScreen) {
+    write_bytes(dir + "/mine.vrex", stage_file({{7, 7, 1}}, 0, 45, 5));
+    struct Case {
+        const char* what;
+        std::string start;
+        int mode, stock, best_stage;
+    };
+    const Case cases[] = {
+        {"built-in", kStart, 2, 11, 0},
+        {"user stage", "set save.ball_stock 4\nset stage_step -1\nmode 3\ndialog " + dir + "/mine.vrex\n", 1, 4, 0},
+        // The fourth random-run stage: stock 16 while it runs, the saved
+        // stock and the best stage afterwards.
+        {"random run", "set stage_index 105\nset stage_step -2\nset saved_stock 7\nmode 3\n", 5, 7, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json running = dump_after(dir, c.start + "set fade_level 255\nrun 3\ntap Z\nrun 1\n");
+        EXPECT_EQ(running["game_mode"], 3);
+        if (c.best_stage > 0) {
+            EXPECT_EQ(running["save"]["ball_stock"], 15);
+        }
+        json d = dump_after(dir, c.start + "set fade_level 255\nrun 3\ntap Z\nrun 1\ntap SPACE\ntap RETURN\nrun 60\n");
+        EXPECT_EQ(d["game_mode"], c.mode);
+        EXPECT_EQ(d["save"]["ball_stock"], c.stock);
+        EXPECT_EQ(d["save"]["random_run_best_stage"], c.best_stage);
+        if (c.mode == 1) {
+            EXPECT_EQ(d["menu_state"], 0);
+        }
+    }
+}
+
 TEST_F(PlayFlow, FailureSetsTheStockToEleven) {
     json d = dump_after(dir, std::string(kStart) +
                                  "set save.ball_stock 2\nset fade_level 255\nrun 3\ntap Z\nuntil-mode 2 2000\n");
@@ -115,6 +147,57 @@ TEST_F(PlayFlow, ClearingUnlocksTheNextStageAndKeepsTheRecords) {
     EXPECT_EQ(d["save"]["stage_fewest_shots"][5], 1);
     EXPECT_GE(d["save"]["stage_best_scores"][5].get<int>(), 5);
     EXPECT_EQ(d["save"]["ball_stock"], 11) << "the ball in play went back to the stock";
+}
+
+// A silent 16-bit mono WAV of `ms` milliseconds (the sound layer takes
+// the format from the content, whatever the file's extension).
+std::vector<unsigned char> silent_wav(int ms) {
+    const uint32_t rate = 22050, samples = rate * uint32_t(ms) / 1000, data = samples * 2;
+    std::vector<unsigned char> bytes(44 + data, 0);
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
+    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bytes[at], &v, 2); };
+    std::memcpy(&bytes[0], "RIFF", 4);
+    put32(4, 36 + data);
+    std::memcpy(&bytes[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 1);
+    put32(24, rate);
+    put32(28, rate * 2);
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(&bytes[36], "data", 4);
+    put32(40, data);
+    return bytes;
+}
+
+TEST_F(PlayFlow, ClearBannerWaitsForTheClearSoundBeforeFading) {
+    // One second of clear sound: 40 passes at full brightness, then the
+    // 51-pass fade-out.
+    std::filesystem::create_directories(dir + "/image/SE");
+    write_bytes(dir + "/image/SE/SE06.mp3", silent_wav(1000));
+    write_bytes(dir + "/System/Data_01.vrex", stage_file({{3, 3, 11}}, 29712, 45, 5));
+    json d = dump_after(dir, std::string(kStart) + "set fade_level 255\nrun 1\nrun 30\n");
+    EXPECT_EQ(d["play"]["play_phase"], 2);
+    EXPECT_EQ(d["fade_level"], 255);
+    d = dump_after(dir, std::string(kStart) + "set fade_level 255\nrun 1\nrun 45\n");
+    EXPECT_EQ(d["play"]["play_phase"], 2);
+    EXPECT_LT(d["fade_level"].get<int>(), 255);
+    EXPECT_GT(d["fade_level"].get<int>(), 200);
+}
+
+TEST_F(PlayFlow, StageThatClearsDuringTheFadeInStillEnds) {
+    // The clear banner waits for the fade-in before it fades out; the two
+    // never hold the fade level between them.
+    std::filesystem::create_directories(dir + "/image/SE");
+    write_bytes(dir + "/image/SE/SE06.mp3", silent_wav(1000));
+    write_bytes(dir + "/System/Data_01.vrex", stage_file({}, 29712, 45, 5));
+    json d = dump_after(dir, std::string(kStart) + "set fade_level 0\nrun 30\n");
+    EXPECT_EQ(d["play"]["play_phase"], 2);
+    EXPECT_EQ(d["play"]["stage_step"], 1);
+    EXPECT_GT(d["fade_level"].get<int>(), 100);
+    d = dump_after(dir, std::string(kStart) + "set fade_level 0\nuntil-mode 2 200\n");
+    EXPECT_EQ(d["save"]["stage_unlock_flags"][1], 1);
 }
 
 TEST_F(PlayFlow, DamagedStagesNeverStallOrEscapeTheirTables) {

@@ -89,8 +89,11 @@ TEST_F(StageFiles, BuiltinNamesCoverIndexesZeroToNinetyNineOnly) {
                           {-1, nullptr},                {100, nullptr}};
     for (const Case& c : cases) {
         const char* name = builtin_stage_path(c.index);
-        if (c.name == nullptr) EXPECT_EQ(name, nullptr) << c.index;
-        else EXPECT_STREQ(name, c.name) << c.index;
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr) << c.index;
+        } else {
+            EXPECT_STREQ(name, c.name) << c.index;
+        }
     }
 }
 

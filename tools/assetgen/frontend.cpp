@@ -120,6 +120,22 @@ void title_scene(cairo_t* cr, uint32_t seed, double brightness) {
     cairo_paint(cr);
     cairo_pattern_destroy(g);
     perspective_grid(cr, 1024, 768, 560, pal::kMagenta.with_alpha(int(70 * brightness)));
+    // Blocks drifting at both sides, clear of the middle where the title
+    // menu and the option entries stand.
+    static constexpr Colour kColours[4] = {pal::kCyan, pal::kMagenta, pal::kGold, pal::kLime};
+    Rng blocks(seed + 40);
+    for (int i = 0; i < 14; ++i) {
+        bool left = i % 2 == 0;
+        double size = blocks.uniform(16, 42);
+        double x = left ? blocks.uniform(20, 300 - size) : blocks.uniform(724, 1004 - size);
+        double y = blocks.uniform(210, 400);
+        cairo_save(cr);
+        cairo_translate(cr, x + size / 2, y + size / 2);
+        cairo_rotate(cr, blocks.uniform(-0.5, 0.5));
+        Colour c = kColours[blocks.range(0, 3)].scaled(0.5 + 0.4 * brightness);
+        bevel_block(cr, -size / 2, -size / 2, size, size, c.with_alpha(int(150 + size * 2)), size * 0.12, 2);
+        cairo_restore(cr);
+    }
 }
 
 void make_title(Output& out) {
@@ -545,7 +561,7 @@ void make_options(Output& out) {
         cairo_t* cr = p.cr();
         neon_panel(cr, 0, 0, 800, 130, pal::kRed, 240, 16);
         draw_text(cr, 400, 46, "RESET ALL PROGRESS?", neon(32, pal::kWhite, pal::kRed));
-        draw_text(cr, 400, 78, "Stages lock again and scores, fewest shots and ball stock start over.",
+        draw_text(cr, 400, 78, "Stages lock again; stage records, ball stock and extra-mode bests start over.",
                   label(17, pal::kGrey.scaled(1.3)));
         draw_text(cr, 400, 112, "Y : yes, reset          X : no, keep", label(22, pal::kGold.scaled(1.2)));
         out.png(p, "effect36.png");

@@ -392,18 +392,25 @@ Song compose(const SongPlan& p) {
     const int lead_base = p.key <= 52 ? p.key + 24 : p.key + 12;
     const bool fast = p.bpm >= 140;
 
-    // Tracks: the lead, its bell double, four pad voices, bass, arpeggio, stabs.
-    enum { kLeadTrack, kBellTrack, kPadTrack, kBassTrack = kPadTrack + 4, kArpTrack, kStabTrack, kTrackCount };
+    // Tracks: the lead, its bell double, four pad voices, bass, arpeggio,
+    // stabs and a second voice under the lead.
+    enum { kLeadTrack, kBellTrack, kPadTrack, kBassTrack = kPadTrack + 4, kArpTrack, kStabTrack, kHarmonyTrack, kTrackCount };
     s.tracks.resize(kTrackCount);
     s.tracks[kLeadTrack] = {lead_instrument(p.lead), 0.8f, 0.0f, 0.25f, 0.22f, {}};
     Instrument bell = lead_instrument(Lead::bell);
     s.tracks[kBellTrack] = {bell, 0.3f, 0.25f, 0.35f, 0.3f, {}};
     const float pad_pans[4] = {-0.55f, 0.55f, -0.2f, 0.2f};
-    float pad_gain = p.chords == ChordStyle::stabs ? 0.0f : p.chords == ChordStyle::pad_and_stabs ? 0.18f : 0.26f;
+    // With stabs alone the pad only carries the breakdown and the close.
+    const bool pad_everywhere = p.chords != ChordStyle::stabs;
+    float pad_gain = p.chords == ChordStyle::pad ? 0.26f : 0.18f;
     for (int v = 0; v < 4; ++v) s.tracks[kPadTrack + v] = {pad_instrument(p.energy), pad_gain, pad_pans[v], 0.5f, 0.f, {}};
     s.tracks[kBassTrack] = {bass_instrument(p.bass), 0.9f, 0.0f, 0.03f, 0.f, {}};
     s.tracks[kArpTrack] = {arp_instrument(), 0.32f, 0.35f, 0.25f, 0.35f, {}};
     s.tracks[kStabTrack] = {stab_instrument(), 0.3f, -0.3f, 0.2f, 0.1f, {}};
+    s.tracks[kHarmonyTrack] = {lead_instrument(p.lead), 0.4f, -0.35f, 0.3f, 0.1f, {}};
+    // Energetic pieces double the returning melody a third below; calm ones
+    // an octave above with a bell.
+    const bool harmony = p.energy >= 0.45f;
 
     // The two melodies are composed once and come back at every A, B and D.
     auto chords_a = parse_progression(p.prog_a, p.section_bars);
@@ -432,15 +439,25 @@ Song compose(const SongPlan& p) {
                 double len = n.length / 4.0 * 0.92;
                 float v = (n.step % 8 == 0 ? 1.0f : 0.85f) + 0.05f * rng.noise();
                 s.tracks[kLeadTrack].notes.push_back({beat, len, double(pitch), v});
-                if (section == 'D') s.tracks[kBellTrack].notes.push_back({beat, len, double(pitch + 12), v});
+                if (section == 'D' && harmony)
+                    s.tracks[kHarmonyTrack].notes.push_back({beat, len, double(scale_pitch(p, lead_base, n.degree - 2, chord)), v});
+                else if (section == 'D')
+                    s.tracks[kBellTrack].notes.push_back({beat, len, double(pitch + 12), v});
+            }
+        }
+        if (section == 'C') {
+            // The breakdown keeps the tune alive: the main melody on the bell.
+            for (const MelodyNote& n : melody_a) {
+                int pitch = scale_pitch(p, lead_base, n.degree, chords[n.step / 16]);
+                s.tracks[kBellTrack].notes.push_back({bar * 4 + n.step / 4.0, n.length / 4.0 * 0.92, double(pitch), 0.9f});
             }
         }
         if (section == 'E') {
             int home = scale_pitch(p, lead_base, 0, 1);
-            s.tracks[kLeadTrack].notes.push_back({bar * 4.0, 6.0, double(home), 0.9f});
+            s.tracks[kLeadTrack].notes.push_back({bar * 4.0, 6.0, double(home), 0.7f});
             // A bell climbs the home chord once more.
             int k = 0;
-            for (int d : {0, 2, 4, 7}) s.tracks[kBellTrack].notes.push_back({bar * 4.0 + 0.5 * k++, 4.0, double(scale_pitch(p, lead_base + 12, d, 1)), 0.7f});
+            for (int d : {0, 2, 4, 7}) s.tracks[kBellTrack].notes.push_back({bar * 4.0 + 0.5 * k++, 4.0, double(scale_pitch(p, lead_base, d, 1)), 0.7f});
         }
 
         for (int b = 0; b < bars; ++b, ++bar) {
@@ -449,15 +466,17 @@ Song compose(const SongPlan& p) {
             auto voicing = voice_chord(p, chord, 63);
 
             // Pad: held for the bar, or through bars of the same chord.
-            if (pad_gain > 0 || section == 'C' || section == 'E') {
+            if (pad_everywhere || section == 'C' || section == 'E') {
                 bool extend = section != 'E' && !last && chords[(b + 1) % chords.size()] == chord;
                 bool continued = section != 'E' && b > 0 && chords[(b - 1) % chords.size()] == chord;
                 if (!continued) {
                     int span = 1;
                     while (extend && b + span < bars && chords[(b + span) % chords.size()] == chord) ++span;
                     double len = section == 'E' ? 7.0 : span * 4.0 - 0.1;
-                    for (size_t v = 0; v < voicing.size() && v < 4; ++v)
-                        s.tracks[kPadTrack + v].notes.push_back({bar * 4.0, len, double(voicing[v]), 0.9f});
+                    // The pad carries the breakdown and settles softly at the close.
+                    float v = section == 'C' ? 1.4f : section == 'E' ? 0.7f : 0.9f;
+                    for (size_t k = 0; k < voicing.size() && k < 4; ++k)
+                        s.tracks[kPadTrack + k].notes.push_back({bar * 4.0, len, double(voicing[k]), v});
                 }
             }
             // Stabs on the off-beats.
@@ -466,7 +485,7 @@ Song compose(const SongPlan& p) {
                     for (int pitch : voicing) s.tracks[kStabTrack].notes.push_back({bar * 4 + st / 4.0, 0.2, double(pitch + 12), 0.8f});
             }
             // Bass.
-            if (section != 'C' || b >= bars / 2) {
+            {
                 const char* pat = section == 'E' ? "R---------------" : bass_pattern(p.bass);
                 if (section == 'C' || (section == 'I' && b < bars / 2)) pat = "R-------R-------";
                 int root = bass_root(p, chord);
@@ -479,7 +498,7 @@ Song compose(const SongPlan& p) {
                     if (ch == '5') pitch = root + scale_pitch(p, p.key, chord + 3, chord) - scale_pitch(p, p.key, chord - 1, chord);
                     if (ch == 'O') pitch = root + 12;
                     double beats = section == 'E' ? 7.0 : len / 4.0 * 0.9;
-                    float v = st % 4 == 0 ? 1.0f : 0.8f;
+                    float v = section == 'E' ? 0.75f : st % 4 == 0 ? 1.0f : 0.8f;
                     s.tracks[kBassTrack].notes.push_back({bar * 4 + st / 4.0, beats, double(pitch), v});
                 }
             }

@@ -25,8 +25,9 @@ struct SongPlan {
     const char* prog_a = "1 6 4 5";   // scale degrees, one chord per bar, repeated to fill a section
     const char* prog_b = "4 5 3 6";
     // One letter per section: I intro (no melody), A main melody, B second
-    // melody over prog_b, C breakdown (no kick or snare), D main melody with
-    // a bell an octave above, E two-bar closing chord (pieces played once).
+    // melody over prog_b, C breakdown (no kick or snare), D main melody
+    // doubled (a third below when energetic, else a bell an octave above),
+    // E two-bar closing chord (pieces played once).
     const char* form = "IABD";
     int section_bars = 8;         // 4 or 8
     Groove groove = Groove::pop;

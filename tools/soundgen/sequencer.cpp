@@ -28,15 +28,16 @@ Buffer render_song(const Song& s) {
     Rng rng(s.seed);
     double spb = 60.0 / s.bpm;
 
+    std::vector<float> note;  // reused by every note
     for (const Track& t : s.tracks) {
         for (const NoteEvent& n : t.notes) {
             double start = beat_time(s, n.beat);
             double end = beat_time(s, n.beat + n.length);
-            auto note = render_note(t.ins, midi_to_hz(n.pitch), std::max(0.01, end - start), n.velocity, rng);
+            size_t count = render_note(t.ins, midi_to_hz(n.pitch), std::max(0.01, end - start), n.velocity, rng, note);
             size_t at = seconds_to_frames(start);
-            dry.add(at, note, t.gain, t.pan);
-            if (t.reverb_send > 0) reverb_bus.add(at, note, t.gain * t.reverb_send, t.pan);
-            if (t.echo_send > 0) echo_bus.add(at, note, t.gain * t.echo_send, t.pan);
+            dry.add(at, note.data(), count, t.gain, t.pan);
+            if (t.reverb_send > 0) reverb_bus.add(at, note.data(), count, t.gain * t.reverb_send, t.pan);
+            if (t.echo_send > 0) echo_bus.add(at, note.data(), count, t.gain * t.echo_send, t.pan);
         }
     }
     for (const DrumEvent& d : s.drums) {

@@ -120,10 +120,11 @@ std::vector<std::pair<const char*, SongPlan>> track_plans() {
     return t;
 }
 
-// End: a calm piece that comes home to C major and stops: 14 bars at
+// End: a calm piece that states its theme, wanders, brings the theme back
+// and comes home to C major and stops: 14 bars at
 // 70 beats a minute are exactly 48 seconds.
 SongPlan ending_plan() {
-    SongPlan p = plan(27, 70, 48, Mode::major, "1 6 4 5", "4 1 4 5", "IABE", Groove::calm, BassStyle::long_notes,
+    SongPlan p = plan(27, 70, 48, Mode::major, "1 6 4 5", "4 1 4 5", "ABAE", Groove::calm, BassStyle::long_notes,
                       ChordStyle::pad, Lead::flute, 0.2f);
     p.section_bars = 4;
     p.loop = false;
@@ -141,7 +142,7 @@ void add_songs(std::vector<SoundFile>& out) {
     out.push_back({"image/Sound/End.mp3",
                    [] {
                        Song s = compose(ending_plan());
-                       s.tail_seconds = 3.0;
+                       s.tail_seconds = 5.0;
                        return render_song(s);
                    },
                    true, 128});

@@ -89,12 +89,12 @@ double Rng::uniform() { return double(next() >> 11) * (1.0 / 9007199254740992.0)
 
 double midi_to_hz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
-void Buffer::add(size_t at, const std::vector<float>& mono, float gain, float pan) {
+void Buffer::add(size_t at, const float* mono, size_t count, float gain, float pan) {
     if (at >= frames()) return;
     double angle = (std::clamp(pan, -1.f, 1.f) + 1.0) * M_PI / 4.0;
     float gl = float(std::cos(angle) * M_SQRT2) * gain;
     float gr = float(std::sin(angle) * M_SQRT2) * gain;
-    size_t n = std::min(mono.size(), frames() - at);
+    size_t n = std::min(count, frames() - at);
     for (size_t i = 0; i < n; ++i) {
         left[at + i] += mono[i] * gl;
         right[at + i] += mono[i] * gr;
@@ -109,12 +109,12 @@ void Buffer::mix(const Buffer& other, float gain) {
     }
 }
 
-std::vector<float> render_note(const Instrument& ins, double freq, double length, float velocity, Rng& rng) {
+size_t render_note(const Instrument& ins, double freq, double length, float velocity, Rng& rng, std::vector<float>& out) {
     const Envelope& e = ins.env;
     double release = std::max(0.002, double(e.release));
     size_t held = seconds_to_frames(std::max(length, 0.0));
     size_t total = held + seconds_to_frames(release * 6.9);  // to -60 dB at most
-    std::vector<float> out(total);
+    if (out.size() < total) out.resize(total);
 
     size_t attack = std::max<size_t>(1, seconds_to_frames(e.attack));
     double decay_mul = std::exp(-1.0 / (std::max(0.001, double(e.decay)) * kRate));
@@ -143,7 +143,6 @@ std::vector<float> render_note(const Instrument& ins, double freq, double length
         // Once the note has died away (-60 dB) in its release, or in a decay
         // towards silence, the rest is silence: stop early.
         if (level < 1e-3 && (i >= held || (e.sustain <= 0 && i >= attack))) {
-            out.resize(i);
             total = i;
             break;
         }
@@ -171,7 +170,7 @@ std::vector<float> render_note(const Instrument& ins, double freq, double length
     // A short ramp at the very end keeps the cut-off tail from clicking.
     size_t ramp = std::min<size_t>(64, total);
     for (size_t i = 0; i < ramp; ++i) out[total - 1 - i] *= float(i) / ramp;
-    return out;
+    return total;
 }
 
 std::vector<float> render_drum(Drum d, float velocity, Rng& rng) {

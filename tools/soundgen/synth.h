@@ -32,7 +32,8 @@ struct Buffer {
     size_t frames() const { return left.size(); }
     void resize(size_t frames) { left.resize(frames, 0.f); right.resize(frames, 0.f); }
     // Adds `mono` at frame `at` with equal-power panning (-1 left .. 1 right).
-    void add(size_t at, const std::vector<float>& mono, float gain, float pan);
+    void add(size_t at, const float* mono, size_t count, float gain, float pan);
+    void add(size_t at, const std::vector<float>& mono, float gain, float pan) { add(at, mono.data(), mono.size(), gain, pan); }
     void mix(const Buffer& other, float gain);
 };
 
@@ -72,9 +73,10 @@ struct Instrument {
     float gain = 1.f;
 };
 
-// Renders one note (frequency in Hz, length in seconds until release) into
-// a fresh mono vector that includes the release tail.
-std::vector<float> render_note(const Instrument& ins, double freq, double length, float velocity, Rng& rng);
+// Renders one note (frequency in Hz, length in seconds until release),
+// release tail included, into the start of `out`, which grows when it is
+// too short and is reused between notes; returns the frames written.
+size_t render_note(const Instrument& ins, double freq, double length, float velocity, Rng& rng, std::vector<float>& out);
 
 enum class Drum { kick, snare, hat, open_hat, clap, tom_low, tom_high, crash, shaker };
 std::vector<float> render_drum(Drum d, float velocity, Rng& rng);

@@ -1,6 +1,7 @@
 // The autoplayer: plays one stage headless with the real game code, using
 // only a player's inputs (the mouse for the bar, Z and X to fire, A and S
-// to aim at the bar) and what the player can see (balls, blocks, the bar).
+// to aim at the bar) and what the player can see (balls, visible blocks,
+// the bar, the side panel's read-outs).
 #pragma once
 
 #include <string>
@@ -10,16 +11,25 @@ struct AutoplayResult {
     int passes = 0;   // passes of play from the first live frame
     int shots = 0;
     int score = 0;
+    int blocks_left = 0;  // required blocks left at the end
+    int balls_left = 0;   // balls in play at the end
     std::string error;  // set when the stage could not be played at all
 };
 
 struct AutoplayOptions {
     unsigned seed = 1;
-    int max_passes = 12000;  // five minutes of play at 40 passes a second
+    int max_passes = 7200;   // three minutes of play at 40 passes a second
+    int balls = 8;           // balls the player keeps in play by firing
+    int mouse_step = 40;     // farthest the hand moves the mouse in one pass
     bool draw = false;       // draw every frame (slower; for screenshots)
+    std::string last_frame;  // with draw: the last frame is written here as PNG
 };
 
 // Runs in the current directory, which must be a game directory. The
 // stage file is played as built-in stage 1 from a ball stock of 11; a
 // stage file of the user kind is played as a user stage.
 AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptions& options);
+
+// Plays a stage until its fade-in is over and writes the last frame as a
+// PNG: the stage as the play screen shows it. Returns "" or an error.
+std::string render_stage(const std::string& stage_file, const std::string& png_path);

@@ -2,6 +2,8 @@
 // what a stage file holds.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -100,17 +102,41 @@ int autoplay(int argc, char** argv) {
             options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (std::strcmp(argv[i], "--max-passes") == 0 && i + 1 < argc)
             options.max_passes = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--draw") == 0)
+            options.draw = true;
+        else if (std::strcmp(argv[i], "--last-frame") == 0 && i + 1 < argc)
+            options.draw = true, options.last_frame = std::filesystem::absolute(argv[++i]).string();
+        else if (std::strcmp(argv[i], "--balls") == 0 && i + 1 < argc)
+            options.balls = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--mouse-step") == 0 && i + 1 < argc)
+            options.mouse_step = std::atoi(argv[++i]);
         else if (!file)
             file = argv[i];
         else
             return fail("autoplay takes one stage file");
     }
     if (!file) return fail("autoplay takes one stage file");
+    if (options.max_passes < 1 || options.balls < 1 || options.mouse_step < 1)
+        return fail("--max-passes, --balls and --mouse-step take a number of 1 or more");
+    std::clock_t start = std::clock();
     AutoplayResult result = autoplay_stage(file, options);
     if (!result.error.empty()) return fail(result.error), 2;
-    std::printf("%s: %s in %d passes, %d shots, score %d\n", file, result.cleared ? "cleared" : "failed",
-                result.passes, result.shots, result.score);
+    double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    std::printf("%s: %s in %d passes, %d shots, score %d (cpu %.3f s)", file, result.cleared ? "cleared" : "failed",
+                result.passes, result.shots, result.score, seconds);
+    if (!result.cleared) std::printf(", %d blocks left", result.blocks_left);
+    std::printf(", %d balls in play", result.balls_left);
+    std::printf("\n");
     return result.cleared ? 0 : 1;
+}
+
+int render(const char* stage_path, const char* png_path) {
+    std::error_code ec;
+    std::string out = std::filesystem::absolute(png_path, ec).string();
+    if (ec) return fail(std::string("cannot write ") + png_path);
+    std::string error = render_stage(stage_path, out);
+    if (!error.empty()) return fail(error);
+    return 0;
 }
 
 void usage() {
@@ -118,7 +144,10 @@ void usage() {
                  "usage: vrexion-stage compile TEXT FILE.vrex\n"
                  "       vrexion-stage decompile FILE.vrex\n"
                  "       vrexion-stage info FILE.vrex\n"
-                 "       vrexion-stage autoplay [--seed N] [--max-passes N] FILE.vrex\n");
+                 "       vrexion-stage render FILE.vrex OUT.png   (run in a game directory)\n"
+                 "       vrexion-stage autoplay [--seed N] [--max-passes N] [--balls N] [--mouse-step N] [--draw]\n"
+                 "                             [--last-frame OUT.png] FILE.vrex\n"
+                 "           (run in a game directory; exit 0 cleared, 1 not cleared, 2 error)\n");
 }
 
 }  // namespace
@@ -128,6 +157,7 @@ int main(int argc, char** argv) {
     if (command == "compile" && argc == 4) return compile(argv[2], argv[3]);
     if (command == "decompile" && argc == 3) return decompile(argv[2]);
     if (command == "info" && argc == 3) return info(argv[2]);
+    if (command == "render" && argc == 4) return render(argv[2], argv[3]);
     if (command == "autoplay") return autoplay(argc, argv);
     usage();
     return 2;

@@ -1,0 +1,114 @@
+// The stage tool's play commands, run as a user would: autoplay and render
+// in a game directory, with good and bad stage files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "stage_text.h"
+#include "test_support.h"
+
+using namespace vrexion_test;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string output;
+};
+
+ToolRun run_tool(const std::string& dir, const std::string& arguments) {
+    std::string out = dir + "/tool.out";
+    std::string command = "cd '" + dir + "' && '" + bin_path("vrexion-stage") + "' " + arguments + " > '" + out + "' 2>&1";
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(out)};
+}
+
+// A stage from its text form, written into the game directory.
+void write_stage(const std::string& dir, const std::string& name, const std::string& grid_rows, int kind = 29712) {
+    std::string text = "kind " + std::to_string(kind) + "\nbar 60\nspeed 8\ngrid\n" + grid_rows;
+    StageRecord stage;
+    std::string error;
+    ASSERT_TRUE(parse_stage_text(text, stage, error)) << error;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&stage);
+    write_bytes(dir + "/" + name, std::vector<unsigned char>(bytes, bytes + sizeof stage));
+}
+
+std::string empty_row() {
+    std::string row;
+    for (int column = 0; column < 24; ++column) row += ".. ";
+    return row + "\n";
+}
+
+// Rows top to bottom; `special` rows replace the empty ones by index.
+std::string grid(std::initializer_list<std::pair<int, std::string>> special) {
+    std::string rows;
+    for (int row = 0; row < 21; ++row) {
+        std::string line = empty_row();
+        for (const auto& [index, text] : special)
+            if (index == row) line = text + "\n";
+        rows += line;
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(StageToolAutoplay, ClearsAnOpenStageAndFailsAnEnclosedOne) {
+    std::string dir = make_game_dir(false);
+    // Four blocks in the open: a player clears them with a few shots.
+    write_stage(dir, "open.vrex", grid({{5, ".. .. .. .. .. .. .. .. .. .. N1 N1 N1 N1 .. .. .. .. .. .. .. .. .. .."}}));
+    ToolRun open = run_tool(dir, "autoplay open.vrex");
+    EXPECT_EQ(open.status, 0) << open.output;
+    EXPECT_NE(open.output.find("cleared in"), std::string::npos) << open.output;
+
+    // One block boxed in by indestructible walls cannot be reached.
+    write_stage(dir, "boxed.vrex",
+                grid({{4, ".. .. .. .. .. .. .. .. .. .. I0 I0 I0 .. .. .. .. .. .. .. .. .. .. .."},
+                      {5, ".. .. .. .. .. .. .. .. .. .. I0 N1 I0 .. .. .. .. .. .. .. .. .. .. .."},
+                      {6, ".. .. .. .. .. .. .. .. .. .. I0 I0 I0 .. .. .. .. .. .. .. .. .. .. .."}}));
+    ToolRun boxed = run_tool(dir, "autoplay --max-passes 800 boxed.vrex");
+    EXPECT_EQ(boxed.status, 1) << boxed.output;
+    EXPECT_NE(boxed.output.find("failed in"), std::string::npos) << boxed.output;
+    EXPECT_NE(boxed.output.find("1 blocks left"), std::string::npos) << boxed.output;
+
+    // A goal clears the stage at once, even with blocks left; an editor
+    // stage (kind 0) is played as a user stage.
+    write_stage(dir, "goal.vrex",
+                grid({{2, "N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1"},
+                      {8, ".. .. .. .. .. .. .. .. .. .. .. GL GL .. .. .. .. .. .. .. .. .. .. .."}}),
+                0);
+    ToolRun goal = run_tool(dir, "autoplay goal.vrex");
+    EXPECT_EQ(goal.status, 0) << goal.output;
+}
+
+TEST(StageToolAutoplay, RefusesWhatIsNotAStageFile) {
+    std::string dir = make_game_dir(false);
+    write_bytes(dir + "/short.vrex", std::vector<unsigned char>(100, 1));
+    for (const char* arguments : {"autoplay short.vrex", "autoplay missing.vrex", "render short.vrex out.png",
+                                  "render missing.vrex out.png", "autoplay --balls 0 short.vrex"}) {
+        SCOPED_TRACE(arguments);
+        ToolRun run = run_tool(dir, arguments);
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.output.rfind("vrexion-stage: ", 0), 0u) << run.output;
+        EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+    }
+    EXPECT_FALSE(file_exists(dir + "/out.png"));
+}
+
+TEST(StageToolRender, DrawsTheStageAsThePlayScreenShowsIt) {
+    std::string dir = make_game_dir(true);
+    ToolRun first = run_tool(dir, "render System/Data_01.vrex one.png");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ToolRun second = run_tool(dir, "render System/Data_02.vrex two.png");
+    ASSERT_EQ(second.status, 0) << second.output;
+    std::vector<unsigned char> one = read_bytes(dir + "/one.png"), two = read_bytes(dir + "/two.png");
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    ASSERT_GT(one.size(), 8u);
+    EXPECT_TRUE(std::equal(signature, signature + 8, one.begin()));
+    // Two stages with different blocks make different pictures.
+    EXPECT_NE(one, two);
+}

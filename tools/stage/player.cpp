@@ -1,0 +1,271 @@
+#include "player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/keys.h"
+#include "kit/sim.h"
+#include "play/blocks.h"
+#include "play/hit_test.h"
+#include "play/play_run.h"
+#include "shell/save_record.h"
+
+namespace {
+
+constexpr float kBarLine = 739.0f;
+constexpr float kLostLine = 780.0f;
+constexpr float kLeftWall = 38.0f;
+constexpr float kRightWall = 794.0f;
+constexpr float kTopWall = 38.0f;
+constexpr int kTraceSteps = 1400;
+
+bool is_visible(int32_t value) {
+    // Flash, hidden and hidden switching blocks cannot be seen.
+    return value >= 1 && value <= 100 && value != 61 && value != 62 && value != 63;
+}
+
+// Where a ball moving down crosses the bar line, folding its path between
+// the side walls (below the grid only the walls are in the way).
+float crossing_x(float x, float y, int direction) {
+    float steps = std::max(0.0f, kBarLine - y);
+    x += kDirectionDx[direction & 7] * steps;
+    for (int fold = 0; fold < 8 && (x < kLeftWall || x > kRightWall); ++fold)
+        x = x < kLeftWall ? 2 * kLeftWall - x : 2 * kRightWall - x;
+    return x;
+}
+
+// What reaching a block is worth to the player: breaking what must be
+// broken, and the helpful specials; harmful ones are avoided.
+enum class Worth { kPassOn, kBounce, kValue };
+Worth block_worth(int value, float* worth) {
+    if (block_is_required(value)) return *worth = 1000, Worth::kValue;
+    switch (value) {
+    case 44: *worth = 5000; return Worth::kValue;  // goal: clears at once
+    case 43: *worth = 900; return Worth::kValue;   // generator: three balls
+    case 42: case 41: case 46: case 49: case 50: case 51: case 52:
+    case 54: case 55: case 56: case 60: case 70: case 59: case 69:
+        *worth = 700;
+        return Worth::kValue;
+    case 40: *worth = 250; return Worth::kValue;
+    case 45: *worth = -1500; return Worth::kValue;  // eats the ball
+    case 71: *worth = -600; return Worth::kValue;   // regrows blocks
+    case 58: *worth = -500; return Worth::kValue;   // curtain
+    case 57: *worth = -400; return Worth::kValue;   // recall
+    case 68: *worth = -300; return Worth::kValue;   // mirror
+    case 47: case 48: *worth = -250; return Worth::kValue;
+    case 53: *worth = -100; return Worth::kValue;
+    default: return Worth::kBounce;  // walls, indestructible and plain blocks
+    }
+}
+
+}  // namespace
+
+Player::Player(const PlayerSettings& settings) : settings_(settings), dice_(settings.seed * 2654435761u + 1) {}
+
+int Player::roll(int n) {
+    dice_ = dice_ * 1664525u + 1013904223u;
+    return static_cast<int>((dice_ >> 16) % static_cast<unsigned>(n));
+}
+
+// Copies what is on the screen: the visible blocks and the balls. Under the
+// curtain nothing of the field shows, so the player keeps the blocks it
+// remembers and follows the balls in its mind.
+void Player::look() {
+    if (curtain_flag) {
+        if (!curtain_seen_) curtain_seen_ = true;
+        imagine_balls_under_curtain();
+        return;
+    }
+    curtain_seen_ = false;
+    for (int cell = 0; cell < kGridCells; ++cell) {
+        int32_t value = stage_record.cell_grid[cell];
+        view_[cell] = is_visible(value) ? value : 0;
+    }
+    ball_count_ = 0;
+    for (const BallSlot& ball : ball_table)
+        if (ball.active) balls_[ball_count_++] = {ball.x, ball.y, ball.direction & 7};
+}
+
+void Player::imagine_balls_under_curtain() {
+    int kept = 0;
+    for (int i = 0; i < ball_count_; ++i) {
+        SeenBall ball = balls_[i];
+        for (int step = 0; step < ball_speed; ++step) {
+            ball.x += kDirectionDx[ball.direction];
+            ball.y += kDirectionDy[ball.direction];
+            if (ball.x <= kLeftWall) ball.direction &= ~4;
+            if (ball.x >= kRightWall) ball.direction |= 4;
+            if (ball.y <= kTopWall) ball.direction |= 2;
+            if (ball.y >= kBarLine && std::fabs(ball.x - bar_centre) <= bar_half_width + 16) ball.direction &= ~2;
+        }
+        if (ball.y < kLostLine) balls_[kept++] = ball;
+    }
+    ball_count_ = kept;
+}
+
+// Follows a ball through the remembered blocks until it reaches something
+// worth hitting or comes back down. Every bounce draws the steepness anew,
+// as the game does, so that a few such runs estimate what a shot is worth.
+float Player::trace(float x, float y, int direction) {
+    int bounces = 0;
+    auto steepness = [this](int d) { return (d & ~1) | roll(2); };
+    for (int step = 0; step < kTraceSteps; ++step) {
+        x += kDirectionDx[direction];
+        y += kDirectionDy[direction];
+        if (x <= kLeftWall && moving_left(direction)) direction = steepness(direction & ~4);
+        if (x >= kRightWall && !moving_left(direction)) direction = steepness(direction | 4);
+        if (y <= kTopWall && !moving_down(direction)) direction = steepness(direction | 2);
+        if (y >= kBarLine && moving_down(direction)) return 0;
+        int first_column = static_cast<int>(std::floor((x - 71.0f) / 32.0f));
+        int first_row = static_cast<int>(std::floor((y - 71.0f) / 32.0f));
+        bool hit = false;
+        for (int column = std::max(0, first_column); !hit && column < std::min(kGridColumns, first_column + 3); ++column)
+            for (int row = std::max(0, first_row); !hit && row < std::min(kGridRows, first_row + 3); ++row) {
+                int value = visible_cell(column, row);
+                if (value <= 0) continue;
+                int zone = hit_zone(32 + 32 * column, 32 + 32 * row, x, y);
+                if (zone == ZONE_NONE) continue;
+                hit = true;
+                float worth = 0;
+                if (value >= 36 && value <= 39) {  // deflectors turn the ball
+                    bool up = !moving_down(direction), right = !moving_left(direction);
+                    if (value == 36) direction = steepness(up ? 0 : 2);
+                    if (value == 37) direction = steepness(up ? 4 : 6);
+                    if (value == 38) direction = steepness(right ? 0 : 4);
+                    if (value == 39) direction = steepness(right ? 2 : 6);
+                    continue;
+                }
+                if (block_worth(value, &worth) == Worth::kValue) return worth - 0.2f * step;
+                if (++bounces > 12) return 20;
+                bool down = moving_down(direction), left = moving_left(direction);
+                if (zone == ZONE_TOP && down) direction = steepness(direction & ~2);
+                if (zone == ZONE_BOTTOM && !down) direction = steepness(direction | 2);
+                if (zone == ZONE_LEFT && !left) direction = steepness(direction | 4);
+                if (zone == ZONE_RIGHT && left) direction = steepness(direction & ~4);
+            }
+    }
+    return 10;
+}
+
+float Player::side_value(float x, bool left) {
+    constexpr int kRuns = 12;
+    float sum = 0;
+    for (int run = 0; run < kRuns; ++run) sum += trace(x, kBarLine, (left ? 4 : 0) | (run & 1));
+    return sum / kRuns;
+}
+
+// The bar goes under the ball that comes down first, and under the next
+// ones too while they fit on it; a ball too far to reach in time is given
+// up for the next.
+float Player::choose_bar_target(float* soonest_passes) const {
+    struct Coming {
+        float passes, x;
+    };
+    Coming coming[kBallSlots];
+    int count = 0;
+    float speed = static_cast<float>(std::max(1, ball_speed));
+    for (int i = 0; i < ball_count_; ++i) {
+        const SeenBall& ball = balls_[i];
+        if (!moving_down(ball.direction) || ball.y >= kLostLine) continue;
+        coming[count++] = {std::max(0.0f, kBarLine - ball.y) / speed, crossing_x(ball.x, ball.y, ball.direction)};
+    }
+    std::sort(coming, coming + count, [](const Coming& a, const Coming& b) { return a.passes < b.passes; });
+    *soonest_passes = 1e9f;
+    float reach = static_cast<float>(bar_half_width + 16);
+    int first = 0;
+    while (first < count &&
+           std::fabs(coming[first].x - bar_centre) - reach > settings_.mouse_step * (coming[first].passes + 1))
+        ++first;
+    if (first == count) return static_cast<float>(bar_centre);
+    *soonest_passes = coming[first].passes;
+    float low = coming[first].x, high = coming[first].x;
+    for (int i = first + 1; i < count; ++i) {
+        float new_low = std::min(low, coming[i].x), new_high = std::max(high, coming[i].x);
+        if (new_high - new_low > 2 * reach - 12) break;
+        low = new_low, high = new_high;
+    }
+    return 0.5f * (low + high);
+}
+
+void Player::choose_fire_spot(int pass) {
+    float low = static_cast<float>(bar_half_width + 48), high = static_cast<float>(784 - bar_half_width);
+    if (high < low) high = low;
+    float best = -1e9f;
+    for (float x = low; x <= high; x += 24) {
+        for (bool left : {true, false}) {
+            // A spot far from the bar costs the time to get there.
+            float value = side_value(x, left) - 0.5f * std::fabs(x - bar_centre);
+            if (value > best) best = value, fire_spot_ = x, fire_left_ = left;
+        }
+    }
+    fire_spot_pass_ = pass;
+}
+
+void Player::decide(int pass) {
+    look();
+    int remaining = 0;
+    for (int cell = 0; cell < kGridCells; ++cell) remaining += block_is_required(view_[cell]);
+    if (remaining != remaining_) {
+        remaining_ = remaining;
+        last_progress_pass_ = pass;
+    }
+    int idle = pass - last_progress_pass_;
+
+    float soonest = 1e9f;
+    float target = choose_bar_target(&soonest);
+
+    // A ball that meets the bar in this pass is sent by A (left) or S
+    // (right) toward what is worth hitting; a new ball likewise.
+    float reach = static_cast<float>(bar_half_width + 16);
+    const SeenBall* contact = nullptr;
+    for (int i = 0; i < ball_count_ && !contact; ++i) {
+        const SeenBall& ball = balls_[i];
+        if (moving_down(ball.direction) && ball.y + ball_speed >= kBarLine && ball.y < kLostLine &&
+            std::fabs(ball.x - bar_centre) <= reach)
+            contact = &ball;
+    }
+    // Keep the wanted number of balls in play: pick the spot along the
+    // bar's reach and the side that promise the most, take the bar there
+    // while no ball needs it, and fire once it stands there.
+    bool want_ball = balls_in_play < settings_.balls + std::min(3, idle / 500) && save_record.ball_stock > 1 &&
+                     pass - last_fire_pass_ > 12;
+    if (!want_ball) fire_spot_ = -1;
+    if (want_ball && (fire_spot_ < 0 || pass - fire_spot_pass_ > 160)) choose_fire_spot(pass);
+    bool fire = false;
+    if (want_ball && !fire_key_down_ && soonest > 25) {
+        target = fire_spot_;
+        fire = std::abs(bar_centre - static_cast<int>(std::lround(fire_spot_))) <= 3;
+    }
+    int aim_key = 0;
+    if (contact) {
+        float left = side_value(contact->x, true), right = side_value(contact->x, false);
+        bool go_left = left > right;
+        // When the choice is close, or nothing has broken for a while,
+        // vary it so that a ball never settles into a loop.
+        if (std::fabs(left - right) <= 0.1f * std::max(std::fabs(left), std::fabs(right)) + 5 ||
+            (idle > 300 && roll(3) == 0))
+            go_left = roll(2) == 0;
+        aim_key = go_left ? KEY_A : KEY_S;
+    } else if (fire) {
+        aim_key = fire_left_ ? KEY_A : KEY_S;
+    }
+    kit_sim_set_key(KEY_A, aim_key == KEY_A);
+    kit_sim_set_key(KEY_S, aim_key == KEY_S);
+
+    if (fire_key_down_) {
+        kit_sim_set_key(KEY_Z, false);
+        kit_sim_set_key(KEY_X, false);
+        fire_key_down_ = false;
+    } else if (fire) {
+        kit_sim_set_key(aim_key == KEY_A ? KEY_Z : KEY_X, true);
+        fire_key_down_ = true;
+        last_fire_pass_ = pass;
+        fire_spot_ = -1;
+    }
+
+    // The hand moves the mouse toward the target at a person's pace.
+    int want = static_cast<int>(std::lround(mirror_flag ? 800 - target : target));
+    want = std::clamp(want, 0, 1023);
+    mouse_x_ += std::clamp(want - mouse_x_, -settings_.mouse_step, settings_.mouse_step);
+    kit_sim_set_mouse(mouse_x_, 600);
+}

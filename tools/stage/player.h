@@ -1,0 +1,52 @@
+// The autoplayer's head and hands: each pass it looks at the field as a
+// person sees it and sets the mouse and the Z, X, A, S keys.
+#pragma once
+
+#include "editor/stage_record.h"
+#include "play/ball_table.h"
+
+struct PlayerSettings {
+    unsigned seed = 1;
+    int balls = 8;        // balls kept in play by firing
+    int mouse_step = 40;  // farthest the mouse moves in one pass
+};
+
+class Player {
+public:
+    explicit Player(const PlayerSettings& settings);
+    // Sets this pass's input (call before the pass runs).
+    void decide(int pass);
+
+private:
+    struct SeenBall {
+        float x, y;
+        int direction;
+    };
+    // The player's own dice, apart from the game's generator so that the
+    // player's choices never shift the game's random draws.
+    int roll(int n);
+
+    void look();
+    void imagine_balls_under_curtain();
+    // Value of sending a ball from the bar at x to the left or the right.
+    float side_value(float x, bool left);
+    float trace(float x, float y, int direction);
+    int visible_cell(int column, int row) const { return view_[cell_index(column, row)]; }
+    float choose_bar_target(float* soonest_passes) const;
+    void choose_fire_spot(int pass);
+
+    PlayerSettings settings_;
+    unsigned dice_;
+    int view_[kGridCells] = {};  // the blocks as seen (0 for invisible ones)
+    SeenBall balls_[kBallSlots] = {};
+    int ball_count_ = 0;
+    bool curtain_seen_ = false;
+    int remaining_ = -1;
+    int last_progress_pass_ = 0;
+    int last_fire_pass_ = -100;
+    int mouse_x_ = 416;
+    bool fire_key_down_ = false;
+    float fire_spot_ = -1;  // where the bar goes to fire the next ball
+    bool fire_left_ = false;
+    int fire_spot_pass_ = 0;
+};
