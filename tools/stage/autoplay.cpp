@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -147,7 +148,10 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
     int live_passes = 0;
     while (live_passes < options.max_passes) {
         if (stage_step >= 1) player.decide(live_passes++);
-        if (!session.pass()) {
+        std::clock_t before = std::clock();
+        bool running = session.pass();
+        result.play_seconds += static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
+        if (!running) {
             result.error = session.error;
             break;
         }

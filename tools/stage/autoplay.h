@@ -13,6 +13,7 @@ struct AutoplayResult {
     int score = 0;
     int blocks_left = 0;  // required blocks left at the end
     int balls_left = 0;   // balls in play at the end
+    double play_seconds = 0;  // CPU time spent in the game's passes
     std::string error;  // set when the stage could not be played at all
 };
 

@@ -83,7 +83,10 @@ void Player::look() {
     }
     ball_count_ = 0;
     for (const BallSlot& ball : ball_table)
-        if (ball.active) balls_[ball_count_++] = {ball.x, ball.y, ball.direction & 7};
+        if (ball.active) {
+            balls_[ball_count_] = {ball.x, ball.y, ball.direction & 7, static_cast<int>(&ball - ball_table)};
+            ++ball_count_;
+        }
 }
 
 void Player::imagine_balls_under_curtain() {
@@ -157,9 +160,10 @@ float Player::side_value(float x, bool left) {
 // The bar goes under the ball that comes down first, and under the next
 // ones too while they fit on it; a ball too far to reach in time is given
 // up for the next.
-float Player::choose_bar_target(float* soonest_passes) const {
+float Player::choose_bar_target(float* soonest_passes, const SeenBall** first_ball, bool* alone) const {
     struct Coming {
         float passes, x;
+        const SeenBall* ball;
     };
     Coming coming[kBallSlots];
     int count = 0;
@@ -167,7 +171,7 @@ float Player::choose_bar_target(float* soonest_passes) const {
     for (int i = 0; i < ball_count_; ++i) {
         const SeenBall& ball = balls_[i];
         if (!moving_down(ball.direction) || ball.y >= kLostLine) continue;
-        coming[count++] = {std::max(0.0f, kBarLine - ball.y) / speed, crossing_x(ball.x, ball.y, ball.direction)};
+        coming[count++] = {std::max(0.0f, kBarLine - ball.y) / speed, crossing_x(ball.x, ball.y, ball.direction), &ball};
     }
     std::sort(coming, coming + count, [](const Coming& a, const Coming& b) { return a.passes < b.passes; });
     *soonest_passes = 1e9f;
@@ -178,6 +182,8 @@ float Player::choose_bar_target(float* soonest_passes) const {
         ++first;
     if (first == count) return static_cast<float>(bar_centre);
     *soonest_passes = coming[first].passes;
+    *first_ball = coming[first].ball;
+    *alone = first + 1 == count || coming[first + 1].passes > coming[first].passes + 25;
     float low = coming[first].x, high = coming[first].x;
     for (int i = first + 1; i < count; ++i) {
         float new_low = std::min(low, coming[i].x), new_high = std::max(high, coming[i].x);
@@ -185,6 +191,26 @@ float Player::choose_bar_target(float* soonest_passes) const {
         low = new_low, high = new_high;
     }
     return 0.5f * (low + high);
+}
+
+float Player::late_catch_target(const SeenBall& ball, float centred, float soonest) {
+    float dx = kDirectionDx[ball.direction];
+    float cross = crossing_x(ball.x, ball.y, ball.direction);
+    float reach = static_cast<float>(bar_half_width + 16);
+    float best = std::max(side_value(cross, true), side_value(cross, false)) + 30;  // the safe catch
+    float best_target = centred;
+    for (int late = 8; late <= 32; late += 8) {
+        float x = cross + dx * late;
+        if (x <= kLeftWall || x >= kRightWall) break;
+        // The bar's near end stands where the ball is after `late` steps
+        // in the bar's zone, so that step is the first one on the bar.
+        float centre = dx > 0 ? std::floor(x + reach) : std::ceil(x - reach);
+        if (centre < bar_half_width + 48 || centre > 784 - bar_half_width) continue;
+        if (std::fabs(centre - bar_centre) > settings_.mouse_step * soonest) continue;
+        float value = std::max(side_value(x, true), side_value(x, false));
+        if (value > best) best = value, best_target = centre;
+    }
+    return best_target;
 }
 
 void Player::choose_fire_spot(int pass) {
@@ -212,7 +238,17 @@ void Player::decide(int pass) {
     int idle = pass - last_progress_pass_;
 
     float soonest = 1e9f;
-    float target = choose_bar_target(&soonest);
+    const SeenBall* first = nullptr;
+    bool alone = false;
+    float target = choose_bar_target(&soonest, &first, &alone);
+    // With few blocks left a good angle matters more than a safe catch.
+    if (first && alone && soonest <= 12 && (remaining_ <= 12 || idle > 400)) {
+        if (late_catch_slot_ != first->slot) {
+            late_catch_slot_ = first->slot;
+            late_catch_at_ = late_catch_target(*first, target, soonest);
+        }
+        target = late_catch_at_;
+    }
 
     // A ball that meets the bar in this pass is sent by A (left) or S
     // (right) toward what is worth hitting; a new ball likewise.

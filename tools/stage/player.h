@@ -21,6 +21,7 @@ private:
     struct SeenBall {
         float x, y;
         int direction;
+        int slot;
     };
     // The player's own dice, apart from the game's generator so that the
     // player's choices never shift the game's random draws.
@@ -32,7 +33,10 @@ private:
     float side_value(float x, bool left);
     float trace(float x, float y, int direction);
     int visible_cell(int column, int row) const { return view_[cell_index(column, row)]; }
-    float choose_bar_target(float* soonest_passes) const;
+    float choose_bar_target(float* soonest_passes, const SeenBall** first, bool* alone) const;
+    // Where to hold the bar so that it meets the ball a little later and
+    // farther along, when that spot sends it somewhere better.
+    float late_catch_target(const SeenBall& ball, float centred, float soonest);
     void choose_fire_spot(int pass);
 
     PlayerSettings settings_;
@@ -49,4 +53,6 @@ private:
     float fire_spot_ = -1;  // where the bar goes to fire the next ball
     bool fire_left_ = false;
     int fire_spot_pass_ = 0;
+    int late_catch_slot_ = -1;  // the ball the late catch was planned for
+    float late_catch_at_ = 0;
 };

@@ -122,8 +122,9 @@ int autoplay(int argc, char** argv) {
     AutoplayResult result = autoplay_stage(file, options);
     if (!result.error.empty()) return fail(result.error), 2;
     double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    std::printf("%s: %s in %d passes, %d shots, score %d (cpu %.3f s)", file, result.cleared ? "cleared" : "failed",
-                result.passes, result.shots, result.score, seconds);
+    std::printf("%s: %s in %d passes, %d shots, score %d (cpu %.3f s, play %.3f s)", file,
+                result.cleared ? "cleared" : "failed", result.passes, result.shots, result.score, seconds,
+                result.play_seconds);
     if (!result.cleared) std::printf(", %d blocks left", result.blocks_left);
     std::printf(", %d balls in play", result.balls_left);
     std::printf("\n");
