@@ -145,12 +145,17 @@ protected:
 };
 std::string* AssetgenTest::dir_ = nullptr;
 
-// Fraction of pixels in [x0, x1) x [y0, y1) whose alpha passes `test`.
+// Fraction of pixels in [x0, x1) x [y0, y1) whose alpha passes `test`;
+// positions outside the picture count as failing, so a picture too small
+// for its rule fails it instead of being read out of bounds.
 template <typename Test>
 double fraction(const Image& img, int x0, int y0, int x1, int y1, Test test) {
     int hits = 0, total = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x, ++total) hits += test(img.at(x, y)[3]) ? 1 : 0;
+        for (int x = x0; x < x1; ++x, ++total) {
+            bool inside = x >= 0 && y >= 0 && x < img.width && y < img.height;
+            hits += inside && test(img.at(x, y)[3]) ? 1 : 0;
+        }
     return total ? double(hits) / total : 0;
 }
 bool clear(unsigned char a) { return a == 0; }
@@ -224,6 +229,7 @@ TEST_F(AssetgenTest, OverlaysAndOpaquePicturesFollowTheirDrawingRules) {
         {"effect06.png", 0, 0, 1024, 110, false, 1.0},
         {"effect33.png", 0, 0, 100, 100, false, 1.0},
         {"effect10.png", 0, 0, 224, 768, false, 1.0},     // the panel hides the backdrop behind it
+        {"BACK04.png", 260, 22, 380, 132, false, 1.0},    // the banner hides the far drum slots
     };
     for (const Rule& r : rules) {
         Image img = load(r.name);
