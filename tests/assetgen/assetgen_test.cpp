@@ -3,6 +3,7 @@
 // places it is drawn, and two runs give the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -259,6 +260,15 @@ TEST_F(AssetgenTest, TilesAndScrollingPicturesJoinWithoutSeams) {
             EXPECT_LT(fraction(img, d * 60, 0, d * 60 + 60, img.height, clear), 0.9) << name << " digit " << d << " empty";
         }
     }
+    // The small digits also stand 50 pixels apart (four-digit read-outs):
+    // the widest glyph must leave a few clear columns before the next one.
+    Image small = load("suuzi2.png");
+    int first = 60, last = -1;
+    for (int d = 0; d < 10; ++d)
+        for (int x = 0; x < 60; ++x)
+            if (fraction(small, d * 60 + x, 0, d * 60 + x + 1, small.height, clear) < 1.0)
+                first = std::min(first, x), last = std::max(last, x);
+    EXPECT_LE(last - first + 1, 50 - 4) << "suuzi2.png glyphs span columns " << first << ".." << last;
     Image bar = load("ber.png");
     for (int y = 24; y < 48; ++y)
         for (int x = 1; x < 16; ++x)
