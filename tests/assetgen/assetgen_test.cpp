@@ -3,6 +3,7 @@
 // places it is drawn, and two runs give the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,12 +146,17 @@ protected:
 };
 std::string* AssetgenTest::dir_ = nullptr;
 
-// Fraction of pixels in [x0, x1) x [y0, y1) whose alpha passes `test`.
+// Fraction of pixels in [x0, x1) x [y0, y1) whose alpha passes `test`;
+// positions outside the picture count as failing, so a picture too small
+// for its rule fails it instead of being read out of bounds.
 template <typename Test>
 double fraction(const Image& img, int x0, int y0, int x1, int y1, Test test) {
     int hits = 0, total = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x, ++total) hits += test(img.at(x, y)[3]) ? 1 : 0;
+        for (int x = x0; x < x1; ++x, ++total) {
+            bool inside = x >= 0 && y >= 0 && x < img.width && y < img.height;
+            hits += inside && test(img.at(x, y)[3]) ? 1 : 0;
+        }
     return total ? double(hits) / total : 0;
 }
 bool clear(unsigned char a) { return a == 0; }
@@ -224,6 +230,7 @@ TEST_F(AssetgenTest, OverlaysAndOpaquePicturesFollowTheirDrawingRules) {
         {"effect06.png", 0, 0, 1024, 110, false, 1.0},
         {"effect33.png", 0, 0, 100, 100, false, 1.0},
         {"effect10.png", 0, 0, 224, 768, false, 1.0},     // the panel hides the backdrop behind it
+        {"BACK04.png", 260, 22, 380, 132, false, 1.0},    // the banner hides the far drum slots
     };
     for (const Rule& r : rules) {
         Image img = load(r.name);
@@ -253,6 +260,15 @@ TEST_F(AssetgenTest, TilesAndScrollingPicturesJoinWithoutSeams) {
             EXPECT_LT(fraction(img, d * 60, 0, d * 60 + 60, img.height, clear), 0.9) << name << " digit " << d << " empty";
         }
     }
+    // The small digits also stand 50 pixels apart (four-digit read-outs):
+    // the widest glyph must leave a few clear columns before the next one.
+    Image small = load("suuzi2.png");
+    int first = 60, last = -1;
+    for (int d = 0; d < 10; ++d)
+        for (int x = 0; x < 60; ++x)
+            if (fraction(small, d * 60 + x, 0, d * 60 + x + 1, small.height, clear) < 1.0)
+                first = std::min(first, x), last = std::max(last, x);
+    EXPECT_LE(last - first + 1, 50 - 4) << "suuzi2.png glyphs span columns " << first << ".." << last;
     Image bar = load("ber.png");
     for (int y = 24; y < 48; ++y)
         for (int x = 1; x < 16; ++x)

@@ -146,13 +146,13 @@ void make_title(Output& out) {
     }
     {  // Second title background, also behind the options: the word mark
        // stays above y 196, clear of the option entries (y 200..479) and the
-       // title menu (y 424..523).
+       // title menu (y 424..523). It carries no key hints, because the two
+       // screens drawn on it are driven by different keys.
         Picture p(1024, 768);
         cairo_t* cr = p.cr();
         title_scene(cr, 3, 1.0);
         word_mark(cr, 512, 150, 124);
         draw_text(cr, 512, 186, "B L O C K   B R E A K E R", label(20, pal::kCyan.scaled(1.3)));
-        draw_text(cr, 512, 752, "arrow keys choose     RETURN / Z decide     ESC quit", label(16, pal::kGrey));
         out.jpg(p, "BACK01.jpg");
     }
     {  // Title menu: left entry, its highlight, right entry, its highlight.
@@ -296,11 +296,20 @@ void make_main_menu(Output& out) {
         draw_text(cr, 512, 752, "\u2191 \u2193 turn     RETURN / Z choose", label(17, pal::kGrey));
         out.png(p, "BACK03.png");
     }
-    {  // Banner, centred at (512, 74).
-        Picture p(640, 110);
+    {  // Banner, centred at (512, 74), so the picture spans y 0..147. Its
+       // opaque plate covers y 18..133 on the screen: the drum slots at
+       // y 193 (plate at y 109..128) and y 43 (a speck near y 26) hide
+       // behind it, and entries climb out from under it as the drum turns.
+        Picture p(640, 148);
         cairo_t* cr = p.cr();
-        neon_panel(cr, 40, 16, 560, 80, pal::kMagenta, 215, 16);
-        draw_text_in(cr, 40, 16, 560, 80, "MAIN  MENU", neon(46, pal::kWhite, pal::kMagenta));
+        neon_panel(cr, 40, 16, 560, 120, pal::kMagenta, 255, 16);
+        draw_text_in(cr, 40, 20, 560, 80, "MAIN  MENU", neon(46, pal::kWhite, pal::kMagenta));
+        cairo_move_to(cr, 150, 102.5);
+        cairo_line_to(cr, 490, 102.5);
+        set_colour(cr, pal::kMagenta.with_alpha(120));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        draw_text(cr, 320, 122, "V R E X I O N", label(15, pal::kCyan.scaled(1.2)));
         out.png(p, "BACK04.png");
     }
     make_drum_entry(out, "dtp_01.png", "STAGE EDITOR", pal::kLime, 0);
@@ -441,19 +450,29 @@ void make_stage_select(Output& out) {
         Picture p(1024, 110);
         cairo_t* cr = p.cr();
         panel_base(cr, pal::kRed);
-        // Padlock.
+        // Padlock, "LOCKED" and the hint stand in one row centred on the
+        // panel, placed by their measured widths so the word's halo never
+        // runs into the hint.
+        TextStyle locked = neon(40, pal::kWhite, pal::kRed);
+        locked.align = Align::Left;
+        TextStyle hint = label(19, pal::kGrey.scaled(1.3), Align::Left);
+        const std::string hint_text = "Clear the stage before this one to open it.";
+        double lock_w = 36, word_w = text_width(cr, locked.font, locked.size, "LOCKED");
+        double hint_w = text_width(cr, hint.font, hint.size, hint_text);
+        double gap_lock = 16, gap_hint = 32;
+        double x = 512 - (lock_w + gap_lock + word_w + gap_hint + hint_w) / 2;
         cairo_new_path(cr);
-        cairo_arc(cr, 330, 46, 13, kPi, 2 * kPi);
+        cairo_arc(cr, x + lock_w / 2, 46, 13, kPi, 2 * kPi);
         set_colour(cr, pal::kGrey);
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
-        rounded_rect(cr, 312, 46, 36, 30, 4);
+        rounded_rect(cr, x, 46, lock_w, 30, 4);
         set_colour(cr, pal::kRed);
         cairo_fill(cr);
-        TextStyle locked = neon(40, pal::kWhite, pal::kRed);
-        locked.align = Align::Left;
-        draw_text(cr, 364, 66, "LOCKED", locked);
-        draw_text(cr, 540, 62, "Clear the stage before this one to open it.", label(19, pal::kGrey.scaled(1.3), Align::Left));
+        x += lock_w + gap_lock;
+        draw_text(cr, x, 66, "LOCKED", locked);
+        x += word_w + gap_hint;
+        draw_text(cr, x, 62, hint_text, hint);
         draw_text(cr, 512, 98, "\u2190 \u2192 one stage     \u2191 \u2193 ten stages     X back", label(15, pal::kGrey));
         out.png(p, "effect03.png");
     }

@@ -44,10 +44,13 @@ TextStyle title_style(double size, Colour fill, Colour glow) {
 
 // Digits: tall bold glyphs with a light-to-colour gradient and a thick dark
 // outline, so they stay legible when drawn at a third of their size. Each
-// glyph is squeezed to at most 46 pixels wide so that its outline and glow
-// stay inside its 60-pixel tile (the kit cuts the strip at tile edges, and
-// a tile drawn next to another must not carry a sliver of its neighbour).
-void make_digits(Output& out, const char* name, int tile_h, double size, Colour top, Colour bottom) {
+// glyph is squeezed to at most `glyph_w` pixels wide, centred in its tile,
+// so that its outline and glow stay inside its 60-pixel tile (the kit cuts
+// the strip at tile edges, and a tile drawn next to another must not carry a
+// sliver of its neighbour). The small digits are also set 50 pixels apart
+// (four-digit read-outs), so their glyphs are narrower to keep a gap there.
+void make_digits(Output& out, const char* name, int tile_h, double size, double glyph_w, Colour top,
+                 Colour bottom) {
     Picture p(600, tile_h);
     cairo_t* cr = p.cr();
     set_font(cr, Font::SansBold, size);
@@ -57,7 +60,7 @@ void make_digits(Output& out, const char* name, int tile_h, double size, Colour 
         std::string s(1, char('0' + d));
         cairo_text_extents_t ext;
         cairo_text_extents(cr, s.c_str(), &ext);
-        double squeeze = std::min(1.0, 46.0 / caps.width);
+        double squeeze = std::min(1.0, glyph_w / caps.width);
         double base = tile_h / 2.0 + caps.height / 2;
         cairo_save(cr);  // the clip lasts until the glyph is filled
         cairo_new_path(cr);
@@ -718,8 +721,8 @@ void make_backdrops(Output& out) {
 }  // namespace
 
 void make_play_screen(Output& out) {
-    make_digits(out, "suuzi.png", 130, 124, Colour{255, 255, 255}, Colour{60, 200, 255});
-    make_digits(out, "suuzi2.png", 80, 78, Colour{255, 250, 210}, Colour{255, 160, 40});
+    make_digits(out, "suuzi.png", 130, 124, 46, Colour{255, 255, 255}, Colour{60, 200, 255});
+    make_digits(out, "suuzi2.png", 80, 78, 36, Colour{255, 250, 210}, Colour{255, 160, 40});
     make_side_panel(out);
     make_field_frame(out);
     make_banner(out, "effect08.png", "STAGE CLEAR", "WELL DONE", pal::kGold);
