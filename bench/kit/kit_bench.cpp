@@ -1,6 +1,6 @@
 // One play-screen frame into the software back buffer: a full-screen
 // background, 504 block tiles (32 x 32) and 8064 block pieces (8 x 8),
-// plain and under a fade (draw brightness and blend mode 1).
+// plain, dimmed (draw brightness) and faded (brightness and blend mode 1).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -71,6 +71,16 @@ void BM_PlayFrame(benchmark::State& state) {
     for (auto _ : state) draw_frame(s);
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
+
+// The screens' fades: draw brightness only.
+void BM_PlayFrameDimmed(benchmark::State& state) {
+    Scene& s = scene();
+    kit_set_draw_brightness(128, 128, 128);
+    kit_set_blend_mode(0, 0);
+    for (auto _ : state) draw_frame(s);
+    kit_set_draw_brightness(255, 255, 255);
+}
+BENCHMARK(BM_PlayFrameDimmed)->Unit(benchmark::kMillisecond);
 
 void BM_PlayFrameFaded(benchmark::State& state) {
     Scene& s = scene();

@@ -190,6 +190,7 @@ int archive_seek(int handle, int64_t offset, int origin) {
     Stream* s = stream_of(handle);
     if (!s) return 0;
     const int64_t size = archive_size(handle);
+    if (size < 0) return 0;
     int64_t base = 0;
     if (origin == 1) base = archive_tell(handle);
     if (origin == 2) base = size;

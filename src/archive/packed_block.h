@@ -35,7 +35,8 @@ int64_t packed_block_decode(const uint8_t* block, size_t block_size, uint8_t* ou
 // (returns an empty vector).
 std::vector<uint8_t> packed_block_encode(const uint8_t* data, size_t size);
 
-// The same match finder with a plain greedy parse (always the longest match
-// at the current position). Kept as the reference the encoder is measured
-// against.
-std::vector<uint8_t> packed_block_encode_greedy(const uint8_t* data, size_t size);
+// A plain greedy parse (always the longest match found at the current
+// position) over the same hash chains, searched `chain_depth` candidates
+// deep (1: only the latest position with the same hash, the classic naive
+// encoder). Kept as the reference the encoder is measured against.
+std::vector<uint8_t> packed_block_encode_greedy(const uint8_t* data, size_t size, int chain_depth);

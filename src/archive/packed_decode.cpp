@@ -1,10 +1,15 @@
-// Decoder for packed blocks. One pass, no allocation: literal runs are found
-// with memchr and copied whole, back-references are copied in chunks.
+// Decoder for packed blocks. One pass, no allocation: literals are scanned
+// and copied a word at a time, back-references are copied in words or, when
+// they overlap closely, in growing chunks.
 #include <cstring>
 
 #include "archive/packed_block.h"
 
 namespace {
+
+// Matches up to this long are copied in words; longer ones with memcpy or
+// memset in a few large pieces.
+constexpr size_t kShortMatch = 64;
 
 uint32_t load_u32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -51,16 +56,33 @@ int64_t packed_block_decode(const uint8_t* block, size_t block_size, uint8_t* ou
     const uint8_t* const in_end = block + encoded_size;
     uint8_t* o = out;
     uint8_t* const o_end = out + decoded_size;
+    const uint64_t escape_pattern = 0x0101010101010101ull * escape;
 
-    while (in < in_end) {
-        const auto* next_escape = static_cast<const uint8_t*>(std::memchr(in, escape, size_t(in_end - in)));
-        const uint8_t* run_end = next_escape ? next_escape : in_end;
-        const size_t run = size_t(run_end - in);
-        if (run > size_t(o_end - o)) return -1;
-        std::memcpy(o, in, run);
-        o += run;
-        in = run_end;
-        if (!next_escape) break;
+    while (true) {
+        // Literals eight at a time while there is room on both sides: the
+        // word is stored whole, but only the bytes before the first escape
+        // byte count (the rest are overwritten by what follows).
+        while (in_end - in >= 8 && o_end - o >= 8) {
+            uint64_t word;
+            std::memcpy(&word, in, 8);
+            std::memcpy(o, &word, 8);
+            const uint64_t x = word ^ escape_pattern;
+            const uint64_t zero_bytes = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+            if (zero_bytes) {
+                const size_t k = size_t(__builtin_ctzll(zero_bytes)) >> 3;
+                o += k;
+                in += k;
+                break;
+            }
+            o += 8;
+            in += 8;
+        }
+        if (in == in_end) break;
+        if (*in != escape) {
+            if (o == o_end) return -1;
+            *o++ = *in++;
+            continue;
+        }
 
         if (in_end - in < 2) return -1;
         const uint8_t code = in[1];
@@ -88,7 +110,24 @@ int64_t packed_block_decode(const uint8_t* block, size_t block_size, uint8_t* ou
         const size_t length = size_t(length_field) + kPackedMinMatch;
         const size_t distance = size_t(distance_field) + 1;
         if (distance > size_t(o - out) || length > size_t(o_end - o)) return -1;
-        copy_match(o, distance, length);
+        if (length <= kShortMatch && size_t(o_end - o) >= length + 8) {
+            // Eight bytes at a time, possibly a few past the match (still
+            // inside the output, overwritten later). Each word's source lies
+            // wholly before its destination, so the copy repeats the output
+            // exactly as a byte loop would. A distance below 8 first lays
+            // down 8 bytes one by one; the output then repeats with a period
+            // of the smallest multiple of the distance that is at least 8.
+            size_t step = distance;
+            size_t k = 0;
+            if (distance < 8) {
+                const uint8_t* source = o - distance;
+                for (; k < 8; ++k) o[k] = source[k];
+                while (step < 8) step += distance;
+            }
+            for (; k < length; k += 8) std::memcpy(o + k, o + k - step, 8);
+        } else {
+            copy_match(o, distance, length);
+        }
         o += length;
     }
     if (o != o_end) return -1;

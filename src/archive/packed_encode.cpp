@@ -51,7 +51,8 @@ uint8_t least_frequent_byte(const uint8_t* data, size_t size) {
 
 class MatchFinder {
 public:
-    MatchFinder(const uint8_t* data, size_t size) : data_(data), size_(size), prev_(size, -1) {
+    MatchFinder(const uint8_t* data, size_t size, int chain_depth = kChainDepth)
+        : data_(data), size_(size), chain_depth_(chain_depth), prev_(size, -1) {
         size_t bits = 12;
         while (bits < 20 && (size_t(1) << bits) < size) ++bits;
         hash_bits_ = int(bits);
@@ -74,7 +75,7 @@ public:
         uint32_t longest = kPackedMinMatch - 1;
         const uint32_t first = load_u32(data_ + i);
         int32_t candidate = head_[hash(i)];
-        for (int depth = 0; candidate >= 0 && depth < kChainDepth; ++depth, candidate = prev_[size_t(candidate)]) {
+        for (int depth = 0; candidate >= 0 && depth < chain_depth_; ++depth, candidate = prev_[size_t(candidate)]) {
             const uint32_t distance = uint32_t(i - size_t(candidate));
             if (distance > kPackedMaxDistance) break;
             const uint8_t* a = data_ + candidate;
@@ -94,6 +95,7 @@ private:
 
     const uint8_t* data_;
     size_t size_;
+    int chain_depth_;
     int hash_bits_ = 12;
     std::vector<int32_t> head_;
     std::vector<int32_t> prev_;
@@ -196,10 +198,10 @@ std::vector<uint8_t> packed_block_encode(const uint8_t* data, size_t size) {
     return emit(data, size, escape, steps);
 }
 
-std::vector<uint8_t> packed_block_encode_greedy(const uint8_t* data, size_t size) {
+std::vector<uint8_t> packed_block_encode_greedy(const uint8_t* data, size_t size, int chain_depth) {
     if (size > std::numeric_limits<uint32_t>::max() / 2) return {};
     const uint8_t escape = least_frequent_byte(data, size);
-    MatchFinder finder(data, size);
+    MatchFinder finder(data, size, std::max(chain_depth, 1));
     std::vector<Step> steps;
     size_t i = 0;
     while (i < size) {

@@ -1,5 +1,7 @@
 // The front-end screens' part of the script runner's state dump.
 #include "frontend/frontend_state.h"
+#include "kit/kit.h"
+#include "shell/assets.h"
 #include "shell/shell.h"
 #include "shell/state_dump.h"
 
@@ -23,5 +25,11 @@ void dump_frontend(nlohmann::json& root) {
           {"band_offset", band_offset},
           {"cursor_stage", cursor_stage()}}},
         {"options", {{"cursor", options_cursor}}},
+        // The front end's sound effects that are sounding now: choice
+        // (SE01), decide (SE03) and saved (SE08).
+        {"sounds",
+         {{"SE01", kit_sound_playing(snd_se[1]) != 0},
+          {"SE03", kit_sound_playing(snd_se[3]) != 0},
+          {"SE08", kit_sound_playing(snd_se[8]) != 0}}},
     };
 }

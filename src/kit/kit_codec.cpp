@@ -2,6 +2,11 @@
 // and encoding the back buffer as PNG or 24-bit BMP. Every file is
 // untrusted: libpng/libjpeg errors jump back here and fail the decode, and
 // sizes are checked before anything is allocated.
+#include <sys/mman.h>
+
+#include <bit>
+#include <cstdlib>
+#include <new>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +18,27 @@
 #include "kit/kit_internal.h"
 
 namespace kit {
+
+namespace {
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kHugeThreshold = size_t(1) << 20;
+}  // namespace
+
+void* allocate_pixel_memory(size_t bytes) {
+    if (bytes < kHugeThreshold) {
+        void* memory = std::malloc(bytes ? bytes : 1);
+        if (!memory) throw std::bad_alloc();
+        return memory;
+    }
+    size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, rounded);
+    if (!memory) throw std::bad_alloc();
+    madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: failure only costs speed
+    return memory;
+}
+
+void free_pixel_memory(void* memory, size_t) { std::free(memory); }
+
 namespace {
 
 bool size_acceptable(uint64_t width, uint64_t height) {
@@ -76,6 +102,9 @@ bool decode_png(const uint8_t* bytes, size_t size, Pixels& out) {
     if (depth == 16) png_set_strip_16(job->png);
     if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(job->png);
+    // Bytes B, G, R, A in memory: 0xAARRGGBB as a little-endian word.
+    static_assert(std::endian::native == std::endian::little, "pixels are little-endian words");
+    png_set_bgr(job->png);
     png_set_filler(job->png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(job->png);
     png_read_update_info(job->png, job->info);
@@ -83,18 +112,12 @@ bool decode_png(const uint8_t* bytes, size_t size, Pixels& out) {
 
     out.width = int(width);
     out.height = int(height);
-    out.data.assign(size_t(width) * height, 0);
+    out.data.resize(size_t(width) * height);
     job->rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         job->rows[y] = reinterpret_cast<png_bytep>(out.data.data() + size_t(y) * width);
     png_read_image(job->png, job->rows.data());
     png_destroy_read_struct(&job->png, &job->info, nullptr);
-
-    // Bytes R, G, B, A in memory become 0xAARRGGBB.
-    for (uint32_t& pixel : out.data) {
-        const auto* b = reinterpret_cast<const uint8_t*>(&pixel);
-        pixel = (uint32_t(b[3]) << 24) | (uint32_t(b[0]) << 16) | (uint32_t(b[1]) << 8) | b[2];
-    }
     return true;
 }
 
@@ -154,7 +177,7 @@ bool decode_jpeg(const uint8_t* bytes, size_t size, Pixels& out) {
     if (job->info.output_components != 3 || !size_acceptable(width, height)) longjmp(job->jump, 1);
     out.width = width;
     out.height = height;
-    out.data.assign(size_t(width) * height, 0);
+    out.data.resize(size_t(width) * height);
     job->row.resize(size_t(width) * 3);
     while (job->info.output_scanline < job->info.output_height) {
         size_t y = job->info.output_scanline;

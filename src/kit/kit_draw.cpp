@@ -113,52 +113,68 @@ void kit_draw_box(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
     // no darker corners.
     fill_rect(x1, y1, x2, y1 + 1, c, opacity);
     if (y2 - 1 > y1) fill_rect(x1, y2 - 1, x2, y2, c, opacity);
-    if (y2 - y1 > 2) {
+    if (int64_t(y2) - y1 > 2) {
         fill_rect(x1, y1 + 1, x1 + 1, y2 - 1, c, opacity);
         if (x2 - 1 > x1) fill_rect(x2 - 1, y1 + 1, x2, y2 - 1, c, opacity);
     }
 }
 
-// A line from (x1, y1) towards (x2, y2), the end point itself excluded, as
-// a band `thickness` pixels wide: every pixel whose centre lies in the band
-// is drawn once.
+// A line from (x1, y1) towards (x2, y2), the end point itself excluded.
+// A thin line steps along its major axis, the other coordinate rounded;
+// only the steps inside the clip rectangle are visited, so a line reaching
+// far off screen costs no more than one across it. A thick line is a band
+// `thickness` pixels wide: every pixel whose centre lies in it is drawn once.
 void kit_draw_line(int x1, int y1, int x2, int y2, uint32_t colour, int thickness) {
     if (!back_pixels || clip_empty()) return;
     int opacity = current_opacity();
     if (opacity == 0) return;
     uint32_t c = bright_colour(colour);
-    if (thickness < 1) thickness = 1;
+    thickness = std::clamp(thickness, 1, 2048);
     if (x1 == x2 && y1 == y2) return;
+    const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
+    const DrawState& clip = draw_state;
     if (thickness == 1) {
-        // Bresenham, end point excluded.
-        int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-        int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-        int err = dx + dy;
-        int x = x1, y = y1;
-        while (!(x == x2 && y == y2)) {
-            if (x >= draw_state.clip_x1 && x < draw_state.clip_x2 && y >= draw_state.clip_y1 &&
-                y < draw_state.clip_y2)
-                fill_span(y, x, x + 1, c, opacity);
-            int e2 = 2 * err;
-            if (e2 >= dy) { err += dy; x += sx; }
-            if (e2 <= dx) { err += dx; y += sy; }
+        const bool x_major = std::abs(dx) >= std::abs(dy);
+        const int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+        const int64_t steps = std::abs(major), step = major > 0 ? 1 : -1;
+        const int64_t start = x_major ? x1 : y1, minor_start = x_major ? y1 : x1;
+        // Steps i whose major coordinate start + i * step lies in the clip.
+        const int64_t low = x_major ? clip.clip_x1 : clip.clip_y1;
+        const int64_t high = (x_major ? clip.clip_x2 : clip.clip_y2) - 1;
+        int64_t first = step > 0 ? low - start : start - high;
+        int64_t last = step > 0 ? high - start : start - low;
+        first = std::max<int64_t>(first, 0);
+        last = std::min<int64_t>(last, steps - 1);
+        for (int64_t i = first; i <= last; ++i) {
+            // minor offset = round(i * minor / steps), halves rounded up
+            // (128-bit: i * minor can exceed 64 bits for lines across the int range)
+            const __int128 numerator = __int128(2) * i * minor + steps;
+            const __int128 denominator = __int128(2) * steps;
+            __int128 quotient = numerator / denominator;
+            if (numerator % denominator != 0 && numerator < 0) --quotient;
+            const int64_t offset = int64_t(quotient);
+            const int64_t along = start + i * step, across = minor_start + offset;
+            const int64_t x = x_major ? along : across, y = x_major ? across : along;
+            if (x >= clip.clip_x1 && x < clip.clip_x2 && y >= clip.clip_y1 && y < clip.clip_y2)
+                fill_span(int(y), int(x), int(x) + 1, c, opacity);
         }
         return;
     }
-    double ax = x1 + 0.5, ay = y1 + 0.5;
-    double vx = x2 - x1, vy = y2 - y1;
-    double length = std::sqrt(vx * vx + vy * vy);
-    double ux = vx / length, uy = vy / length;
-    double half = thickness / 2.0;
-    int bx1 = std::max(draw_state.clip_x1, int(std::floor(std::min(x1, x2) - half - 1)));
-    int by1 = std::max(draw_state.clip_y1, int(std::floor(std::min(y1, y2) - half - 1)));
-    int bx2 = std::min(draw_state.clip_x2, int(std::ceil(std::max(x1, x2) + half + 2)));
-    int by2 = std::min(draw_state.clip_y2, int(std::ceil(std::max(y1, y2) + half + 2)));
+    const double ax = x1 + 0.5, ay = y1 + 0.5;
+    const double vx = double(dx), vy = double(dy);
+    const double length = std::sqrt(vx * vx + vy * vy);
+    const double ux = vx / length, uy = vy / length;
+    const double half = thickness / 2.0;
+    auto clamp_to = [](double v, int low, int high) { return int(std::clamp(v, double(low), double(high))); };
+    const int bx1 = clamp_to(std::floor(std::min(x1, x2) - half - 1), clip.clip_x1, clip.clip_x2);
+    const int by1 = clamp_to(std::floor(std::min(y1, y2) - half - 1), clip.clip_y1, clip.clip_y2);
+    const int bx2 = clamp_to(std::ceil(std::max(x1, x2) + half + 2), clip.clip_x1, clip.clip_x2);
+    const int by2 = clamp_to(std::ceil(std::max(y1, y2) + half + 2), clip.clip_y1, clip.clip_y2);
     for (int y = by1; y < by2; ++y) {
         for (int x = bx1; x < bx2; ++x) {
-            double px = x + 0.5 - ax, py = y + 0.5 - ay;
-            double along = px * ux + py * uy;
-            double across = -px * uy + py * ux;
+            const double px = x + 0.5 - ax, py = y + 0.5 - ay;
+            const double along = px * ux + py * uy;
+            const double across = -px * uy + py * ux;
             if (along >= 0 && along < length && across >= -half && across < half)
                 fill_span(y, x, x + 1, c, opacity);
         }

@@ -81,11 +81,16 @@ void blit(const ImageRef& image, int x, int y, bool transparent) {
     const int opacity = current_opacity();
     if (opacity == 0) return;
     const Picture& picture = *pictures[size_t(image.picture)];
-    int x1 = std::max(x, draw_state.clip_x1), x2 = std::min(x + image.width, draw_state.clip_x2);
-    int y1 = std::max(y, draw_state.clip_y1), y2 = std::min(y + image.height, draw_state.clip_y2);
+    int x1 = std::max(x, draw_state.clip_x1);
+    int x2 = int(std::min<int64_t>(int64_t(x) + image.width, draw_state.clip_x2));
+    int y1 = std::max(y, draw_state.clip_y1);
+    int y2 = int(std::min<int64_t>(int64_t(y) + image.height, draw_state.clip_y2));
     if (x1 >= x2 || y1 >= y2) return;
     const int stride = picture.pixels.width;
-    const bool straight_copy = !transparent && opacity == 255 && bright_is_plain();
+    const bool plain = opacity == 255 && bright_is_plain();
+    const bool straight_copy = plain && !transparent;
+    // Opaque picture drawn with the flag: only black is skipped.
+    const bool skip_black_copy = plain && transparent && !picture.has_alpha;
     for (int dy = y1; dy < y2; ++dy) {
         const uint32_t* src = picture.pixels.data.data() + size_t(image.y + dy - y) * stride +
                               (image.x + x1 - x);
@@ -93,6 +98,9 @@ void blit(const ImageRef& image, int x, int y, bool transparent) {
         const int count = x2 - x1;
         if (straight_copy) {
             for (int i = 0; i < count; ++i) dst[i] = src[i] | 0xFF000000u;
+        } else if (skip_black_copy) {
+            for (int i = 0; i < count; ++i)
+                if (src[i] & 0xFFFFFFu) dst[i] = src[i];
         } else {
             for (int i = 0; i < count; ++i) put_pixel(dst + i, src[i], transparent, opacity);
         }
@@ -111,7 +119,7 @@ double snap_unit(double v) {
 void blit_rotated(const ImageRef& image, double cx, double cy, double scale, double angle,
                   bool transparent, bool mirror) {
     if (!back_pixels || clip_empty() || !(scale > 0) || !std::isfinite(scale) ||
-        !std::isfinite(angle) || !std::isfinite(cx) || !std::isfinite(cy))
+        !std::isfinite(angle) || !(std::fabs(cx) < 1e7) || !(std::fabs(cy) < 1e7))
         return;
     const int opacity = current_opacity();
     if (opacity == 0) return;
@@ -121,11 +129,13 @@ void blit_rotated(const ImageRef& image, double cx, double cy, double scale, dou
     // Bounding box of the turned, scaled rectangle on screen.
     const double ext_x = (std::fabs(c) * half_w + std::fabs(s) * half_h) * scale;
     const double ext_y = (std::fabs(s) * half_w + std::fabs(c) * half_h) * scale;
-    if (ext_x > 1e6 || ext_y > 1e6) return;
-    int x1 = std::max(draw_state.clip_x1, int(std::floor(cx - ext_x)) - 1);
-    int x2 = std::min(draw_state.clip_x2, int(std::ceil(cx + ext_x)) + 1);
-    int y1 = std::max(draw_state.clip_y1, int(std::floor(cy - ext_y)) - 1);
-    int y2 = std::min(draw_state.clip_y2, int(std::ceil(cy + ext_y)) + 1);
+    if (!std::isfinite(ext_x) || !std::isfinite(ext_y)) return;
+    // Clamped in floating point first: a huge scale covers at most the clip.
+    auto clamp_to = [](double v, int low, int high) { return int(std::clamp(v, double(low), double(high))); };
+    const int x1 = clamp_to(std::floor(cx - ext_x) - 1, draw_state.clip_x1, draw_state.clip_x2);
+    const int x2 = clamp_to(std::ceil(cx + ext_x) + 1, draw_state.clip_x1, draw_state.clip_x2);
+    const int y1 = clamp_to(std::floor(cy - ext_y) - 1, draw_state.clip_y1, draw_state.clip_y2);
+    const int y2 = clamp_to(std::ceil(cy + ext_y) + 1, draw_state.clip_y1, draw_state.clip_y2);
     const double inv = 1.0 / scale;
     const int stride = picture.pixels.width;
     const uint32_t* base = picture.pixels.data.data() + size_t(image.y) * stride + image.x;

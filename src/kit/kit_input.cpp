@@ -141,7 +141,17 @@ void kit_mouse_position(int* x, int* y) {
         mx = sim_mouse_x;
         my = sim_mouse_y;
     } else if (started && window) {
-        SDL_GetMouseState(&mx, &my);
+        if (SDL_GetMouseFocus() == window) {
+            SDL_GetMouseState(&mx, &my);
+        } else {
+            // Outside the window: the desktop position relative to the
+            // window, so the position is not clamped to the window's edge.
+            int gx = 0, gy = 0, wx = 0, wy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            SDL_GetWindowPosition(window, &wx, &wy);
+            mx = gx - wx;
+            my = gy - wy;
+        }
         // The picture is stretched over the whole window: scale back.
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "kit/kit.h"
@@ -37,17 +39,45 @@ extern DrawState draw_state;
 void reset_draw_state();
 
 // Decoded picture: 0xAARRGGBB pixels, row-major.
+// Memory for large pixel buffers, backed by huge pages where the system
+// offers them: first touching a decoded picture page by page was most of
+// the start-up time.
+void* allocate_pixel_memory(size_t bytes);
+void free_pixel_memory(void* memory, size_t bytes);
+
+// Leaves new elements uninitialised on resize (decoders overwrite every
+// pixel, and zero-filling the pictures first cost a third of start-up) and
+// takes large buffers from allocate_pixel_memory.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    T* allocate(size_t count) { return static_cast<T*>(allocate_pixel_memory(count * sizeof(T))); }
+    void deallocate(T* memory, size_t count) noexcept { free_pixel_memory(memory, count * sizeof(T)); }
+    template <class U>
+    void construct(U* place) noexcept {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct Pixels {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> data;
+    std::vector<uint32_t, UninitialisedAllocator<uint32_t>> data;  // 0xAARRGGBB
 };
 // Decodes a PNG or JPEG held in memory (told apart by their signatures).
 // Damaged or hostile data and absurd sizes fail with false.
 bool decode_picture(const uint8_t* bytes, size_t size, Pixels& out);
 // Largest picture side and pixel count accepted from a file.
 constexpr int kMaxPictureSide = 16384;
-constexpr int64_t kMaxPicturePixels = int64_t(8192) * 8192;
+constexpr int64_t kMaxPicturePixels = int64_t(4096) * 4096;
 
 // A whole 24-bit BMP file of `pixels` (row-major 0xAARRGGBB, `stride`
 // pixels per row).

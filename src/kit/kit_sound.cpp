@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kMaxBuffers = 10;
 constexpr int64_t kForever = INT64_MAX;
+// Sounds are decoded whole into memory; a sound file larger than this (the
+// game's effects are a few kilobytes) is refused rather than decoded into
+// gigabytes of samples.
+constexpr size_t kMaxSoundFileBytes = size_t(32) << 20;
 
 struct Buffer {
     int64_t end_ms = 0;      // simulated end; kForever while looping
@@ -91,14 +95,14 @@ int mixer_volume(int volume) {
 
 void sound_startup() {
     if (sim_mode) {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         audio_open = open_mixer();
     } else {
         audio_open = open_mixer();
         if (!audio_open) {
             warn_once("audio", std::string("vrexion: no audio device (") + SDL_GetError() +
                                    "); running silent");
-            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
             audio_open = open_mixer();
         }
     }
@@ -137,7 +141,7 @@ using namespace kit;
 int kit_load_sound(const char* path, int buffers) {
     if (!audio_open || !path) return -1;
     std::vector<uint8_t> bytes;
-    if (!kit_read_asset(path, bytes) || bytes.empty()) return -1;
+    if (!kit_read_asset(path, bytes) || bytes.empty() || bytes.size() > kMaxSoundFileBytes) return -1;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!stream) return -1;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);  // copies the decoded samples
@@ -197,7 +201,7 @@ void kit_play_music(const char* path, int play_type) {
     if (!next->music) return;
     double seconds = Mix_MusicDuration(next->music);
     next->length_ms = seconds > 0 ? int64_t(seconds * 1000.0) : 0;
-    if (next->length_ms <= 0) {
+    if (next->length_ms <= 0 && next->bytes.size() <= kMaxSoundFileBytes) {
         // No length from the music decoder: decode the samples to measure.
         if (SDL_RWops* again = SDL_RWFromConstMem(next->bytes.data(), int(next->bytes.size()))) {
             if (Mix_Chunk* chunk = Mix_LoadWAV_RW(again, 1)) {

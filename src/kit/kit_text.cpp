@@ -84,8 +84,10 @@ void draw_mask(const Mask& mask, int x, int y, uint32_t colour) {
     if (opacity == 0) return;
     const uint32_t c = (uint32_t(bright_lut[0][(colour >> 16) & 255]) << 16) |
                        (uint32_t(bright_lut[1][(colour >> 8) & 255]) << 8) | bright_lut[2][colour & 255];
-    int x1 = std::max(x, draw_state.clip_x1), x2 = std::min(x + mask.width, draw_state.clip_x2);
-    int y1 = std::max(y, draw_state.clip_y1), y2 = std::min(y + mask.height, draw_state.clip_y2);
+    int x1 = std::max(x, draw_state.clip_x1);
+    int x2 = int(std::min<int64_t>(int64_t(x) + mask.width, draw_state.clip_x2));
+    int y1 = std::max(y, draw_state.clip_y1);
+    int y2 = int(std::min<int64_t>(int64_t(y) + mask.height, draw_state.clip_y2));
     for (int py = y1; py < y2; ++py) {
         const uint8_t* bits = mask.bits.data() + size_t(py - y) * mask.width + (x1 - x);
         uint32_t* dst = back_pixels + py * kScreenWidth + x1;

@@ -39,11 +39,20 @@ bool window_active() {
     return (flags & SDL_WINDOW_INPUT_FOCUS) && !(flags & SDL_WINDOW_MINIMIZED);
 }
 
-// Handles one event; returns false once the window was closed.
+void show_texture() {
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);  // stretched over the window
+    SDL_RenderPresent(renderer);
+}
+
+// Notes a close request from the window's close box (or the desktop), and
+// repaints the last frame when the window was uncovered while the game
+// stands still.
 void handle_event(const SDL_Event& event) {
     if (event.type == SDL_QUIT) close_requested = true;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
-        close_requested = true;
+    if (event.type != SDL_WINDOWEVENT) return;
+    if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
+    if (event.window.event == SDL_WINDOWEVENT_EXPOSED && renderer && texture) show_texture();
 }
 
 bool start_window() {
@@ -66,6 +75,7 @@ bool start_window() {
         std::fprintf(stderr, "vrexion: cannot open the window: %s\n", SDL_GetError());
         return false;
     }
+    SDL_RaiseWindow(window);  // ask for focus: an inactive window holds the game
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -80,6 +90,7 @@ bool start_window() {
         std::fprintf(stderr, "vrexion: cannot create the screen texture: %s\n", SDL_GetError());
         return false;
     }
+    SDL_UpdateTexture(texture, nullptr, back_pixels, kScreenWidth * 4);  // black until the first frame
     return true;
 }
 
@@ -123,8 +134,12 @@ void kit_set_window_resizable(int resizable, int /*fit_picture: always stretched
 void kit_set_window_title(const char* title) {
     if (title) settings.title = title;
 }
-void kit_set_log_output(int) {
-    // The kit keeps no log file; the few problems worth telling go to stderr.
+void kit_set_log_output(int on) {
+    // No log file: with logging on, the archive layer's lines go to stderr.
+    // Problems that change what the player gets (no font, no sound) are told
+    // on stderr either way.
+    ArchiveLogFn to_stderr = [](const char* line) { std::fprintf(stderr, "%s\n", line); };
+    archive_set_log(on ? to_stderr : nullptr);
 }
 void kit_set_window_icon(int) {
     // No icon resources on this platform: the desktop's default icon stays.
@@ -160,6 +175,7 @@ void kit_shutdown() {
     sound_shutdown();
     text_shutdown();
     images_shutdown();
+    archive_close_all();
     if (!sim_mode) stop_window();
     back_pixels = nullptr;
     back_storage = std::vector<uint32_t>();
@@ -190,9 +206,7 @@ void kit_present() {
         return;
     }
     SDL_UpdateTexture(texture, nullptr, back_pixels, kScreenWidth * 4);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);  // stretched over the window
-    SDL_RenderPresent(renderer);
+    show_texture();
 }
 
 void kit_sim_close_window() { close_requested = true; }

@@ -5,14 +5,12 @@
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "modes/modes_state.h"
+#include "modes/play_links.h"
 #include "play/play_state.h"
 #include "shell/assets.h"
 #include "shell/save_record.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
-
-// The play screen's power mode; the target game starts with it off.
-#include "modes/play_links.h"
 
 namespace {
 
@@ -142,7 +140,7 @@ void extra_mode_select_screen() {
         if (fade_out_done()) {
             game_mode = MODE_TARGET_GAME;
             select_state = SELECT_FADING_IN;
-            power_mode = 0;
+            power_mode = POWER_NONE;
             saved_stock = save_record.ball_stock;
             kit_stop_music();
         }

@@ -41,11 +41,6 @@ constexpr int kFailedFadeStep = 10;
 // The hit counter's digits are drawn at the single-precision 0.45.
 constexpr double kHitDigitScale = double(0.45f);
 
-constexpr float kDirectionDx[8] = {1.0f, 1.5f, 1.0f, 1.5f, -1.0f, -1.5f, -1.0f, -1.5f};
-constexpr float kDirectionDy[8] = {-1.0f, -1.0f, 1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f};
-
-int coin() { return kit_random(1); }
-
 void tick() { kit_play_sound(snd_se[4], KIT_PLAY_ONCE, 1); }
 
 void set_brightness_from_menu_fade() {

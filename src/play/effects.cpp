@@ -41,6 +41,16 @@ void draw_and_move_pieces(int cell, int32_t value, int x0, int y0) {
     if (drawable) kit_set_blend_mode(0, 0);
 }
 
+// A picture centred on an integer point at scale 1 and no turn: the plain
+// blit puts every pixel where the turning blit would, at a fraction of the
+// cost (a field of bombs draws hundreds of 320 x 320 explosions a frame).
+void draw_centred(int x, int y, int picture) {
+    int width = 0, height = 0;
+    kit_image_size(picture, &width, &height);
+    if (width % 2 == 0 && height % 2 == 0) kit_draw_image(x - width / 2, y - height / 2, picture, 1);
+    else kit_draw_image_rotated(x, y, 1.0, 0.0, picture, 1);
+}
+
 void draw_beam(int cell, int x, int y, int picture) {
     if (play_drawing) kit_set_blend_mode(1, cell_timer[cell]);
     cell_timer[cell] -= 10;
@@ -92,8 +102,7 @@ void run_effects_pass() {
             case MARKER_SPENT_BOMB:
                 if (explosion_frame[cell] < 10) {
                     if (play_drawing)
-                        kit_draw_image_rotated(x0 + 16, y0 + 16, 1.0, 0.0,
-                                               tile_bakuhatu[std::max(explosion_frame[cell], 0)], 1);
+                        draw_centred(x0 + 16, y0 + 16, tile_bakuhatu[std::max(explosion_frame[cell], 0)]);
                     explosion_frame[cell] += 1;
                 }
                 break;

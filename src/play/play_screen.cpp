@@ -90,7 +90,8 @@ void fade_in_frame() {
         kit_set_draw_brightness(fade_level, fade_level, fade_level);
     } else {
         stage_step = 2;
-        start_stage_music();
+        // No stage music over the banner of a stage that ended while fading in.
+        if (play_phase == PHASE_RUNNING) start_stage_music();
         kit_set_draw_brightness(fade_level, fade_level, fade_level);
     }
 }

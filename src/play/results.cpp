@@ -119,6 +119,9 @@ void run_result_phases() {
             if (ball.active) ball.y += 20.0f;
         if (play_drawing) kit_draw_image(0, 0, img_effect[8], 1);
         if (kit_sound_playing(snd_se[6])) return;
+        // A stage that ends during the fade-in lets the fade-in finish
+        // first: both would move the fade level, and would hold it still.
+        if (stage_step != 2) return;
         if (fade_out_done()) finish_clear();
         return;
     }
@@ -131,6 +134,7 @@ void run_result_phases() {
     if (play_phase == PHASE_FAILURE_BANNER) {
         if (play_drawing) kit_draw_image(0, 0, img_effect[9], 1);
         if (kit_sound_playing(snd_se[7])) return;
+        if (stage_step != 2) return;
         if (fade_out_done()) finish_failure();
     }
 }

@@ -198,7 +198,12 @@ TEST(ArchiveFormat, UpperCasingAndSearchNames) {
     uint8_t key[kArchiveKeySize], alternate[kArchiveKeySize];
     archive_default_key(key);
     archive_alternate_key(alternate);
-    EXPECT_NE(std::memcmp(key, alternate, kArchiveKeySize), 0);
+    // The keys are part of the file format (docs/archive.md): archives made
+    // by other tools depend on exactly these bytes.
+    const uint8_t documented[kArchiveKeySize] = {0x5A, 0x5A, 0x99, 0xA5, 0x5A, 0x33, 0x5A, 0x4B, 0x2D, 0xFB, 0x9D, 0x84};
+    EXPECT_EQ(std::memcmp(key, documented, kArchiveKeySize), 0);
+    EXPECT_EQ(alternate[0], 0x6B);
+    EXPECT_EQ(std::memcmp(alternate, alternate + 1, kArchiveKeySize - 1), 0);
     // Scrambling depends on the absolute offset and undoes itself.
     Bytes plain(40);
     for (size_t i = 0; i < plain.size(); ++i) plain[i] = uint8_t(i * 7);

@@ -130,11 +130,13 @@ TEST(PackedDecode, ThreeByteDistanceReachesSixteenMiB) {
 }
 
 TEST(PackedDecode, OverlappingCopiesMatchByteByByteCopy) {
-    // Every distance 1..40 with every length up to 300 against a plain
-    // byte loop: the chunked copy must give the same bytes.
+    // Distances 1..40 with lengths up to 300 against a plain byte loop, both
+    // as the last token and followed by literals (the decoder copies
+    // differently when output room follows the match).
     const uint8_t escape = 0xFF;
     for (uint32_t distance = 1; distance <= 40; ++distance) {
-        for (uint32_t length = 4; length <= 300; length += 7) {
+        for (uint32_t length = 4; length <= 300; length += 3) {
+          for (uint32_t trailing : {0u, 9u}) {
             Bytes tokens;
             Bytes expected;
             for (uint32_t i = 0; i < distance; ++i) {
@@ -146,10 +148,15 @@ TEST(PackedDecode, OverlappingCopiesMatchByteByByteCopy) {
             tokens.push_back(code(length - 4, 0, escape));
             if (length - 4 >= 32) tokens.push_back(uint8_t((length - 4) >> 5));
             tokens.push_back(uint8_t(distance - 1));
+            for (uint32_t i = 0; i < trailing; ++i) {
+                tokens.push_back(uint8_t('0' + i));
+                expected.push_back(tokens.back());
+            }
             Bytes out;
             ASSERT_EQ(decode(block(uint32_t(expected.size()), escape, tokens), out, expected.size()),
                       int64_t(expected.size()));
-            ASSERT_EQ(out, expected) << "distance " << distance << " length " << length;
+            ASSERT_EQ(out, expected) << "distance " << distance << " length " << length << " trailing " << trailing;
+          }
         }
     }
 }
@@ -293,11 +300,13 @@ TEST(PackedEncode, FarRepeatUsesThreeByteDistance) {
 TEST(PackedEncode, NotLargerThanGreedyParse) {
     for (const Bytes& input : {text_like(60000), stage_like_record(9), random_bytes(40000, 8, 6)}) {
         const Bytes best = packed_block_encode(input.data(), input.size());
-        const Bytes greedy = packed_block_encode_greedy(input.data(), input.size());
-        Bytes out;
-        ASSERT_EQ(decode(greedy, out, input.size()), int64_t(input.size()));
-        EXPECT_EQ(out, input);
-        EXPECT_LE(best.size(), greedy.size());
+        for (int depth : {1, 128}) {
+            const Bytes greedy = packed_block_encode_greedy(input.data(), input.size(), depth);
+            Bytes out;
+            ASSERT_EQ(decode(greedy, out, input.size()), int64_t(input.size()));
+            EXPECT_EQ(out, input);
+            EXPECT_LE(best.size(), greedy.size()) << depth;
+        }
     }
 }
 

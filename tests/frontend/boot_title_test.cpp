@@ -11,9 +11,10 @@ const json& logo(const json& dump) { return dump["frontend"]["logo"]; }
 const json& title(const json& dump) { return dump["frontend"]["title"]; }
 
 // Traces the boot logo from the first pass until the title takes over.
-std::vector<json> trace_logo(bool with_assets, std::initializer_list<const char*> held) {
-    Script script(with_assets);
-    script.down(held).trace(400);
+std::vector<json> trace_logo(bool with_jingle, std::initializer_list<const char*> held) {
+    Script script;
+    if (with_jingle) script.front_end_music();
+    script.down(held).trace(100);
     return script.run();
 }
 
@@ -65,6 +66,12 @@ TEST(BootLogo, RevealsWhileTheJinglePlaysAndIgnoresKeys) {
     std::vector<json> quiet = trace_logo(true, {});
     check_logo_course(quiet);
     EXPECT_EQ(quiet[0]["music"], "image\\SE\\SE02.mp3");
+    // A one-second jingle started in pass 1 is over when pass 41 looks:
+    // forty step-1 passes, forty closing ones, the title from pass 82 on.
+    EXPECT_EQ(logo(quiet[39])["step"], 1);
+    EXPECT_EQ(logo(quiet[40])["step"], 2);
+    EXPECT_EQ(quiet[79]["game_mode"], -1);
+    EXPECT_EQ(quiet[80]["game_mode"], 0);
 
     std::vector<json> pressed = trace_logo(true, {"RETURN", "Z", "X", "LEFT", "RIGHT", "UP", "DOWN", "SPACE", "Y"});
     ASSERT_EQ(quiet.size(), pressed.size());
@@ -77,6 +84,7 @@ constexpr int kFadePasses = 14;
 
 TEST(TitleScreen, ThreeFadesOfFourteenPassesThenTheMenu) {
     Script script;
+    script.front_end_music();
     script.line("mode 0").trace(3 * kFadePasses + 1);
     std::vector<json> d = script.run();
     for (int step = 0; step < 3; ++step) {
@@ -152,8 +160,29 @@ TEST(TitleScreen, ArrowsThenDecideInTheSamePass) {
     }
 }
 
+// The choice sound plays on every arrow press once the entries wait,
+// even when the choice stays the same, and never during the fades.
+TEST(TitleScreen, ChoiceSoundOnEveryArrowPress) {
+    Script script;
+    script.front_end_music();
+    script.line("mode 0").tap({"RIGHT"}).skip(3 * kFadePasses - 1);
+    script.tap({"RIGHT"}).trace(1).tap({"RIGHT"}).skip(1).tap({"LEFT"}).trace(1);
+    std::vector<json> d = script.run();
+    EXPECT_FALSE(sounding(d[0], "SE01"));
+    EXPECT_EQ(title(d[0])["step"], 0);
+    EXPECT_TRUE(sounding(d[1], "SE01"));
+    EXPECT_EQ(title(d[1])["choice"], 1);
+    EXPECT_FALSE(sounding(d[2], "SE01"));
+    EXPECT_TRUE(sounding(d[3], "SE01")) << "Right again, choice unchanged";
+    EXPECT_EQ(title(d[3])["choice"], 1);
+    EXPECT_TRUE(sounding(d[4], "SE01"));
+    EXPECT_EQ(title(d[4])["choice"], 0);
+    EXPECT_FALSE(sounding(d[5], "SE01"));
+}
+
 TEST(TitleScreen, FadeOutOfTwentySixPassesPreparesTheMenu) {
     Script script;
+    script.front_end_music();
     // Turn the drum away from its start so the reset is visible.
     script.line("mode 1").skip(27).down({"UP"}).skip(5).up({"UP"}).skip(40);
     script.line("mode 0").skip(3 * kFadePasses).tap({"RETURN"}).trace(27);
@@ -179,6 +208,7 @@ TEST(TitleScreen, FadeOutOfTwentySixPassesPreparesTheMenu) {
 
 TEST(TitleScreen, ResumesFromOptionsWhereItWas) {
     Script script;
+    script.front_end_music();
     script.line("mode 0").skip(3 * kFadePasses + 7).tap({"RIGHT"}).tap({"RETURN"});
     script.trace(5).tap({"RETURN"}).trace(2);  // options: cursor on back at start
     std::vector<json> d = script.run();

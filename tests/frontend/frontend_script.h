@@ -18,8 +18,22 @@ public:
     // A game directory without assets: no pictures, no sounds (so no music
     // ever plays), no built-in stages.
     explicit Script(bool with_assets = false);
+    // Removes the game directory, unless the test has failed (it is kept
+    // to look at).
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
 
     const std::string& dir() const { return dir_; }
+
+    // Puts a silent sound of `milliseconds` at the asset path `path` (as
+    // the game names it, e.g. "image\\SE\\SE02.mp3"), so music timing does
+    // not depend on the generated sounds.
+    Script& sound_file(const std::string& path, int milliseconds);
+    // Silent stand-ins for the jingle and the front end's music, and for
+    // its sound effects SE01, SE03 and SE08. The effects last 40 ms, so a
+    // dump shows them sounding only after the pass that played them.
+    Script& front_end_music();
 
     // A raw script line, e.g. "mode 2" or "set save.ball_stock 7".
     Script& line(const std::string& text);
@@ -46,6 +60,12 @@ private:
     std::string text_;
     int dumps_ = 0;
 };
+
+// Whether the front end's sound effect `name` ("SE01", "SE03", "SE08")
+// was sounding at the dump.
+inline bool sounding(const json& dump, const char* name) {
+    return dump["frontend"]["sounds"][name].get<bool>();
+}
 
 // Little-endian 32-bit word `index` of a byte buffer.
 int32_t word_at(const std::vector<unsigned char>& bytes, int index);

@@ -30,6 +30,7 @@ void expect_slots_follow_choice(const json& dump) {
 
 TEST(MainMenu, FadesInAndHoldingDownTurnsOnceEveryThirtyPasses) {
     Script script;
+    script.front_end_music();
     script.line("mode 1").down({"DOWN"}).trace(kFadeInPasses + 4 * kTurnPasses);
     std::vector<json> d = script.run();
     for (int n = 1; n < kFadeInPasses; ++n) {
@@ -108,11 +109,14 @@ TEST(MainMenu, EntriesFadeOutInFiftyTwoPassesAndHandOver) {
     };
     for (const Case& c : cases) {
         Script script;
+    script.front_end_music();
         active_menu(script).line("set stage_step 2").line("set menu_fade_level 99");
         turn(script, c.key, c.turns).tap({"Z"}).trace(kFadeOutPasses);
         std::vector<json> d = script.run();
         EXPECT_EQ(d[0]["menu_state"], c.leaving_state) << c.name;
         EXPECT_EQ(d[0]["fade_level"], 255) << c.name;
+        EXPECT_TRUE(sounding(d[0], "SE03")) << c.name;
+        EXPECT_FALSE(sounding(d[0], "SE08")) << c.name;
         for (int n = 1; n < kFadeOutPasses; ++n) {
             EXPECT_EQ(d[n]["draw_brightness"][2], 255 - 5 * (n - 1)) << c.name << " pass " << n;
             EXPECT_EQ(d[n]["game_mode"], 1) << c.name << " pass " << n;
@@ -148,6 +152,7 @@ TEST(MainMenu, DecideDuringATurnActsOnTheArrivingEntry) {
 
 TEST(MainMenu, SaveEntryWritesTheRecordAndStaysActive) {
     Script script;
+    script.front_end_music();
     active_menu(script)
         .line("set save.stage_best_scores[4] 12345")
         .line("set save.reserved[2] 77")
@@ -158,6 +163,8 @@ TEST(MainMenu, SaveEntryWritesTheRecordAndStaysActive) {
     std::vector<json> d = script.run();
     EXPECT_EQ(menu(d[0])["choice"], 3);
     EXPECT_EQ(d[1]["menu_state"], 1);
+    EXPECT_TRUE(sounding(d[1], "SE08"));
+    EXPECT_FALSE(sounding(d[1], "SE03"));
     EXPECT_EQ(d[4]["menu_state"], 1);
     EXPECT_EQ(d[4]["draw_brightness"][0], 255) << "no fade";
     EXPECT_EQ(d[4]["game_mode"], 1);

@@ -47,12 +47,14 @@ TEST(Options, WindowSizeCyclesAndIsSaved) {
     const int expected[] = {1, 2, 0};
     for (int presses = 1; presses <= 3; ++presses) {
         Script script;
+        script.front_end_music();
         script.line("mode 7").tap({"UP"}).skip(1).tap({"UP"}).skip(1);
-        for (int i = 0; i < presses; ++i) script.tap({"RETURN"}).skip(1);
+        for (int i = 0; i < presses; ++i) script.skip(1).tap({"RETURN"});
         std::vector<json> d = script.run();
         EXPECT_EQ(d.back()["save"]["window_size_option"], expected[presses - 1]);
         EXPECT_EQ(cursor(d.back()), 0);
         EXPECT_EQ(d.back()["game_mode"], 7);
+        EXPECT_FALSE(sounding(d.back(), "SE08")) << "no sound for the window size";
         std::vector<unsigned char> bytes = vrexion_test::read_bytes(script.dir() + "/System/Data_00.ppt");
         ASSERT_EQ(bytes.size(), 1776u);
         EXPECT_EQ(word_at(bytes, 432), expected[presses - 1]);
@@ -75,6 +77,7 @@ TEST(Options, UnknownWindowSizeFromTheFileBecomesZero) {
 
 TEST(Options, YesResetsProgressAndKeepsTheRest) {
     Script script;
+    script.front_end_music();
     script.line("set save.stage_unlock_flags[7] 1")
         .line("set save.stage_best_scores[3] 500")
         .line("set save.stage_fewest_shots[3] 4")
@@ -93,6 +96,7 @@ TEST(Options, YesResetsProgressAndKeepsTheRest) {
     std::vector<json> d = script.run();
     EXPECT_EQ(cursor(d[1]), 3);
     EXPECT_EQ(cursor(d[2]), 1);
+    EXPECT_TRUE(sounding(d[2], "SE08"));
     const json& save = d.back()["save"];
     EXPECT_EQ(save["stage_unlock_flags"], json(std::vector<int>(100, 0)));
     EXPECT_EQ(save["stage_best_scores"][3], 0);

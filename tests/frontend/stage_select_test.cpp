@@ -111,12 +111,16 @@ TEST(StageSelect, MovesFromAStage) {
 
 TEST(StageSelect, ReturnStartsOnlyAnUnlockedStageAtRest) {
     Script script;
+    script.front_end_music();
     active_select(script).line("set save.ball_stock 7").line("set stage_index 50");
     script.tap({"RIGHT"}).tap({"RETURN"}).skip(30);  // moving, then at rest on locked stage 2
     script.tap({"Z"}).skip(1).line("set save.stage_unlock_flags[1] 1").tap({"Z"});
     std::vector<json> d = script.run();
     EXPECT_EQ(select(d[1])["step"], 1) << "Return while moving";
+    EXPECT_FALSE(sounding(d[1], "SE03"));
     EXPECT_EQ(select(d[2])["step"], 1) << "locked stage";
+    EXPECT_FALSE(sounding(d[2], "SE03"));
+    EXPECT_TRUE(sounding(d[3], "SE03"));
     EXPECT_EQ(d[2]["play"]["stage_index"], 50);
     EXPECT_EQ(select(d[3])["step"], 3);
     EXPECT_EQ(d[3]["play"]["stage_index"], 1);

@@ -1,6 +1,7 @@
 // Drawing rules the screens depend on: box and clip edges, brightness,
 // blend opacity, transparency, rotation, mirror, tiles, text.
 #include <cmath>
+#include <limits>
 
 #include "kit/kit.h"
 #include "kit/sim.h"
@@ -118,6 +119,13 @@ TEST_F(DrawTest, TransparencyFlagSkipsBlackAndAppliesAlpha) {
     EXPECT_EQ(pixel(1, 0), 0x8080FFu);  // half white over blue
     EXPECT_EQ(pixel(2, 0), 0x00FF00u);
     EXPECT_EQ(pixel(3, 0), 0x0000FFu);  // alpha 0
+
+    // A picture without any alpha takes a faster path; black is still skipped.
+    write_png("opaque.png", 2, 1, {0xFF000000, 0xFF00FF00});
+    int opaque = kit_load_image("opaque.png");
+    kit_draw_image(0, 1, opaque, 1);
+    EXPECT_EQ(pixel(0, 1), 0x0000FFu);
+    EXPECT_EQ(pixel(1, 1), 0x00FF00u);
 
     kit_draw_image(10, 0, image, 0);  // without the flag: opaque as stored
     EXPECT_EQ(pixel(10, 0), 0x000000u);
@@ -275,6 +283,44 @@ TEST_F(DrawTest, PresentKeepsTheFrameForReadBack) {
     kit_clear_screen();
     EXPECT_EQ(kit_sim_frame_pixel(0, 0), 0x123456u);
     EXPECT_EQ(kit_sim_pixel(0, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawTest, DrawsReachingFarPastTheScreenStayInsideAndFinish) {
+    write_png("p.png", 4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF));
+    int image = kit_load_image("p.png");
+    ASSERT_GE(image, 0);
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    kit_draw_image(-2, -2, image, 1);
+    kit_draw_image(1022, 766, image, 0);
+    kit_draw_image(big, big, image, 0);
+    kit_draw_image(small, small, image, 1);
+    kit_draw_image_f(1e30f, -1e30f, image, 0);
+    kit_draw_image_rotated(1e300, 0, 1, 0, image, 0);
+    kit_draw_image_rotated(512, 384, 1e12, 0.3, image, 0);  // covers the screen
+    EXPECT_EQ(pixel(0, 0), kWhite);
+    EXPECT_EQ(pixel(1023, 767), kWhite);
+
+    kit_clear_screen();
+    kit_draw_box(small, small, big, big, 0x0000FF, 0);  // outline entirely off screen
+    EXPECT_EQ(pixel(500, 500), 0u);
+    kit_draw_box(small, 10, big, 11, 0x0000FF, 1);
+    EXPECT_EQ(pixel(0, 10), 0x0000FFu);
+    EXPECT_EQ(pixel(1023, 10), 0x0000FFu);
+    // A line across the whole int range must not take billions of steps,
+    // and the visible part is the same as for a short line on that course.
+    kit_draw_line(small, 100, big, 100, kWhite);
+    EXPECT_EQ(pixel(0, 100), kWhite);
+    EXPECT_EQ(pixel(1023, 100), kWhite);
+    kit_draw_line(-1000, -1000, 2000, 2000, kWhite);
+    EXPECT_EQ(pixel(300, 300), kWhite);
+    EXPECT_EQ(pixel(301, 300), 0u);
+    kit_draw_line(small, small, big, big, kWhite, big);
+    kit_draw_text(big - 5, 0, kWhite, "edge");
+    kit_draw_text(-30, -5, kWhite, "edge");
 }
 
 }  // namespace

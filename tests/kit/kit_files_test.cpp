@@ -188,3 +188,35 @@ TEST_F(NativeDialogTest, CancelOrMissingProgramCountsAsCancelled) {
 }
 
 }  // namespace
+
+#include "archive/archive_writer.h"
+
+namespace {
+
+TEST_F(FilesTest, PicturesAndSoundsAreReadFromTheFolderArchive) {
+    std::vector<ArchiveInputFile> files = {
+        {"image/Block.png", png_bytes(4, 2, std::vector<uint32_t>(8, 0xFF00FF00)), false},
+        {"SE/SE01.wav", wav_bytes(50), false},
+    };
+    std::vector<uint8_t> pack;
+    std::string error;
+    ASSERT_TRUE(archive_build(files, ArchiveBuildOptions{}, pack, error)) << error;
+    write_file("image.pack", pack);
+    kit_set_archive_extension("pack");
+
+    int image = kit_load_image("image\\image\\Block.png");
+    ASSERT_GE(image, 0);
+    kit_draw_image(0, 0, image, 0);
+    EXPECT_EQ(pixel(3, 1), 0x00FF00u);
+    int sound = kit_load_sound("image\\SE\\SE01.wav", 3);
+    ASSERT_GE(sound, 0);
+    kit_play_sound(sound, KIT_PLAY_ONCE);
+    kit_sleep(49);
+    EXPECT_EQ(kit_sound_playing(sound), 1);
+    kit_sleep(1);
+    EXPECT_EQ(kit_sound_playing(sound), 0);
+    EXPECT_EQ(kit_load_image("image\\image\\Missing.png"), -1);
+    kit_set_archive_extension("");
+}
+
+}  // namespace

@@ -9,6 +9,9 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <unistd.h>
+#ifdef VREXION_HAVE_LAME
+#include <lame/lame.h>
+#endif
 
 #include "kit/kit.h"
 #include "kit/sim.h"
@@ -139,6 +142,26 @@ std::vector<uint8_t> wav_bytes(int ms) {
         put(uint32_t(int16_t(1000 * std::sin(i * 0.06))) & 0xFFFF, 2);
     return out;
 }
+
+#ifdef VREXION_HAVE_LAME
+std::vector<uint8_t> mp3_bytes(int ms) {
+    lame_t lame = lame_init();
+    lame_set_in_samplerate(lame, 44100);
+    lame_set_num_channels(lame, 1);
+    lame_set_mode(lame, MONO);
+    lame_set_brate(lame, 64);
+    lame_init_params(lame);
+    const int samples = 44100 * ms / 1000;
+    std::vector<short> pcm(static_cast<size_t>(samples));
+    for (int i = 0; i < samples; ++i) pcm[size_t(i)] = short(8000 * std::sin(i * 0.05));
+    std::vector<uint8_t> out(size_t(samples) * 2 + 7200);
+    int size = lame_encode_buffer(lame, pcm.data(), pcm.data(), samples, out.data(), int(out.size()));
+    size += lame_encode_flush(lame, out.data() + size, int(out.size()) - size);
+    lame_close(lame);
+    out.resize(size_t(size));
+    return out;
+}
+#endif
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -24,6 +24,10 @@ std::vector<uint8_t> png_bytes_of_type(int colour_type, int width, int height, u
 std::vector<uint8_t> jpeg_bytes(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 // 16-bit mono PCM WAV of `ms` milliseconds at 44100 Hz (a quiet tone).
 std::vector<uint8_t> wav_bytes(int ms);
+#ifdef VREXION_HAVE_LAME
+// Mono 64 kbit/s MP3 of `ms` milliseconds at 44100 Hz.
+std::vector<uint8_t> mp3_bytes(int ms);
+#endif
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> read_file(const std::string& path);

@@ -103,4 +103,25 @@ TEST_F(SoundTest, MusicPlaysOnceForItsLengthOrLoopsUntilReplaced) {
     EXPECT_EQ(kit_music_playing(), 0);
 }
 
+#ifdef VREXION_HAVE_LAME
+TEST_F(SoundTest, Mp3SoundsAndMusicPlayForTheirLength) {
+    write_file("s.mp3", mp3_bytes(1500));
+    int sound = kit_load_sound("s.mp3", 3);
+    ASSERT_GE(sound, 0);
+    auto measure = [](auto playing) {
+        int ms = 0;
+        while (playing() && ms < 10000) {
+            kit_sleep(1);
+            ++ms;
+        }
+        return ms;
+    };
+    kit_play_sound(sound, KIT_PLAY_ONCE);
+    // The encoder adds up to a few frames of padding.
+    EXPECT_NEAR(measure([&] { return kit_sound_playing(sound); }), 1500, 120);
+    kit_play_music("s.mp3", KIT_PLAY_ONCE);
+    EXPECT_NEAR(measure([] { return kit_music_playing(); }), 1500, 120);
+}
+#endif
+
 }  // namespace

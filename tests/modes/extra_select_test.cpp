@@ -2,6 +2,8 @@
 // in every state, the hand-over values and the highlight pulse.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "kit/keys.h"
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
@@ -62,6 +64,7 @@ struct DecideCase {
     int32_t expected_state;
     int32_t expected_choice;
 };
+void PrintTo(const DecideCase& c, std::ostream* out) { *out << c.name; }
 
 class ExtraSelectDecide : public ExtraSelect, public ::testing::WithParamInterface<DecideCase> {};
 

@@ -54,8 +54,8 @@ dump menu.json
     EXPECT_EQ(select["modes"]["select_choice"], 0);
 
     const json entered = read_dump(dir, "entered.json");
-    EXPECT_EQ(entered["modes"]["saved_stock"], 30);
-    EXPECT_EQ(entered["modes"]["power_mode"], 0);
+    EXPECT_EQ(entered["play"]["saved_stock"], 30);
+    EXPECT_EQ(entered["play"]["power_mode"], 0);
 
     const json level = read_dump(dir, "level.json");
     EXPECT_EQ(level["modes"]["target_state"], 1);
@@ -67,8 +67,8 @@ dump menu.json
     const json launched = read_dump(dir, "launched.json");
     EXPECT_EQ(launched["modes"]["target_state"], 2);
     EXPECT_EQ(launched["save"]["ball_stock"], 1);
-    ASSERT_EQ(launched["modes"]["target_balls"].size(), 1u);
-    EXPECT_EQ(launched["modes"]["bar_centre"], 300);
+    ASSERT_EQ(launched["balls"].size(), 1u);
+    EXPECT_EQ(launched["play"]["bar_centre"], 300);
 
     const json left = read_dump(dir, "left.json");
     EXPECT_EQ(left["game_mode"], 5);

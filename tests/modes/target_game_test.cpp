@@ -3,12 +3,15 @@
 // leaving.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "kit/keys.h"
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
 #include "modes_test_util.h"
+#include "play/play_run.h"
 #include "play/play_state.h"
 #include "shell/save_record.h"
 #include "shell/screens.h"
@@ -134,6 +137,7 @@ struct BandCase {
     int hits_taken;              // in one pass of five steps
     std::vector<int> directions;  // allowed directions after the pass
 };
+void PrintTo(const BandCase& c, std::ostream* out) { *out << c.name; }
 
 class TargetFaces : public TargetGame, public ::testing::WithParamInterface<BandCase> {};
 
@@ -167,6 +171,7 @@ struct BarCase {
     int32_t direction;
     std::vector<int> directions;
 };
+void PrintTo(const BarCase& c, std::ostream* out) { *out << c.name; }
 
 class TargetBar : public TargetGame, public ::testing::WithParamInterface<BarCase> {};
 
@@ -218,7 +223,7 @@ TEST_F(TargetGame, WallsTurnTheBallBack) {
     EXPECT_TRUE(ball_table[0].direction == 6 || ball_table[0].direction == 7);
 }
 
-TEST_F(TargetGame, ClearedLevelFadesBySteepElevenThenStartsTheNext) {
+TEST_F(TargetGame, ClearedLevelFadesByElevenThenStartsTheNext) {
     start_playing(0);
     menu_fade_level = 260;
     pass();
@@ -266,6 +271,29 @@ TEST_F(TargetGame, SpaceLeavesAtOnceInEveryState) {
         EXPECT_EQ(target_level, 0) << "state " << state;
         EXPECT_EQ(save_record.ball_stock, 23) << "state " << state;
     }
+}
+
+// The last stage played may have been a user stage (free launches) or
+// left the mirror flag set (frozen bar); neither carries into this game.
+TEST_F(TargetGame, IgnoresTheLastStagesSourceAndMirrorFlag) {
+    stage_source = SOURCE_USER;
+    mirror_flag = 1;
+    start_playing(100);
+    press(KEY_Z);
+    pass();
+    EXPECT_EQ(save_record.ball_stock, 1);
+    press(KEY_X);
+    pass();
+    EXPECT_EQ(active_balls(), 1) << "no second ball on a stock of 1";
+    kit_sim_set_key(KEY_RIGHT, true);
+    pass();
+    kit_sim_set_key(KEY_RIGHT, false);
+    EXPECT_EQ(bar_centre, 407) << "Right moves right, mirror or not";
+    kit_sim_set_mouse(250, 600);
+    pass();
+    EXPECT_EQ(bar_centre, 250);
+    stage_source = SOURCE_BUILTIN;
+    mirror_flag = 0;
 }
 
 TEST_F(TargetGame, BarLimitsForMouseAndKeys) {

@@ -614,8 +614,8 @@ void make_explosion(Output& out) {
         double ring = 40 + 115 * std::sqrt(t);
         cairo_new_path(cr);
         cairo_arc(cr, cx, cy, ring, 0, 2 * kPi);
-        set_colour(cr, Colour{255, 220, 160, int(200 * (1 - t))});
-        cairo_set_line_width(cr, 10 * (1 - t) + 2);
+        set_colour(cr, Colour{255, 200, 120, int(170 * (1 - t) * (1 - t))});
+        cairo_set_line_width(cr, 7 * (1 - t) + 1.5);
         cairo_stroke(cr);
         // Fire blobs.
         double radius = 35 + 95 * std::sqrt(t);
@@ -626,7 +626,7 @@ void make_explosion(Output& out) {
             double r = radius * rng.uniform(0.35, 0.6);
             double bx = cx + std::cos(a) * d, by = cy + std::sin(a) * d;
             Colour core = t < 0.3 ? Colour{255, 250, 220} : t < 0.6 ? Colour{255, 190, 80} : Colour{200, 80, 40};
-            Colour edge = t < 0.5 ? Colour{255, 110, 30} : Colour{90, 60, 60};
+            Colour edge = t < 0.5 ? Colour{255, 110, 30} : Colour{70, 58, 62};
             double alpha = 1.0 - t * 0.75;
             cairo_pattern_t* g = cairo_pattern_create_radial(bx, by, 0, bx, by, r);
             cairo_pattern_add_color_stop_rgba(g, 0, core.r / 255.0, core.g / 255.0, core.b / 255.0, alpha);
@@ -648,6 +648,20 @@ void make_explosion(Output& out) {
             cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
             cairo_fill(cr);
             cairo_pattern_destroy(g);
+        }
+        // Debris: small block chips tumbling outwards (same paths every frame).
+        Rng chips(55);
+        for (int i = 0; i < 16; ++i) {
+            double a = chips.uniform(0, 2 * kPi), speed = chips.uniform(0.5, 1.0);
+            double spin = chips.uniform(-3, 3), size = chips.uniform(5, 10);
+            double d = 15 + 135 * std::sqrt(t) * speed;
+            cairo_save(cr);
+            cairo_translate(cr, cx + std::cos(a) * d, cy + std::sin(a) * d + 30 * t * t);
+            cairo_rotate(cr, spin * t);
+            cairo_rectangle(cr, -size / 2, -size / 2, size, size);
+            set_colour(cr, Colour{255, 170, 90}.scaled(1.0 - 0.6 * t).with_alpha(int(255 * (1 - t * 0.8))));
+            cairo_fill(cr);
+            cairo_restore(cr);
         }
         // Sparks.
         Rng sparks(77);  // same directions every frame, so they fly outwards

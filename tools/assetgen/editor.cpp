@@ -69,7 +69,8 @@ void make_background(Output& out) {
     cairo_rectangle(cr, 0, 0, 1024, 32);
     set_colour(cr, Colour{22, 26, 56});
     cairo_fill(cr);
-    draw_text_in(cr, 0, 0, 97, 32, "EDITOR", label(17, pal::kLime.scaled(1.2)));
+    // Label right of the corner overlay the game draws at (5, 5).
+    draw_text_in(cr, 30, 0, 67, 32, "EDITOR", label(16, pal::kLime.scaled(1.2)));
     small_button(cr, 97, 0, 161, 32, "\u25c0 MAIN MENU", pal::kRed, 15);
     small_button(cr, 320, 0, 160, 32, "IMPORT PICTURE", pal::kGold, 15);
     small_button(cr, 480, 0, 160, 32, "\u25c0 PAGE", pal::kCyan, 15);
@@ -165,17 +166,47 @@ void make_highlights(Output& out) {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     };
-    frame(0, 80, pal::kWhite, 50);
-    frame(32, 80, pal::kGold, 110);
+    // Small buttons: 80 pixels in the editor, 64 in the colour picker, so
+    // the highlight is a sweep that fades out to the right and sits well on
+    // both widths.
+    auto sweep = [&](double y, Colour c, double strength) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 80, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0, c.r / 255.0, c.g / 255.0, c.b / 255.0, strength);
+        cairo_pattern_add_color_stop_rgba(g, 0.75, c.r / 255.0, c.g / 255.0, c.b / 255.0, strength * 0.35);
+        cairo_pattern_add_color_stop_rgba(g, 1, c.r / 255.0, c.g / 255.0, c.b / 255.0, 0);
+        cairo_set_source(cr, g);
+        cairo_rectangle(cr, 0, y + 1, 80, 30);
+        cairo_fill(cr);
+        for (double ly : {y + 1.0, y + 29.0}) {  // top and bottom edges, fading the same way
+            cairo_rectangle(cr, 0, ly, 80, 2);
+            cairo_pattern_t* e = cairo_pattern_create_linear(0, 0, 80, 0);
+            cairo_pattern_add_color_stop_rgba(e, 0, c.r / 255.0, c.g / 255.0, c.b / 255.0, 1);
+            cairo_pattern_add_color_stop_rgba(e, 1, c.r / 255.0, c.g / 255.0, c.b / 255.0, 0);
+            cairo_set_source(cr, e);
+            cairo_fill(cr);
+            cairo_pattern_destroy(e);
+        }
+        cairo_rectangle(cr, 0, y + 1, 3, 30);
+        set_colour(cr, c);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    };
+    sweep(0, pal::kWhite, 0.35);
+    sweep(32, pal::kGold, 0.6);
     frame(64, 160, pal::kWhite, 45);
     frame(96, 160, pal::kGold, 100);
-    // Cell hover: a bright frame with an open middle.
-    cairo_rectangle(cr, 1, 129, 30, 30);
-    set_colour(cr, pal::kWhite);
+    // Cell hover: a gold ring between two dark lines, visible over light
+    // and dark cells alike, with an open middle.
+    cairo_rectangle(cr, 0.5, 128.5, 31, 31);
+    set_colour(cr, pal::kInk);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 2, 130, 28, 28);
+    set_colour(cr, pal::kGold.scaled(1.2));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    cairo_rectangle(cr, 3, 131, 26, 26);
-    set_colour(cr, pal::kCyan.with_alpha(160));
+    cairo_rectangle(cr, 3.5, 131.5, 25, 25);
+    set_colour(cr, pal::kInk.with_alpha(200));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     // Cell held: a filled golden frame.

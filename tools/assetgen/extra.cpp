@@ -87,7 +87,7 @@ void make_staff(Output& out) {
             draw_text(cr, 400, y, line, label(team ? 30 : 26, team ? pal::kGold.scaled(1.2) : pal::kWhite));
             y += 42;
         }
-        y += 170;
+        y += 150;
         ++index;
     }
     y += 60;
@@ -225,18 +225,26 @@ void make_target_game(Output& out) {
        // left are drawn over its middle.
         Picture p(100, 100);
         cairo_t* cr = p.cr();
-        for (int k = 0; k < 5; ++k) {
-            cairo_rectangle(cr, k * 8, k * 8, 100 - k * 16, 100 - k * 16);
-            set_colour(cr, k % 2 ? pal::kWhite.scaled(0.9) : Colour{210, 40, 50});
-            cairo_fill(cr);
-        }
-        rounded_rect(cr, 6, 26, 88, 48, 6);
-        set_colour(cr, Colour{20, 12, 24, 230});
+        bevel_block(cr, 0, 0, 100, 100, Colour{210, 40, 50}, 7, 0);
+        cairo_rectangle(cr, 9, 9, 82, 82);
+        set_colour(cr, Colour{22, 10, 20});
         cairo_fill(cr);
-        bevel_block(cr, 0, 0, 100, 100, Colour{255, 255, 255, 0}, 0, 0);
-        cairo_rectangle(cr, 1, 1, 98, 98);
-        set_colour(cr, pal::kInk);
-        cairo_set_line_width(cr, 2);
+        // Bullseye rings behind the number, and corner sights.
+        for (int k = 3; k >= 1; --k) {
+            cairo_new_path(cr);
+            cairo_arc(cr, 50, 50, k * 12.5, 0, 2 * kPi);
+            set_colour(cr, pal::kRed.with_alpha(70));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }
+        for (int c = 0; c < 4; ++c) {
+            double x = c % 2 ? 86 : 14, y = c / 2 ? 86 : 14, dx = c % 2 ? -1 : 1, dy = c / 2 ? -1 : 1;
+            cairo_move_to(cr, x + dx * 12, y);
+            cairo_line_to(cr, x, y);
+            cairo_line_to(cr, x, y + dy * 12);
+        }
+        set_colour(cr, pal::kGold);
+        cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
         out.png(p, "effect33.png");
     }

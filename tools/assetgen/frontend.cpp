@@ -70,7 +70,7 @@ void emblem(cairo_t* cr, double cx, double cy, double r) {
     set_colour(cr, pal::kCyan);
     cairo_set_line_width(cr, r * 0.05);
     cairo_stroke(cr);
-    double s = r * 0.28;
+    double s = r * 0.34;
     bevel_block(cr, cx - r * 0.62, cy - r * 0.42, s, s, pal::kMagenta, s * 0.12, 2);
     bevel_block(cr, cx + r * 0.62 - s, cy - r * 0.42, s, s, pal::kCyan, s * 0.12, 2);
     bevel_block(cr, cx - s / 2, cy + r * 0.12, s, s, pal::kGold, s * 0.12, 2);
@@ -120,6 +120,22 @@ void title_scene(cairo_t* cr, uint32_t seed, double brightness) {
     cairo_paint(cr);
     cairo_pattern_destroy(g);
     perspective_grid(cr, 1024, 768, 560, pal::kMagenta.with_alpha(int(70 * brightness)));
+    // Blocks drifting at both sides, clear of the middle where the title
+    // menu and the option entries stand.
+    static constexpr Colour kColours[4] = {pal::kCyan, pal::kMagenta, pal::kGold, pal::kLime};
+    Rng blocks(seed + 40);
+    for (int i = 0; i < 14; ++i) {
+        bool left = i % 2 == 0;
+        double size = blocks.uniform(16, 42);
+        double x = left ? blocks.uniform(20, 300 - size) : blocks.uniform(724, 1004 - size);
+        double y = blocks.uniform(210, 400);
+        cairo_save(cr);
+        cairo_translate(cr, x + size / 2, y + size / 2);
+        cairo_rotate(cr, blocks.uniform(-0.5, 0.5));
+        Colour c = kColours[blocks.range(0, 3)].scaled(0.5 + 0.4 * brightness);
+        bevel_block(cr, -size / 2, -size / 2, size, size, c.with_alpha(int(150 + size * 2)), size * 0.12, 2);
+        cairo_restore(cr);
+    }
 }
 
 void make_title(Output& out) {
@@ -128,13 +144,15 @@ void make_title(Output& out) {
         title_scene(p.cr(), 3, 0.8);
         out.jpg(p, "BACK02.jpg");
     }
-    {  // Second title background (also behind the options): the word mark.
+    {  // Second title background, also behind the options: the word mark
+       // stays above y 196, clear of the option entries (y 200..479) and the
+       // title menu (y 424..523). It carries no key hints, because the two
+       // screens drawn on it are driven by different keys.
         Picture p(1024, 768);
         cairo_t* cr = p.cr();
         title_scene(cr, 3, 1.0);
-        word_mark(cr, 512, 240, 150);
-        draw_text(cr, 512, 300, "B L O C K   B R E A K E R", label(26, pal::kCyan.scaled(1.3)));
-        draw_text(cr, 512, 740, "\u2190 \u2192 choose     RETURN / Z decide     ESC quit", label(17, pal::kGrey));
+        word_mark(cr, 512, 150, 124);
+        draw_text(cr, 512, 186, "B L O C K   B R E A K E R", label(20, pal::kCyan.scaled(1.3)));
         out.jpg(p, "BACK01.jpg");
     }
     {  // Title menu: left entry, its highlight, right entry, its highlight.
@@ -278,11 +296,20 @@ void make_main_menu(Output& out) {
         draw_text(cr, 512, 752, "\u2191 \u2193 turn     RETURN / Z choose", label(17, pal::kGrey));
         out.png(p, "BACK03.png");
     }
-    {  // Banner, centred at (512, 74).
-        Picture p(640, 110);
+    {  // Banner, centred at (512, 74), so the picture spans y 0..147. Its
+       // opaque plate covers y 18..133 on the screen: the drum slots at
+       // y 193 (plate at y 109..128) and y 43 (a speck near y 26) hide
+       // behind it, and entries climb out from under it as the drum turns.
+        Picture p(640, 148);
         cairo_t* cr = p.cr();
-        neon_panel(cr, 40, 16, 560, 80, pal::kMagenta, 215, 16);
-        draw_text_in(cr, 40, 16, 560, 80, "MAIN  MENU", neon(46, pal::kWhite, pal::kMagenta));
+        neon_panel(cr, 40, 16, 560, 120, pal::kMagenta, 255, 16);
+        draw_text_in(cr, 40, 20, 560, 80, "MAIN  MENU", neon(46, pal::kWhite, pal::kMagenta));
+        cairo_move_to(cr, 150, 102.5);
+        cairo_line_to(cr, 490, 102.5);
+        set_colour(cr, pal::kMagenta.with_alpha(120));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        draw_text(cr, 320, 122, "V R E X I O N", label(15, pal::kCyan.scaled(1.2)));
         out.png(p, "BACK04.png");
     }
     make_drum_entry(out, "dtp_01.png", "STAGE EDITOR", pal::kLime, 0);
@@ -423,19 +450,29 @@ void make_stage_select(Output& out) {
         Picture p(1024, 110);
         cairo_t* cr = p.cr();
         panel_base(cr, pal::kRed);
-        // Padlock.
+        // Padlock, "LOCKED" and the hint stand in one row centred on the
+        // panel, placed by their measured widths so the word's halo never
+        // runs into the hint.
+        TextStyle locked = neon(40, pal::kWhite, pal::kRed);
+        locked.align = Align::Left;
+        TextStyle hint = label(19, pal::kGrey.scaled(1.3), Align::Left);
+        const std::string hint_text = "Clear the stage before this one to open it.";
+        double lock_w = 36, word_w = text_width(cr, locked.font, locked.size, "LOCKED");
+        double hint_w = text_width(cr, hint.font, hint.size, hint_text);
+        double gap_lock = 16, gap_hint = 32;
+        double x = 512 - (lock_w + gap_lock + word_w + gap_hint + hint_w) / 2;
         cairo_new_path(cr);
-        cairo_arc(cr, 330, 46, 13, kPi, 2 * kPi);
+        cairo_arc(cr, x + lock_w / 2, 46, 13, kPi, 2 * kPi);
         set_colour(cr, pal::kGrey);
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
-        rounded_rect(cr, 312, 46, 36, 30, 4);
+        rounded_rect(cr, x, 46, lock_w, 30, 4);
         set_colour(cr, pal::kRed);
         cairo_fill(cr);
-        TextStyle locked = neon(40, pal::kWhite, pal::kRed);
-        locked.align = Align::Left;
-        draw_text(cr, 364, 66, "LOCKED", locked);
-        draw_text(cr, 540, 62, "Clear the stage before this one to open it.", label(19, pal::kGrey.scaled(1.3), Align::Left));
+        x += lock_w + gap_lock;
+        draw_text(cr, x, 66, "LOCKED", locked);
+        x += word_w + gap_hint;
+        draw_text(cr, x, 62, hint_text, hint);
         draw_text(cr, 512, 98, "\u2190 \u2192 one stage     \u2191 \u2193 ten stages     X back", label(15, pal::kGrey));
         out.png(p, "effect03.png");
     }
@@ -510,7 +547,7 @@ void make_options(Output& out) {
         set_colour(cr, accent);
         cairo_fill(cr);
         if (value.empty()) {
-            draw_text_in(cr, 8, 0, 292, 80, title, neon(28, pal::kWhite, accent, Font::CondensedBold));
+            draw_text_in(cr, 24, 0, 276, 80, title, neon(26, pal::kWhite, accent, Font::CondensedBold));
         } else {
             draw_text(cr, 154, 32, title, label(18, accent.scaled(1.3)));
             draw_text(cr, 154, 66, value, neon(28, pal::kWhite, accent, Font::CondensedBold));
@@ -543,7 +580,7 @@ void make_options(Output& out) {
         cairo_t* cr = p.cr();
         neon_panel(cr, 0, 0, 800, 130, pal::kRed, 240, 16);
         draw_text(cr, 400, 46, "RESET ALL PROGRESS?", neon(32, pal::kWhite, pal::kRed));
-        draw_text(cr, 400, 78, "Stages lock again and scores, fewest shots and ball stock start over.",
+        draw_text(cr, 400, 78, "Stages lock again; stage records, ball stock and extra-mode bests start over.",
                   label(17, pal::kGrey.scaled(1.3)));
         draw_text(cr, 400, 112, "Y : yes, reset          X : no, keep", label(22, pal::kGold.scaled(1.2)));
         out.png(p, "effect36.png");

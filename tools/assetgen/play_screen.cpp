@@ -8,6 +8,7 @@
 // at alpha 0.
 #include "groups.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -41,9 +42,15 @@ TextStyle title_style(double size, Colour fill, Colour glow) {
     return st;
 }
 
-// Digits: bold glyphs with a light-to-colour gradient and a thick dark
-// outline, so they stay legible when drawn at a third of their size.
-void make_digits(Output& out, const char* name, int tile_h, double size, Colour top, Colour bottom) {
+// Digits: tall bold glyphs with a light-to-colour gradient and a thick dark
+// outline, so they stay legible when drawn at a third of their size. Each
+// glyph is squeezed to at most `glyph_w` pixels wide, centred in its tile,
+// so that its outline and glow stay inside its 60-pixel tile (the kit cuts
+// the strip at tile edges, and a tile drawn next to another must not carry a
+// sliver of its neighbour). The small digits are also set 50 pixels apart
+// (four-digit read-outs), so their glyphs are narrower to keep a gap there.
+void make_digits(Output& out, const char* name, int tile_h, double size, double glyph_w, Colour top,
+                 Colour bottom) {
     Picture p(600, tile_h);
     cairo_t* cr = p.cr();
     set_font(cr, Font::SansBold, size);
@@ -53,22 +60,33 @@ void make_digits(Output& out, const char* name, int tile_h, double size, Colour 
         std::string s(1, char('0' + d));
         cairo_text_extents_t ext;
         cairo_text_extents(cr, s.c_str(), &ext);
-        double x = d * 60 + 30 - ext.width / 2 - ext.x_bearing;
-        double y = tile_h / 2.0 + caps.height / 2;
+        double squeeze = std::min(1.0, glyph_w / caps.width);
+        double base = tile_h / 2.0 + caps.height / 2;
+        cairo_save(cr);  // the clip lasts until the glyph is filled
         cairo_new_path(cr);
-        cairo_move_to(cr, x, y);
+        cairo_rectangle(cr, d * 60 + 2, 0, 56, tile_h);
+        cairo_clip(cr);
+        cairo_save(cr);
+        cairo_translate(cr, d * 60 + 30, 0);
+        cairo_scale(cr, squeeze, 1.0);
+        cairo_new_path(cr);
+        cairo_move_to(cr, -ext.width / 2 - ext.x_bearing, base);
         cairo_text_path(cr, s.c_str());
+        cairo_restore(cr);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        glow_stroke(cr, bottom.with_alpha(160), size * 0.18, 3);
+        glow_stroke(cr, bottom.with_alpha(160), size * 0.07, 3);
         set_colour(cr, pal::kInk);
-        cairo_set_line_width(cr, size * 0.09);
+        cairo_set_line_width(cr, size * 0.06);
         cairo_stroke_preserve(cr);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, y - caps.height, 0, y);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, base - caps.height, 0, base);
         cairo_pattern_add_color_stop_rgb(g, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0);
         cairo_pattern_add_color_stop_rgb(g, 1, bottom.r / 255.0, bottom.g / 255.0, bottom.b / 255.0);
         cairo_set_source(cr, g);
-        cairo_fill(cr);
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, size * 0.045);  // emboldens the squeezed glyph
+        cairo_stroke(cr);
         cairo_pattern_destroy(g);
+        cairo_restore(cr);
     }
     out.png(p, name);
 }
@@ -112,7 +130,7 @@ void make_side_panel(Output& out) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }
-    draw_text(cr, 112, 748, "SPACE  PAUSE", label_style(15, pal::kGrey));
+    draw_text(cr, 112, 724, "SPACE  PAUSE", label_style(15, pal::kGrey));
     out.png(p, "effect10.png");
 }
 
@@ -261,8 +279,8 @@ void make_help_page(Output& out) {
         draw_text(cr, x + 75, y, kKeys[i].key, label_style(15));
         draw_text(cr, x + 162, y, kKeys[i].what, label_style(16, pal::kWhite, Align::Left));
     }
-    draw_text(cr, 780, 172, "Clear a stage: break every", label_style(15, pal::kLime));
-    draw_text(cr, 780, 190, "coloured and soft block", label_style(15, pal::kLime));
+    draw_text(cr, 780, 172, "Clear a stage: break all normal,", label_style(15, pal::kLime));
+    draw_text(cr, 780, 190, "soft, five-hit and colour blocks", label_style(15, pal::kLime));
     // Block legend: three columns.
     static const LegendEntry kLegend[] = {
         {0, "Normal: break them all"},       {10, "Steel: cannot be broken"},
@@ -616,7 +634,7 @@ void draw_motif(cairo_t* cr, int motif, Colour tint, Rng& rng) {
                     double t = i / 200.0, a = arm * kPi / 2 + t * 4 * kPi;
                     cairo_line_to(cr, 416 + std::cos(a) * t * 520, 368 + std::sin(a) * t * 420);
                 }
-                set_colour(cr, tint.with_alpha(90));
+                set_colour(cr, tint.with_alpha(60));
                 cairo_set_line_width(cr, 22);
                 cairo_stroke(cr);
             }
@@ -703,8 +721,8 @@ void make_backdrops(Output& out) {
 }  // namespace
 
 void make_play_screen(Output& out) {
-    make_digits(out, "suuzi.png", 130, 112, Colour{255, 255, 255}, Colour{60, 200, 255});
-    make_digits(out, "suuzi2.png", 80, 76, Colour{255, 250, 210}, Colour{255, 160, 40});
+    make_digits(out, "suuzi.png", 130, 124, 46, Colour{255, 255, 255}, Colour{60, 200, 255});
+    make_digits(out, "suuzi2.png", 80, 78, 36, Colour{255, 250, 210}, Colour{255, 160, 40});
     make_side_panel(out);
     make_field_frame(out);
     make_banner(out, "effect08.png", "STAGE CLEAR", "WELL DONE", pal::kGold);

@@ -1,0 +1,151 @@
+// Play frame timings: 999 balls at speed 25 over a full field (windowed
+// hit test against the full-scan reference, logic alone and with drawing),
+// and the break/blast effects pass drawing into the software back buffer.
+//
+//   build/bin/play_bench [--benchmark_filter=...]
+// The game directory's pictures are used when present (build/game).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "editor/stage_record.h"
+#include "kit/kit.h"
+#include "kit/sim.h"
+#include "play/ball_table.h"
+#include "play/blasts.h"
+#include "play/blocks.h"
+#include "play/grid_tables.h"
+#include "play/play_run.h"
+#include "play/play_state.h"
+#include "reference_hit_test.h"
+#include "shell/assets.h"
+#include "shell/save_record.h"
+#include "shell/screens.h"
+#include "shell/shell.h"
+
+namespace {
+
+enum Field { NORMAL_BLOCKS = 0, SOFT_BLOCKS = 1 };
+
+StageRecord field_record;
+BallSlot start_balls[kBallSlots];
+
+void start_kit_once() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    kit_sim_enable();
+    if (chdir(VREXION_GAME_DIR) != 0) return;
+    kit_startup();
+    kit_set_draw_target(-2);
+    kit_set_archive_extension("pack");
+    load_asset_catalogue();
+}
+
+// A full field of one kind with 999 balls spread over it at speed 25.
+void build_field(Field field) {
+    start_kit_once();
+    kit_sim_seed(3);
+    std::memset(&stage_record, 0, sizeof stage_record);
+    for (int cell = 0; cell < kGridCells; ++cell) {
+        stage_record.cell_grid[cell] = field == SOFT_BLOCKS ? 21 + cell % 10 : 1 + cell % 10;
+        for (int k = 0; k < 3; ++k) stage_record.cell_colours[cell][k] = uint32_t(cell * 7 + k * 50) & 255;
+    }
+    stage_record.stage_kind = kBuiltinStageKind;
+    field_record = stage_record;
+    for (int slot = 0; slot < kBallSlots; ++slot)
+        start_balls[slot] = {1, float(40 + kit_random(750)), float(40 + kit_random(660)), kit_random(7)};
+    save_record.ball_stock = 11;
+    stage_source = SOURCE_BUILTIN;
+    stage_index = 0;
+}
+
+// Every frame starts from the same full field and ball spread.
+void restart_frame() {
+    std::memcpy(stage_record.cell_grid, field_record.cell_grid, sizeof stage_record.cell_grid);
+    play_common_reset();
+    stage_step = 2;
+    std::memcpy(ball_table, start_balls, sizeof ball_table);
+    balls_in_play = kBallSlots;
+    ball_speed = kMaxBallSpeed;
+    bar_centre = 400;
+    bar_half_width = target_half_width = 45;
+    fade_level = 255;
+    game_mode = MODE_PLAY;
+}
+
+void play_frame_logic(benchmark::State& state) {
+    build_field(Field(state.range(0)));
+    bool reference = state.range(1) != 0;
+    ball_pass_hit_test = reference ? reference_hit_test : hit_test;
+    play_drawing = false;
+    for (auto _ : state) {
+        restart_frame();
+        play_frame();
+        benchmark::DoNotOptimize(stage_score);
+    }
+    ball_pass_hit_test = hit_test;
+    play_drawing = true;
+    state.SetLabel(std::string(state.range(0) == SOFT_BLOCKS ? "soft blocks" : "normal blocks") +
+                   (reference ? ", full-scan reference" : ", windowed hit test"));
+}
+BENCHMARK(play_frame_logic)
+    ->Args({NORMAL_BLOCKS, 0})->Args({NORMAL_BLOCKS, 1})->Args({SOFT_BLOCKS, 0})->Args({SOFT_BLOCKS, 1})
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The whole play-screen pass as the main loop runs it: clear, screen, present.
+void play_frame_with_drawing(benchmark::State& state) {
+    build_field(Field(state.range(0)));
+    play_drawing = true;
+    for (auto _ : state) {
+        restart_frame();
+        kit_clear_screen();
+        play_screen();
+        kit_present();
+    }
+    state.SetLabel(state.range(0) == SOFT_BLOCKS ? "soft blocks" : "normal blocks");
+}
+BENCHMARK(play_frame_with_drawing)->Arg(NORMAL_BLOCKS)->Arg(SOFT_BLOCKS)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// All 504 cells broken at once: the effects pass draws 8064 pieces.
+void effects_all_cells_breaking(benchmark::State& state) {
+    build_field(NORMAL_BLOCKS);
+    play_drawing = true;
+    for (auto _ : state) {
+        restart_frame();
+        for (int cell = 0; cell < kGridCells; ++cell)
+            stage_record.cell_grid[cell] = broken_value(cell % 3 == 0 ? 67 : stage_record.cell_grid[cell]);
+        kit_clear_screen();
+        age_blast_triggers();
+        run_effects_pass();
+    }
+}
+BENCHMARK(effects_all_cells_breaking)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A field of bombs set off in one corner: every frame of the chain, with
+// its explosions, pieces and queued blasts, until it has burnt out.
+void effects_bomb_chain(benchmark::State& state) {
+    build_field(NORMAL_BLOCKS);
+    play_drawing = true;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        restart_frame();
+        for (int& value : stage_record.cell_grid) value = 54;
+        bomb_blast(0, 0);
+        for (int frame = 0; frame < 40; ++frame) {
+            kit_clear_screen();
+            age_blast_triggers();
+            run_effects_pass();
+            ++frames;
+        }
+    }
+    state.counters["s_per_frame"] =
+        benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(effects_bomb_chain)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The window-size option in the real window: the options screen changes it
+# for the next start only, and each start opens the window at the size the
+# save file asks for (0: 1024 x 768, 1: 800 x 600, 2: 640 x 480).
+set -u
+game_bin="$1"
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
+done
+
+work=$(mktemp -d)
+game_pid=""
+trap '[ -n "$game_pid" ] && kill $game_pid 2> /dev/null; kill $xvfb_pid 2> /dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/System"
+
+display=":$((500 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+
+window=""
+start_game() {
+  (cd "$work" && SDL_AUDIODRIVER=dummy exec "$game_bin") > "$work/game.log" 2>&1 &
+  game_pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Vrexion Ver 1\.1$' 2> /dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
+  # No window manager under Xvfb: the game waits while its window is
+  # inactive, so focus it by hand.
+  xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+}
+
+size() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+
+# Held long enough to be seen by at least one 25 ms pass.
+press() {
+  xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.15
+}
+
+stop_game() {
+  xdotool windowfocus --sync "$window" 2> /dev/null
+  xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+  for _ in $(seq 50); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
+  if kill -0 "$game_pid" 2> /dev/null; then echo "Escape did not end the game"; exit 1; fi
+  game_pid=""
+}
+
+option_in_file() { od -An -t d4 -j 1728 -N 4 "$work/System/Data_00.ppt" | tr -d ' '; }
+
+fail=0
+expect() {
+  if [ "$2" != "$3" ]; then echo "$1: got $2, expected $3"; fail=1; else echo "$1: $2"; fi
+}
+
+# No save file: the default size. Walk to the options screen and step the
+# window size once. Without its jingle the logo closes after 42 passes and
+# the title's fades take 42 more, during which keys do nothing; under Xvfb
+# on a busy machine a pass can take far longer than 25 ms, so when the
+# walk came too early (nothing written) start again and wait longer.
+written=""
+for wait in 5 10 20 40; do
+  start_game
+  expect "first start" "$(size)" "1024x768"
+  sleep "$wait"
+  press Right
+  press Return
+  sleep 0.3
+  press Up
+  press Up
+  press Return
+  sleep 0.5
+  if [ -f "$work/System/Data_00.ppt" ]; then written=1; break; fi
+  echo "nothing written after waiting $wait s; trying again"
+  stop_game
+done
+[ -n "$written" ] || { echo "the options screen was never reached"; exit 1; }
+expect "option written" "$(option_in_file)" "1"
+expect "size after the change, same run" "$(size)" "1024x768"
+stop_game
+
+start_game
+expect "next start" "$(size)" "800x600"
+stop_game
+
+# A third size straight from the save file.
+printf '\002\000\000\000' | dd of="$work/System/Data_00.ppt" bs=1 seek=1728 conv=notrunc status=none
+start_game
+expect "option 2" "$(size)" "640x480"
+stop_game
+
+[ "$fail" -eq 0 ] && echo "window size test passed"
+exit $fail
