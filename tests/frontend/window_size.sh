@@ -3,7 +3,7 @@
 # for the next start only, and each start opens the window at the size the
 # save file asks for (0: 1024 x 768, 1: 800 x 600, 2: 640 x 480).
 set -u
-game_bin="$1"
+game_bin=$(realpath "$1")
 for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
 done
