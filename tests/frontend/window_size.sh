@@ -3,7 +3,7 @@
 # for the next start only, and each start opens the window at the size the
 # save file asks for (0: 1024 x 768, 1: 800 x 600, 2: 640 x 480).
 set -u
-game_bin="$1"
+game_bin=$(realpath "$1")
 for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
 done
@@ -13,10 +13,12 @@ game_pid=""
 trap '[ -n "$game_pid" ] && kill $game_pid 2> /dev/null; kill $xvfb_pid 2> /dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/System"
 
-display=":$((500 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY="$display"
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 
 window=""
@@ -24,7 +26,7 @@ start_game() {
   (cd "$work" && SDL_AUDIODRIVER=dummy exec "$game_bin") > "$work/game.log" 2>&1 &
   game_pid=$!
   window=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     window=$(xdotool search --name '^Vrexion Ver 1\.1$' 2> /dev/null | head -n 1)
     [ -n "$window" ] && break
     sleep 0.1
