@@ -13,8 +13,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 // The ten colours shared by the normal, indestructible and soft blocks.
 constexpr Colour kBlockColours[10] = {
     {235, 60, 60},  {255, 140, 40}, {250, 215, 50},  {150, 230, 50},  {40, 190, 90},

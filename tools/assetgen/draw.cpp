@@ -436,4 +436,27 @@ void arrow(cairo_t* cr, double cx, double cy, double len, double angle, double w
     cairo_restore(cr);
 }
 
+TextStyle label(double size, Colour fill, Align align) {
+    TextStyle st;
+    st.font = Font::CondensedBold;
+    st.size = size;
+    st.fill = fill;
+    st.outline = pal::kInk;
+    st.outline_width = 1.5;
+    st.align = align;
+    return st;
+}
+
+TextStyle neon(double size, Colour fill, Colour glow, Font font) {
+    TextStyle st;
+    st.font = font;
+    st.size = size;
+    st.fill = fill;
+    st.outline = pal::kInk;
+    st.outline_width = std::max(1.5, size / 22);
+    st.glow = glow;
+    st.glow_width = size * 0.4;
+    return st;
+}
+
 }  // namespace assetgen

@@ -105,6 +105,13 @@ void draw_text(cairo_t* cr, double x, double y, const std::string& text, const T
 void draw_text_in(cairo_t* cr, double x, double y, double w, double h, const std::string& text,
                   TextStyle st);
 
+inline constexpr double kPi = 3.14159265358979;
+
+// The two text looks shared by every screen: a condensed label with a thin
+// dark outline, and a neon title with an outline and a glow.
+TextStyle label(double size, Colour fill = pal::kWhite, Align align = Align::Centre);
+TextStyle neon(double size, Colour fill, Colour glow, Font font = Font::SansBold);
+
 // Soft neon stroke of the current path (several widening passes).
 void glow_stroke(cairo_t* cr, Colour c, double width, int passes = 4);
 

@@ -11,9 +11,8 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
-TextStyle label(double size, Colour fill = pal::kWhite, Align align = Align::Centre) {
+// Editor labels are drawn small: a thinner outline keeps them crisp.
+TextStyle editor_label(double size, Colour fill = pal::kWhite, Align align = Align::Centre) {
     TextStyle st;
     st.font = Font::CondensedBold;
     st.size = size;
@@ -29,7 +28,7 @@ void vertical_label(cairo_t* cr, double cx, double cy, const std::string& text, 
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, -kPi / 2);
-    draw_text_in(cr, -60, -12, 120, 24, text, label(size, c));
+    draw_text_in(cr, -60, -12, 120, 24, text, editor_label(size, c));
     cairo_restore(cr);
 }
 
@@ -70,12 +69,12 @@ void make_background(Output& out) {
     set_colour(cr, Colour{22, 26, 56});
     cairo_fill(cr);
     // Label right of the corner overlay the game draws at (5, 5).
-    draw_text_in(cr, 30, 0, 67, 32, "EDITOR", label(16, pal::kLime.scaled(1.2)));
+    draw_text_in(cr, 30, 0, 67, 32, "EDITOR", editor_label(16, pal::kLime.scaled(1.2)));
     small_button(cr, 97, 0, 161, 32, "\u25c0 MAIN MENU", pal::kRed, 15);
     small_button(cr, 320, 0, 160, 32, "IMPORT PICTURE", pal::kGold, 15);
     small_button(cr, 480, 0, 160, 32, "\u25c0 PAGE", pal::kCyan, 15);
     small_button(cr, 640, 0, 160, 32, "PAGE \u25b6", pal::kCyan, 15);
-    draw_text_in(cr, 800, 0, 64, 32, "COLOUR", label(12, pal::kGrey.scaled(1.3)));
+    draw_text_in(cr, 800, 0, 64, 32, "COLOUR", editor_label(12, pal::kGrey.scaled(1.3)));
     small_button(cr, 864, 0, 160, 32, "", pal::kMagenta);
 
     // Left edge: ball speed (+ at y 192, - at y 224, number at y 265) and
@@ -100,7 +99,7 @@ void make_background(Output& out) {
     cairo_rectangle(cr, 32, 706, 768, 62);
     set_colour(cr, Colour{12, 14, 32});
     cairo_fill(cr);
-    draw_text(cr, 40, 724, "BAR PREVIEW", label(13, pal::kGrey, Align::Left));
+    draw_text(cr, 40, 724, "BAR PREVIEW", editor_label(13, pal::kGrey, Align::Left));
     cairo_move_to(cr, 32, 754.5);
     cairo_line_to(cr, 800, 754.5);
     set_colour(cr, pal::kGold.with_alpha(60));
@@ -110,10 +109,10 @@ void make_background(Output& out) {
     // Right column: palette (7 x 9 cells from (800, 224)), selection,
     // tool label and the six buttons.
     neon_panel(cr, 804, 38, 216, 176, pal::kCyan, 200, 10);
-    draw_text(cr, 912, 66, "BLOCK PALETTE", label(17, pal::kCyan.scaled(1.3)));
+    draw_text(cr, 912, 66, "BLOCK PALETTE", editor_label(17, pal::kCyan.scaled(1.3)));
     static const char* kHelp[] = {"left click: place", "right click: erase", "middle: take colour",
                                   "PAGE: more blocks", "hold SPACE: help"};
-    for (int i = 0; i < 5; ++i) draw_text(cr, 820, 96 + i * 22, kHelp[i], label(14, pal::kGrey.scaled(1.2), Align::Left));
+    for (int i = 0; i < 5; ++i) draw_text(cr, 820, 96 + i * 22, kHelp[i], editor_label(14, pal::kGrey.scaled(1.2), Align::Left));
     cairo_rectangle(cr, 800, 224, 224, 288);
     set_colour(cr, Colour{10, 12, 28});
     cairo_fill(cr);
@@ -133,12 +132,12 @@ void make_background(Output& out) {
     set_colour(cr, pal::kCyan.with_alpha(200));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    draw_text_in(cr, 800, 512, 190, 32, "SELECTED \u25b6", label(16, pal::kWhite, Align::Right));
+    draw_text_in(cr, 800, 512, 190, 32, "SELECTED \u25b6", editor_label(16, pal::kWhite, Align::Right));
     cairo_rectangle(cr, 991, 511, 33, 34);
     set_colour(cr, pal::kGold);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    draw_text(cr, 912, 584, "TOOL", label(14, pal::kGrey.scaled(1.2)));
+    draw_text(cr, 912, 584, "TOOL", editor_label(14, pal::kGrey.scaled(1.2)));
     rounded_rect(cr, 830, 590, 164, 36, 5);
     set_colour(cr, pal::kLime.with_alpha(140));
     cairo_set_line_width(cr, 1.5);
@@ -232,7 +231,7 @@ void make_tool_labels(Output& out) {
         set_colour(cr, kAccents[t]);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
-        draw_text_in(cr, 0, y, 160, 32, kNames[t], label(t == 1 ? 15 : 18, pal::kWhite));
+        draw_text_in(cr, 0, y, 160, 32, kNames[t], editor_label(t == 1 ? 15 : 18, pal::kWhite));
     }
     out.png(p, "modo.png");
 }
@@ -268,7 +267,7 @@ void make_small_pictures(Output& out) {
         rounded_rect(cr, 6, 8, 58, 16, 4);
         set_colour(cr, Colour{14, 16, 34, 220});
         cairo_fill(cr);
-        draw_text_in(cr, 6, 8, 58, 16, "PICK \u25b6", label(11, pal::kWhite));
+        draw_text_in(cr, 6, 8, 58, 16, "PICK \u25b6", editor_label(11, pal::kWhite));
         out.png(p, "effect22.png");
     }
     {  // Slider knob: 16 x 28, its middle at the slider value.
@@ -305,7 +304,7 @@ void make_picker(Output& out) {
     set_colour(cr, pal::kMagenta);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    draw_text(cr, 20, 34, "COLOUR", label(24, pal::kWhite, Align::Left));
+    draw_text(cr, 20, 34, "COLOUR", editor_label(24, pal::kWhite, Align::Left));
     // Swatch wells: presets (rows at local y 65) and customs (y 385).
     auto wells = [&](double y0) {
         for (int j = 0; j < 3; ++j)
@@ -315,22 +314,22 @@ void make_picker(Output& out) {
                 cairo_fill(cr);
             }
     };
-    draw_text(cr, 33, 58, "PRESETS", label(15, pal::kGold.scaled(1.2), Align::Left));
+    draw_text(cr, 33, 58, "PRESETS", editor_label(15, pal::kGold.scaled(1.2), Align::Left));
     wells(65);
-    draw_text(cr, 33, 378, "CUSTOM   left: use   right: copy the framed one here", label(15, pal::kGold.scaled(1.2), Align::Left));
+    draw_text(cr, 33, 378, "CUSTOM   left: use   right: copy the framed one here", editor_label(15, pal::kGold.scaled(1.2), Align::Left));
     wells(385);
     // Preview well at local (33, 193)..(95, 287).
     cairo_rectangle(cr, 31, 191, 66, 98);
     set_colour(cr, pal::kWhite);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    draw_text(cr, 64, 184, "NOW", label(13, pal::kGrey.scaled(1.3)));
+    draw_text(cr, 64, 184, "NOW", editor_label(13, pal::kGrey.scaled(1.3)));
     // Sliders: read-outs at local x 130, knobs from local x 162 + value.
     static const char* kNames[3] = {"R", "G", "B"};
     static constexpr Colour kTracks[3] = {{255, 60, 60}, {60, 255, 60}, {70, 90, 255}};
     for (int i = 0; i < 3; ++i) {
         double y = 194 + 32 * i;
-        draw_text(cr, 114, y + 19, kNames[i], label(17, kTracks[i]));
+        draw_text(cr, 114, y + 19, kNames[i], editor_label(17, kTracks[i]));
         rounded_rect(cr, 126, y + 2, 34, 22, 3);
         set_colour(cr, Colour{70, 72, 90});
         cairo_fill(cr);
@@ -347,10 +346,10 @@ void make_picker(Output& out) {
         cairo_stroke(cr);
     }
     // Reset (local 352..415, 32..63) and OK (352..415, 320..351).
-    draw_text(cr, 344, 53, "custom colours:", label(14, pal::kGrey.scaled(1.2), Align::Right));
+    draw_text(cr, 344, 53, "custom colours:", editor_label(14, pal::kGrey.scaled(1.2), Align::Right));
     button_plate(cr, 352, 32, 64, 32, "RESET", pal::kRed, 15);
     button_plate(cr, 352, 320, 64, 32, "OK", pal::kLime, 18);
-    draw_text(cr, 256, 502, "drag the knobs or click a colour", label(14, pal::kGrey));
+    draw_text(cr, 256, 502, "drag the knobs or click a colour", editor_label(14, pal::kGrey));
     out.png(p, "effect20.png");
 }
 
@@ -359,7 +358,7 @@ void make_space_overlay(Output& out) {
     Picture p(1024, 768);
     cairo_t* cr = p.cr();
     neon_panel(cr, 96, 120, 640, 500, pal::kLime, 235, 16);
-    TextStyle title = label(34, pal::kWhite);
+    TextStyle title = editor_label(34, pal::kWhite);
     title.glow = pal::kLime;
     title.glow_width = 14;
     draw_text(cr, 416, 172, "EDITOR HELP", title);
@@ -376,8 +375,8 @@ void make_space_overlay(Output& out) {
         "Play a saved stage: main menu, PLAY STAGE FILE",
     };
     for (int i = 0; i < 10; ++i)
-        draw_text(cr, 130, 222 + i * 36, kLines[i], label(19, i == 1 || i == 2 || i == 3 ? pal::kGrey.scaled(1.3) : pal::kWhite, Align::Left));
-    draw_text(cr, 416, 600, "release SPACE to go on editing", label(16, pal::kLime.scaled(1.2)));
+        draw_text(cr, 130, 222 + i * 36, kLines[i], editor_label(19, i == 1 || i == 2 || i == 3 ? pal::kGrey.scaled(1.3) : pal::kWhite, Align::Left));
+    draw_text(cr, 416, 600, "release SPACE to go on editing", editor_label(16, pal::kLime.scaled(1.2)));
     out.png(p, "effect23.png");
 }
 

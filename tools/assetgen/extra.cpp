@@ -12,31 +12,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
-TextStyle label(double size, Colour fill = pal::kWhite, Align align = Align::Centre) {
-    TextStyle st;
-    st.font = Font::CondensedBold;
-    st.size = size;
-    st.fill = fill;
-    st.outline = pal::kInk;
-    st.outline_width = 1.5;
-    st.align = align;
-    return st;
-}
-
-TextStyle neon(double size, Colour fill, Colour glow) {
-    TextStyle st;
-    st.font = Font::SansBold;
-    st.size = size;
-    st.fill = fill;
-    st.outline = pal::kInk;
-    st.outline_width = std::max(1.5, size / 22);
-    st.glow = glow;
-    st.glow_width = size * 0.4;
-    return st;
-}
-
 void block_row(cairo_t* cr, double cx, double y, int n, uint32_t seed) {
     static constexpr Colour kColours[5] = {pal::kCyan, pal::kMagenta, pal::kGold, pal::kLime,
                                            Colour{140, 90, 255}};

@@ -10,31 +10,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
-TextStyle label(double size, Colour fill = pal::kWhite, Align align = Align::Centre) {
-    TextStyle st;
-    st.font = Font::CondensedBold;
-    st.size = size;
-    st.fill = fill;
-    st.outline = pal::kInk;
-    st.outline_width = 1.5;
-    st.align = align;
-    return st;
-}
-
-TextStyle neon(double size, Colour fill, Colour glow, Font font = Font::SansBold) {
-    TextStyle st;
-    st.font = font;
-    st.size = size;
-    st.fill = fill;
-    st.outline = pal::kInk;
-    st.outline_width = std::max(1.5, size / 22);
-    st.glow = glow;
-    st.glow_width = size * 0.4;
-    return st;
-}
-
 // The "Vrexion" word mark with a gradient fill, centred on (cx, baseline).
 void word_mark(cairo_t* cr, double cx, double baseline, double size) {
     const char* text = "Vrexion";

@@ -17,19 +17,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
-TextStyle label_style(double size, Colour fill = pal::kWhite, Align align = Align::Centre) {
-    TextStyle st;
-    st.font = Font::CondensedBold;
-    st.size = size;
-    st.fill = fill;
-    st.outline = pal::kInk;
-    st.outline_width = 1.5;
-    st.align = align;
-    return st;
-}
-
 TextStyle title_style(double size, Colour fill, Colour glow) {
     TextStyle st;
     st.font = Font::SansBold;
@@ -112,14 +99,14 @@ void make_side_panel(Output& out) {
     draw_text(cr, 112, 40, "VREXION", title_style(30, pal::kWhite, pal::kCyan));
     // Stage number window (suuzi2 digits at y 100..180).
     neon_panel(cr, 6, 56, 212, 132, pal::kMagenta, 235, 8);
-    draw_text(cr, 112, 80, "STAGE", label_style(17, pal::kMagenta.scaled(1.3)));
+    draw_text(cr, 112, 80, "STAGE", label(17, pal::kMagenta.scaled(1.3)));
     static const char* kRows[6] = {"BALLS LEFT", "SCORE", "STAGE BEST", "TOP SCORE", "BALLS IN PLAY",
                                    "FEWEST SHOTS"};
     static constexpr Colour kAccents[6] = {pal::kCyan, pal::kGold, pal::kLime, pal::kMagenta,
                                            pal::kCyan, pal::kLime};
     for (int i = 0; i < 6; ++i) {
         int y = 260 + 80 * i;
-        draw_text(cr, 10, y - 30, kRows[i], label_style(15, kAccents[i].scaled(1.2), Align::Left));
+        draw_text(cr, 10, y - 30, kRows[i], label(15, kAccents[i].scaled(1.2), Align::Left));
         int digits = i == 4 ? 3 : i == 5 ? 5 : 8;
         // Digit centres stand at panel x 14, 42, ... (screen 814, 842, ...).
         double w = 28 * (digits - 1) + 21;
@@ -130,7 +117,7 @@ void make_side_panel(Output& out) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }
-    draw_text(cr, 112, 724, "SPACE  PAUSE", label_style(15, pal::kGrey));
+    draw_text(cr, 112, 724, "SPACE  PAUSE", label(15, pal::kGrey));
     out.png(p, "effect10.png");
 }
 
@@ -177,8 +164,8 @@ void make_field_frame(Output& out) {
     set_colour(cr, pal::kCyan.with_alpha(220));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    draw_text(cr, 590, 22, "POWER", label_style(15, pal::kCyan.scaled(1.3), Align::Right));
-    draw_text(cr, 48, 22, "VREXION", label_style(15, pal::kGrey, Align::Left));
+    draw_text(cr, 590, 22, "POWER", label(15, pal::kCyan.scaled(1.3), Align::Right));
+    draw_text(cr, 48, 22, "VREXION", label(15, pal::kGrey, Align::Left));
     out.png(p, "effect13.png");
 }
 
@@ -205,7 +192,7 @@ void make_banner(Output& out, const char* name, const std::string& text, const s
         cairo_stroke(cr);
     }
     draw_text(cr, 416, 392, text, title_style(72, pal::kWhite.mixed(accent, 0.25), accent));
-    draw_text(cr, 416, 413, sub, label_style(17, accent.scaled(1.3)));
+    draw_text(cr, 416, 413, sub, label(17, accent.scaled(1.3)));
     out.png(p, name);
 }
 
@@ -224,9 +211,9 @@ void key_row(cairo_t* cr, double x, double y, const std::string& key, const std:
     set_colour(cr, accent);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    TextStyle ks = label_style(18, pal::kWhite);
+    TextStyle ks = label(18, pal::kWhite);
     draw_text(cr, x + key_w / 2, y, key, ks);
-    draw_text(cr, x + key_w + 16, y, what, label_style(20, pal::kWhite, Align::Left));
+    draw_text(cr, x + key_w + 16, y, what, label(20, pal::kWhite, Align::Left));
 }
 
 void make_pause_menu(Output& out) {
@@ -239,7 +226,7 @@ void make_pause_menu(Output& out) {
     key_row(cr, 216, 392, "RETURN", "Quit this stage", pal::kRed);
     key_row(cr, 216, 444, "C", "Help: keys and blocks", pal::kGold);
     draw_text(cr, 416, 500, "Quitting a stage gives back the balls it used.",
-              label_style(15, pal::kGrey));
+              label(15, pal::kGrey));
     out.png(p, "effect12.png");
 }
 
@@ -276,11 +263,11 @@ void make_help_page(Output& out) {
         set_colour(cr, pal::kGold);
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
-        draw_text(cr, x + 75, y, kKeys[i].key, label_style(15));
-        draw_text(cr, x + 162, y, kKeys[i].what, label_style(16, pal::kWhite, Align::Left));
+        draw_text(cr, x + 75, y, kKeys[i].key, label(15));
+        draw_text(cr, x + 162, y, kKeys[i].what, label(16, pal::kWhite, Align::Left));
     }
-    draw_text(cr, 780, 172, "Clear a stage: break all normal,", label_style(15, pal::kLime));
-    draw_text(cr, 780, 190, "soft, five-hit and colour blocks", label_style(15, pal::kLime));
+    draw_text(cr, 780, 172, "Clear a stage: break all normal,", label(15, pal::kLime));
+    draw_text(cr, 780, 190, "soft, five-hit and colour blocks", label(15, pal::kLime));
     // Block legend: three columns.
     static const LegendEntry kLegend[] = {
         {0, "Normal: break them all"},       {10, "Steel: cannot be broken"},
@@ -313,9 +300,9 @@ void make_help_page(Output& out) {
             cairo_fill(cr);
             cairo_restore(cr);
         }
-        draw_text(cr, x + 42, y + 22, kLegend[i].text, label_style(17, pal::kWhite, Align::Left));
+        draw_text(cr, x + 42, y + 22, kLegend[i].text, label(17, pal::kWhite, Align::Left));
     }
-    draw_text(cr, 512, 738, "X : back to the pause menu", label_style(18, pal::kGold.scaled(1.2)));
+    draw_text(cr, 512, 738, "X : back to the pause menu", label(18, pal::kGold.scaled(1.2)));
     out.png(p, "effect11.png");
 }
 
