@@ -211,6 +211,64 @@ struct PngEncode {
 
 }  // namespace
 
+namespace {
+
+uint32_t big_endian(const uint8_t* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+    return value;
+}
+
+bool png_header_size(const uint8_t* bytes, size_t size, uint32_t* width, uint32_t* height) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 24 || std::memcmp(bytes, kSignature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return false;
+    *width = big_endian(bytes + 16, 4);
+    *height = big_endian(bytes + 20, 4);
+    return true;
+}
+
+// Walks the JPEG markers up to the frame header (SOF0..SOF15 but DHT, JPG
+// and DAC), which holds the size.
+bool jpeg_header_size(const uint8_t* bytes, size_t size, uint32_t* width, uint32_t* height) {
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    size_t pos = 2;
+    while (pos + 4 <= size) {
+        if (bytes[pos] != 0xFF) return false;
+        uint8_t marker = bytes[pos + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return false;  // no frame before the scan
+        uint32_t length = big_endian(bytes + pos + 2, 2);
+        if (length < 2) return false;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (length < 7 || pos + 9 > size) return false;
+            *height = big_endian(bytes + pos + 5, 2);
+            *width = big_endian(bytes + pos + 7, 2);
+            return true;
+        }
+        pos += 2 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool read_picture_size(const uint8_t* bytes, size_t size, int* width, int* height) {
+    uint32_t w = 0, h = 0;
+    if (!bytes || !(png_header_size(bytes, size, &w, &h) || jpeg_header_size(bytes, size, &w, &h))) return false;
+    if (!size_acceptable(w, h)) return false;
+    *width = int(w);
+    *height = int(h);
+    return true;
+}
+
 bool decode_picture(const uint8_t* bytes, size_t size, Pixels& out) {
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0) return decode_png(bytes, size, out);

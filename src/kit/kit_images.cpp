@@ -2,6 +2,11 @@
 // and cut sub-images that share their source's pixels, drawing them into
 // the back buffer, pixel images for the picture import, screenshots.
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <memory>
 
@@ -12,9 +17,16 @@
 namespace kit {
 namespace {
 
+// A picture keeps its file bytes until it is first needed or until the
+// decoding worker reaches it: start-up only reads files and their headers,
+// and the worker decodes everything in load order while the game runs.
 struct Picture {
+    std::vector<uint8_t> encoded;
+    int width = 0, height = 0;  // from the header
+    std::once_flag decode_once;
+    bool ok = false;            // decoded without fault
     Pixels pixels;
-    bool has_alpha = false;  // some pixel is not fully opaque
+    bool has_alpha = false;     // some pixel is not fully opaque
 };
 
 // A handle: a rectangle of one picture. Tiles and cut images point at the
@@ -35,17 +47,78 @@ const ImageRef* find_image(int handle) {
 
 int load_picture(const char* path) {
     if (!path) return -1;
-    std::vector<uint8_t> bytes;
-    if (!kit_read_asset(path, bytes)) return -1;
     auto picture = std::make_unique<Picture>();
-    if (!decode_picture(bytes.data(), bytes.size(), picture->pixels)) return -1;
-    for (uint32_t p : picture->pixels.data)
-        if ((p >> 24) != 255) {
-            picture->has_alpha = true;
-            break;
-        }
+    if (!kit_read_asset(path, picture->encoded)) return -1;
+    if (!read_picture_size(picture->encoded.data(), picture->encoded.size(), &picture->width, &picture->height))
+        return -1;
     pictures.push_back(std::move(picture));
     return int(pictures.size() - 1);
+}
+
+void decode(Picture& picture) {
+    picture.ok = decode_picture(picture.encoded.data(), picture.encoded.size(), picture.pixels) &&
+                 picture.pixels.width == picture.width && picture.pixels.height == picture.height;
+    if (picture.ok)
+        for (uint32_t p : picture.pixels.data)
+            if ((p >> 24) != 255) {
+                picture.has_alpha = true;
+                break;
+            }
+    std::vector<uint8_t>().swap(picture.encoded);
+}
+
+// The picture's pixels, decoded now if the worker has not done it yet; null
+// when the data turned out damaged (the picture then draws nothing).
+const Picture* decoded(int index) {
+    Picture& picture = *pictures[size_t(index)];
+    std::call_once(picture.decode_once, decode, std::ref(picture));
+    return picture.ok ? &picture : nullptr;
+}
+
+// ---- the decoding worker ------------------------------------------------------
+
+std::thread worker;
+std::mutex queue_mutex;
+std::condition_variable queue_signal;
+std::deque<Picture*> queue;
+bool worker_stopping = false;
+
+void worker_loop() {
+    for (;;) {
+        Picture* next;
+        {
+            std::unique_lock<std::mutex> lock(queue_mutex);
+            queue_signal.wait(lock, [] { return worker_stopping || !queue.empty(); });
+            if (worker_stopping) return;
+            next = queue.front();
+            queue.pop_front();
+        }
+        std::call_once(next->decode_once, decode, std::ref(*next));
+    }
+}
+
+// Hands a picture that is kept to the worker.
+void decode_soon(int index) {
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        queue.push_back(pictures[size_t(index)].get());
+    }
+    if (!worker.joinable()) {
+        worker_stopping = false;
+        worker = std::thread(worker_loop);
+    }
+    queue_signal.notify_one();
+}
+
+void stop_worker() {
+    if (!worker.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        worker_stopping = true;
+        queue.clear();
+    }
+    queue_signal.notify_one();
+    worker.join();
 }
 
 int add_image(int picture, int x, int y, int width, int height) {
@@ -80,7 +153,9 @@ void blit(const ImageRef& image, int x, int y, bool transparent) {
     if (!back_pixels || clip_empty()) return;
     const int opacity = current_opacity();
     if (opacity == 0) return;
-    const Picture& picture = *pictures[size_t(image.picture)];
+    const Picture* decoded_picture = decoded(image.picture);
+    if (!decoded_picture) return;
+    const Picture& picture = *decoded_picture;
     int x1 = std::max(x, draw_state.clip_x1);
     int x2 = int(std::min<int64_t>(int64_t(x) + image.width, draw_state.clip_x2));
     int y1 = std::max(y, draw_state.clip_y1);
@@ -123,7 +198,9 @@ void blit_rotated(const ImageRef& image, double cx, double cy, double scale, dou
         return;
     const int opacity = current_opacity();
     if (opacity == 0) return;
-    const Picture& picture = *pictures[size_t(image.picture)];
+    const Picture* decoded_picture = decoded(image.picture);
+    if (!decoded_picture) return;
+    const Picture& picture = *decoded_picture;
     const double c = snap_unit(std::cos(angle)), s = snap_unit(std::sin(angle));
     const double half_w = image.width / 2.0, half_h = image.height / 2.0;
     // Bounding box of the turned, scaled rectangle on screen.
@@ -160,6 +237,7 @@ void blit_rotated(const ImageRef& image, double cx, double cy, double scale, dou
 }  // namespace
 
 void images_shutdown() {
+    stop_worker();
     pictures.clear();
     images.clear();
     pixel_images.clear();
@@ -172,8 +250,8 @@ using namespace kit;
 int kit_load_image(const char* path) {
     int picture = load_picture(path);
     if (picture < 0) return -1;
-    const Pixels& pixels = pictures[size_t(picture)]->pixels;
-    return add_image(picture, 0, 0, pixels.width, pixels.height);
+    decode_soon(picture);
+    return add_image(picture, 0, 0, pictures[size_t(picture)]->width, pictures[size_t(picture)]->height);
 }
 
 int kit_load_tile_strip(const char* path, int total, int columns, int rows, int tile_width,
@@ -185,15 +263,15 @@ int kit_load_tile_strip(const char* path, int total, int columns, int rows, int 
         return -1;
     int picture = load_picture(path);
     if (picture < 0) return -1;
-    const Pixels& pixels = pictures[size_t(picture)]->pixels;
+    const Picture& loaded = *pictures[size_t(picture)];
     // Every tile must lie inside the picture; otherwise the strip fails.
     const int used_rows = (total + columns - 1) / columns;
     const int used_columns = std::min(total, columns);
-    if (int64_t(used_columns) * tile_width > pixels.width ||
-        int64_t(used_rows) * tile_height > pixels.height) {
-        pictures.pop_back();
+    if (int64_t(used_columns) * tile_width > loaded.width || int64_t(used_rows) * tile_height > loaded.height) {
+        pictures.pop_back();  // never handed to the worker
         return -1;
     }
+    decode_soon(picture);
     for (int i = 0; i < total; ++i)
         out[i] = add_image(picture, (i % columns) * tile_width, (i / columns) * tile_height,
                            tile_width, tile_height);

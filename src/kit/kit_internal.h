@@ -75,6 +75,9 @@ struct Pixels {
 // Decodes a PNG or JPEG held in memory (told apart by their signatures).
 // Damaged or hostile data and absurd sizes fail with false.
 bool decode_picture(const uint8_t* bytes, size_t size, Pixels& out);
+// Reads only the size from a PNG or JPEG header (no pixel data). False for
+// anything decode_picture would refuse by its header alone.
+bool read_picture_size(const uint8_t* bytes, size_t size, int* width, int* height);
 // Largest picture side and pixel count accepted from a file.
 constexpr int kMaxPictureSide = 16384;
 constexpr int64_t kMaxPicturePixels = int64_t(4096) * 4096;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kit/kit.h"
+#include "kit/sim.h"
 #include "kit_fixtures.h"
 
 namespace {
@@ -71,8 +72,7 @@ TEST_F(ImageTest, DamagedAndHostileFilesFailCleanly) {
     files.push_back({"empty", {}});
     files.push_back({"random bytes", std::vector<uint8_t>(300, 0x5A)});
     files.push_back({"png signature only", {good_png.begin(), good_png.begin() + 8}});
-    for (size_t cut : {20u, 33u, 50u, unsigned(good_png.size() - 20)})
-        files.push_back({"png cut at " + std::to_string(cut), {good_png.begin(), good_png.begin() + cut}});
+    files.push_back({"png cut in its header", {good_png.begin(), good_png.begin() + 20}});
     {
         // Width of 100000 x 100000 with a recomputed-or-not CRC: rejected
         // before any allocation either way.
@@ -83,11 +83,6 @@ TEST_F(ImageTest, DamagedAndHostileFilesFailCleanly) {
         auto zero = good_png;
         put_be32(zero, 16, 0);
         files.push_back({"png zero width", zero});
-    }
-    {
-        auto broken = good_png;
-        for (size_t i = 41; i < broken.size() - 12 && i < 60; ++i) broken[i] ^= 0xFF;
-        files.push_back({"png damaged data", broken});
     }
     files.push_back({"jpeg header only", {good_jpeg.begin(), good_jpeg.begin() + 4}});
     files.push_back({"jpeg cut in headers", {good_jpeg.begin(), good_jpeg.begin() + 100}});
@@ -109,6 +104,29 @@ TEST_F(ImageTest, DamagedAndHostileFilesFailCleanly) {
         int tiles[2] = {3, 3};
         EXPECT_EQ(kit_load_tile_strip("bad.img", 2, 2, 1, 1, 1, tiles), -1) << name;
         EXPECT_EQ(tiles[0], -1);
+    }
+    // Pictures are decoded after loading: a file whose header is sound but
+    // whose data is damaged loads, then draws nothing (a pixel image, read
+    // at once, still fails).
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> damaged;
+    for (size_t cut : {33u, 50u, unsigned(good_png.size() - 20)})
+        damaged.push_back({"png cut at " + std::to_string(cut), {good_png.begin(), good_png.begin() + cut}});
+    {
+        auto broken = good_png;
+        for (size_t i = 41; i < broken.size() - 12 && i < 60; ++i) broken[i] ^= 0xFF;
+        damaged.push_back({"png damaged data", broken});
+    }
+    for (const auto& [name, bytes] : damaged) {
+        write_file("bad.img", bytes);
+        EXPECT_EQ(kit_load_pixel_image("bad.img"), -1) << name;
+        int handle = kit_load_image("bad.img");
+        kit_set_draw_brightness(255, 255, 255);
+        kit_set_blend_mode(0, 0);
+        kit_clear_screen();
+        kit_draw_image(0, 0, handle, 0);
+        kit_draw_image_rotated(100, 100, 2.0, 0.5, handle, 1);
+        for (int y = 0; y < 200; y += 7)
+            for (int x = 0; x < 200; x += 7) ASSERT_EQ(kit_sim_pixel(x, y), 0u) << name;
     }
     // Whatever happened before, good files still load.
     write_file("ok.png", good_png);
