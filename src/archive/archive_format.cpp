@@ -1,5 +1,7 @@
 #include "archive/archive_format.h"
 
+#include <cstring>
+
 namespace {
 
 // Key constants. Any values work as long as the packer and the reader
@@ -64,7 +66,20 @@ void archive_alternate_key(uint8_t key[kArchiveKeySize]) {
 
 void archive_scramble(uint8_t* bytes, size_t size, uint64_t offset, const uint8_t key[kArchiveKeySize]) {
     size_t k = size_t(offset % kArchiveKeySize);
-    for (size_t i = 0; i < size; ++i) {
+    // The key repeats every 12 bytes, so 24 bytes at a time (three words)
+    // see the same key words wherever the run starts: XOR whole words.
+    uint8_t stream[3 * kArchiveKeySize];
+    for (size_t i = 0; i < sizeof stream; ++i) stream[i] = key[i % kArchiveKeySize];
+    uint64_t key_words[3];
+    std::memcpy(key_words, stream + k, sizeof key_words);
+    size_t i = 0;
+    for (; i + sizeof key_words <= size; i += sizeof key_words) {
+        uint64_t words[3];
+        std::memcpy(words, bytes + i, sizeof words);
+        for (int w = 0; w < 3; ++w) words[w] ^= key_words[w];
+        std::memcpy(bytes + i, words, sizeof words);
+    }
+    for (; i < size; ++i) {
         bytes[i] ^= key[k];
         if (++k == kArchiveKeySize) k = 0;
     }

@@ -215,6 +215,17 @@ TEST(ArchiveFormat, UpperCasingAndSearchNames) {
     EXPECT_EQ(whole, pieces);
     archive_scramble(whole.data(), whole.size(), 5, key);
     EXPECT_EQ(whole, plain);
+    // Byte o of the file is XORed with key[o mod 12], whatever the run's
+    // start and length (word-sized runs included).
+    for (uint64_t offset : {0u, 1u, 11u, 12u, 23u, 1000003u})
+        for (size_t length : {1u, 23u, 24u, 25u, 100u}) {
+            Bytes scrambled(plain.begin(), plain.begin() + std::min(length, plain.size()));
+            scrambled.resize(length, 0xC3);
+            Bytes expected = scrambled;
+            for (size_t i = 0; i < length; ++i) expected[i] ^= key[(offset + i) % kArchiveKeySize];
+            archive_scramble(scrambled.data(), length, offset, key);
+            EXPECT_EQ(scrambled, expected) << offset << " " << length;
+        }
 }
 
 // ---- streams -------------------------------------------------------------
