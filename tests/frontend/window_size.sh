@@ -9,47 +9,16 @@ for tool in Xvfb xdotool xwininfo; do
 done
 
 work=$(mktemp -d)
-game_pid=""
-trap '[ -n "$game_pid" ] && kill $game_pid 2> /dev/null; kill $xvfb_pid 2> /dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../support/xvfb_game.sh"
+trap cleanup EXIT
 mkdir -p "$work/System"
-
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
-
-window=""
-start_game() {
-  (cd "$work" && SDL_AUDIODRIVER=dummy exec "$game_bin") > "$work/game.log" 2>&1 &
-  game_pid=$!
-  window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --name '^Vrexion Ver 1\.1$' 2> /dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
-  # No window manager under Xvfb: the game waits while its window is
-  # inactive, so focus it by hand.
-  xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
-}
+start_xvfb
 
 size() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 
 # Held long enough to be seen by at least one 25 ms pass.
 press() {
   xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.15
-}
-
-stop_game() {
-  xdotool windowfocus --sync "$window" 2> /dev/null
-  xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
-  for _ in $(seq 50); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
-  if kill -0 "$game_pid" 2> /dev/null; then echo "Escape did not end the game"; exit 1; fi
-  game_pid=""
 }
 
 option_in_file() { od -An -t d4 -j 1728 -N 4 "$work/System/Data_00.ppt" | tr -d ' '; }

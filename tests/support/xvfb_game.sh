@@ -1,0 +1,50 @@
+# Shared by the real-window tests: sourced after `work` (a temporary game
+# directory) and `game_bin` are set. Provides start_xvfb, start_game (sets
+# game_pid and window), stop_game (Escape, then game_status holds the exit
+# status) and cleanup for an EXIT trap.
+xvfb_pid=""
+game_pid=""
+window=""
+game_status=""
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+  rm -rf "$work"
+}
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+start_game() {
+  (cd "$work" && SDL_AUDIODRIVER=dummy exec "$game_bin") > "$work/game.log" 2>&1 &
+  game_pid=$!
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --name '^Vrexion Ver 1\.1$' 2> /dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window titled 'Vrexion Ver 1.1'"; cat "$work/game.log"; exit 1; }
+  # No window manager under Xvfb: the game waits while its window is
+  # inactive, so focus it by hand.
+  xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+}
+
+# Escape through the X test extension to the focused window; the game must
+# end by itself.
+stop_game() {
+  xdotool windowfocus --sync "$window" 2> /dev/null
+  xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
+  for _ in $(seq 50); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
+  if kill -0 "$game_pid" 2> /dev/null; then echo "Escape did not end the game"; exit 1; fi
+  wait "$game_pid"
+  game_status=$?
+  game_pid=""
+}
