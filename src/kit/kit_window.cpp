@@ -55,9 +55,24 @@ void handle_event(const SDL_Event& event) {
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED && renderer && texture) show_texture();
 }
 
+bool invisible_driver_not_asked_for() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return true;
+    std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !asked || name != asked;
+}
+
 bool start_window() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vrexion: cannot start the video system: %s\n", SDL_GetError());
+        return false;
+    }
+    // Without a reachable display SDL falls back to drivers that show
+    // nothing; the game would then run invisible and wait forever for focus.
+    if (invisible_driver_not_asked_for()) {
+        std::fprintf(stderr, "vrexion: no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?)\n");
         return false;
     }
     int width = int(std::lround(kScreenWidth * settings.scale_x));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real game window under Xvfb: it must be titled "Vrexion Ver 1.1",
 # show non-black pixels once focused, and end with status 0 on Escape.
+# Without a display it must end at once with a message.
 set -u
 game_bin="$1"
 game_dir_src="$2"
@@ -14,6 +15,13 @@ trap cleanup EXIT
 mkdir -p "$work/System"
 [ -e "$game_dir_src/image" ] && ln -s "$game_dir_src/image" "$work/image"
 [ -e "$game_dir_src/image.pack" ] && ln -s "$game_dir_src/image.pack" "$work/image.pack"
+
+# With no display to reach, the game must say so and end, not run unseen.
+(cd "$work" && env -u WAYLAND_DISPLAY DISPLAY=:none SDL_AUDIODRIVER=dummy timeout 20 "$game_bin") > "$work/nodisplay.log" 2>&1
+status=$?
+if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || ! grep -q "no display" "$work/nodisplay.log"; then
+  echo "without a display: status $status"; cat "$work/nodisplay.log"; exit 1
+fi
 
 start_xvfb
 start_game

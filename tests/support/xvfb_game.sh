@@ -13,9 +13,11 @@ cleanup() {
   rm -rf "$work"
 }
 
-# Xvfb picks a free display itself and writes its number to fd 3.
+# Xvfb picks a free display itself and writes its number to fd 3. Without
+# -noreset the server resets whenever its last client leaves, and a game
+# started during that reset finds no display.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
@@ -29,6 +31,7 @@ start_game() {
   for _ in $(seq 300); do
     window=$(xdotool search --name '^Vrexion Ver 1\.1$' 2> /dev/null | head -n 1)
     [ -n "$window" ] && break
+    kill -0 "$game_pid" 2> /dev/null || break
     sleep 0.1
   done
   [ -n "$window" ] || { echo "no window titled 'Vrexion Ver 1.1'"; cat "$work/game.log"; exit 1; }
