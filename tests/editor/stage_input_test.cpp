@@ -1,6 +1,8 @@
-// Stage files chosen by the user: paths that are not regular files.
+// Stage files and pictures chosen by the user: paths that are not regular
+// files, and names picked without their extension.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -64,4 +66,49 @@ TEST_F(StageInputTest, APathThatIsNotARegularFileCannotBeOpened) {
     game_mode = MODE_PLAY;
     load_builtin_stage(0);
     EXPECT_EQ(game_mode, MODE_DATA_ERROR);
+}
+
+TEST_F(StageInputTest, OpenDialogsTakeAChosenFileThatHasNoExtension) {
+    // A stage file named without extension, one name that exists both ways,
+    // and a picture without extension.
+    std::vector<unsigned char> plain(8076, 0), both(8076, 0), both_vrex(8076, 0);
+    plain[0] = 11;
+    both[0] = 22;
+    both_vrex[0] = 33;
+    vrexion_test::write_bytes(dir + "/plain", plain);
+    vrexion_test::write_bytes(dir + "/both", both);
+    vrexion_test::write_bytes(dir + "/both.vrex", both_vrex);
+    std::vector<unsigned char> pixels(24 * 21 * 4, 200);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 24;
+    image.height = 21;
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_NE(png_image_write_to_file(&image, (dir + "/picture").c_str(), 0, pixels.data(), 0, nullptr), 0);
+
+    struct Case {
+        const char* chosen;
+        int operation;
+        int cell_0;  // what the first cell holds afterwards
+    };
+    const Case cases[] = {
+        {"plain", STAGE_DIALOG_OPEN, 11},
+        {"both", STAGE_DIALOG_OPEN, 33},  // the name with the extension wins
+        {"picture", STAGE_DIALOG_IMPORT, 67},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        game_mode = MODE_EDITOR;
+        stage_record.cell_grid[0] = -1;
+        kit_sim_queue_dialog(dir + "/" + c.chosen);
+        stage_file_dialogs(c.operation);
+        EXPECT_EQ(game_mode, MODE_EDITOR);
+        EXPECT_EQ(stage_record.cell_grid[0], c.cell_0);
+    }
+    // A save dialog still gives a new name the extension.
+    kit_sim_queue_dialog(dir + "/plain");
+    stage_file_dialogs(STAGE_DIALOG_SAVE);
+    EXPECT_TRUE(vrexion_test::file_exists(dir + "/plain.vrex"));
+    EXPECT_EQ(vrexion_test::read_bytes(dir + "/plain"), plain);
 }
