@@ -5,7 +5,10 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -111,4 +114,27 @@ TEST_F(StageInputTest, OpenDialogsTakeAChosenFileThatHasNoExtension) {
     stage_file_dialogs(STAGE_DIALOG_SAVE);
     EXPECT_TRUE(vrexion_test::file_exists(dir + "/plain.vrex"));
     EXPECT_EQ(vrexion_test::read_bytes(dir + "/plain"), plain);
+}
+
+TEST_F(StageInputTest, APipeChosenAsAPictureIsRefusedWithoutWaiting) {
+    const std::string fifo = dir + "/pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::vector<unsigned char> before = record_bytes();
+    kit_sim_queue_dialog(fifo);
+    std::atomic<bool> finished{false};
+    std::thread importer([&] {
+        stage_file_dialogs(STAGE_DIALOG_IMPORT);
+        finished = true;
+    });
+    for (int i = 0; i < 500 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool waited = !finished;
+    if (waited) {
+        // Release an import stuck waiting for a writer, so the test ends.
+        int writer = open(fifo.c_str(), O_WRONLY);
+        if (writer >= 0) close(writer);
+    }
+    importer.join();
+    EXPECT_FALSE(waited) << "the import waited on the pipe";
+    EXPECT_EQ(game_mode, MODE_EDITOR_ERROR);
+    EXPECT_EQ(record_bytes(), before);
 }
