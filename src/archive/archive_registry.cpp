@@ -1,6 +1,8 @@
 // The archive registry: opening and checking archive files, finding entries
 // by their inner path, reading scrambled bytes.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -171,15 +173,25 @@ bool walk_archive_entries(const Archive& a, std::vector<EntryVisit>* out) {
 
 bool load_archive(const std::string& path, Archive& a, std::string* error) {
     a = Archive();
-    a.file = std::fopen(path.c_str(), "rb");
-    if (!a.file) {
+    // Opened without blocking so that a pipe named like an archive is
+    // refused by the regular-file check instead of waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         set_error(error, "cannot open the file");
         return false;
     }
     struct stat info;
-    if (fstat(fileno(a.file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         set_error(error, "not a regular file");
-        unload_archive(a);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    a.file = ::fdopen(fd, "rb");
+    if (!a.file) {
+        ::close(fd);
+        set_error(error, "cannot open the file");
         return false;
     }
     a.file_size = uint64_t(info.st_size);

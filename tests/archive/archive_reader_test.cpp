@@ -1,10 +1,17 @@
 // The file layer: finding files in archives along the path's folders,
 // reading entries, and refusing damaged archives.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "archive/archive_format.h"
 #include "archive/packed_block.h"
@@ -109,6 +116,38 @@ TEST_F(ArchiveLookup, FileThatIsNotAnArchiveIsSkipped) {
     fs::remove(at("image.pack"));
     fs::create_directory(at("image.pack"));
     EXPECT_EQ(read_through_layer("image\\image\\BACK01.jpg"), "loose back") << "a folder named image.pack";
+}
+
+// Runs `work` on a thread; if it is still running after a few seconds it
+// is taken to wait on the pipe `fifo`, which is then opened for writing to
+// release it. Returns true when `work` had to be released.
+bool waits_on_pipe(const std::string& fifo, const std::function<void()>& work) {
+    std::atomic<bool> finished{false};
+    std::thread runner([&] {
+        work();
+        finished = true;
+    });
+    for (int i = 0; i < 300 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool waited = !finished;
+    while (!finished) {
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) close(writer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    runner.join();
+    return waited;
+}
+
+TEST_F(ArchiveLookup, PipeNamedLikeAnArchiveIsPassedOverWithoutWaiting) {
+    ASSERT_EQ(mkfifo(at("image.pack").c_str(), 0644), 0);
+    std::optional<std::string> back;
+    EXPECT_FALSE(waits_on_pipe(at("image.pack"), [&] { back = read_through_layer("image\\image\\BACK01.jpg"); }));
+    EXPECT_EQ(back, "loose back");
+    std::vector<ArchiveListEntry> listing;
+    std::string error;
+    bool listed = true;
+    EXPECT_FALSE(waits_on_pipe(at("image.pack"), [&] { listed = archive_list(at("image.pack").c_str(), listing, error); }));
+    EXPECT_FALSE(listed);
 }
 
 TEST_F(ArchiveLookup, ShortestPrefixWins) {
