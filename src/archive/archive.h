@@ -10,8 +10,8 @@
 #include <vector>
 
 // A text of 1 to 63 characters becomes the archive extension; an empty or
-// longer text clears it (no archives are looked for then, which is also the
-// state before the first call).
+// longer text clears it, and the layer's own extension "pack" applies
+// again (as it does before the first call).
 void archive_set_extension(const char* extension);
 
 // Where relative paths start from; asked at every lookup. The kit installs

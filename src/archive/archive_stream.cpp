@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kMaxStreams = 512;
 constexpr size_t kMaxExtension = 63;
+// The layer's own extension: used before the program sets one and again
+// whenever it sets an empty or too long text.
+constexpr const char* kDefaultExtension = "pack";
 constexpr uint32_t kHandleTag = 0xF0000000u;
 
 enum class StreamKind { free, disk, archive };
@@ -33,7 +36,7 @@ struct Stream {
 };
 
 Stream streams[kMaxStreams];
-std::string extension;
+std::string extension = kDefaultExtension;
 ArchiveLogFn log_sink = nullptr;
 
 // The folder prefix (own case, '\' form) of the last path found inside an
@@ -142,7 +145,7 @@ int64_t disk_size(FILE* file) {
 
 void archive_set_extension(const char* text) {
     const size_t length = text ? std::char_traits<char>::length(text) : 0;
-    extension = length >= 1 && length <= kMaxExtension ? std::string(text, length) : std::string();
+    extension = length >= 1 && length <= kMaxExtension ? std::string(text, length) : std::string(kDefaultExtension);
 }
 
 void archive_set_log(ArchiveLogFn log) { log_sink = log; }

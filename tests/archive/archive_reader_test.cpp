@@ -202,8 +202,12 @@ TEST_F(ArchiveLookup, ExtensionSetting) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"pack", "archived back"},
         {ext63, "long extension"},
-        {ext63 + "x", "loose back"},  // 64 characters clear it
-        {"", "loose back"},
+        // 64 characters or an empty text clear it: the layer's own "pack"
+        // applies again.
+        {ext63 + "x", "archived back"},
+        {ext63, "long extension"},
+        {"", "archived back"},
+        {"zip", "loose back"},
     };
     for (const auto& [extension, expected] : cases) {
         archive_close_all();
