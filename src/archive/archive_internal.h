@@ -39,6 +39,7 @@ struct Archive {
     size_t entry_size = 44;
     // Extents of the three tables inside `table`.
     uint32_t name_end = 0;
+    uint32_t names_terminated_before = 0;  // one past the name table's last zero byte (0: none)
     uint32_t file_begin = 0, file_end = 0;
     uint32_t directory_begin = 0, directory_end = 0;
     uint32_t current_directory = 0;  // directory record offset; the root

@@ -28,30 +28,28 @@ bool read_header(Archive& a, const uint8_t key[kArchiveKeySize]) {
     return a.header.signature == kArchiveSignature;
 }
 
-// Longest written name (bytes before its terminating zero) and longest
-// joined path a listing accepts; longer ones only come from a damaged table.
-constexpr size_t kMaxWrittenName = 4096;
+// Longest joined path a listing accepts; longer ones only come from a
+// damaged table.
 constexpr size_t kMaxListedPath = 65536;
 
 // The name record at `offset` of the name table: its unit count, check
 // value and search name must lie inside the name table, followed by the
-// written name, zero-terminated within kMaxWrittenName bytes.
+// written name, zero-terminated inside the name table. A zero follows
+// the written name's start exactly when it starts before the table's last
+// zero byte, so the check costs the same for names of any length.
 bool name_record_ok(const Archive& a, uint32_t offset) {
     const uint64_t head = uint64_t(offset) + 4;
     if (head > a.name_end) return false;
     const uint64_t units = load_u16(a.table.data() + offset);
     const uint64_t written = head + units * 4;
-    if (units == 0 || written > a.name_end) return false;
-    const uint64_t limit = std::min<uint64_t>(a.name_end, written + kMaxWrittenName + 1);
-    for (uint64_t i = written; i < limit; ++i)
-        if (a.table[i] == 0) return true;
-    return false;
+    return units != 0 && written < a.names_terminated_before;
 }
 
+// At most kMaxListedPath + 1 bytes: a longer name fails the listing anyway.
 std::string written_name(const Archive& a, uint32_t offset) {
     const size_t start = offset + 4 + size_t(load_u16(a.table.data() + offset)) * 4;
     const char* text = reinterpret_cast<const char*>(a.table.data() + start);
-    return std::string(text);  // terminated inside the name table (checked)
+    return std::string(text, strnlen(text, kMaxListedPath + 1));  // terminated inside the name table (checked)
 }
 
 bool name_matches(const Archive& a, uint32_t offset, const std::string& key, uint16_t check) {
@@ -231,6 +229,9 @@ bool load_archive(const std::string& path, Archive& a, std::string* error) {
         return false;
     }
     a.name_end = std::min(h.file_table, h.directory_table);
+    a.names_terminated_before = 0;
+    for (uint32_t i = a.name_end; i > 0 && a.names_terminated_before == 0; --i)
+        if (a.table[i - 1] == 0) a.names_terminated_before = i;
     a.file_begin = h.file_table;
     a.file_end = h.directory_table > h.file_table ? h.directory_table : h.table_size;
     a.directory_begin = h.directory_table;

@@ -224,6 +224,21 @@ TEST_F(ArchiveLookup, ShiftJisLeadBytesKeepTheirTrailByte) {
     EXPECT_EQ(read_through_layer("image\\image\\\x81" "AB.png"), std::nullopt);
 }
 
+TEST_F(ArchiveLookup, LongNamesAreFound) {
+    // Names as long as the unit count allows are part of the format, however
+    // long their written form is.
+    const std::string folder(300, 'f');
+    const std::string file = std::string(5000, 'n') + ".png";
+    write_archive("image.pack", {text_file(folder + "/" + file, "long name"), text_file("image/BACK01.jpg", "archived back")});
+    EXPECT_EQ(read_through_layer("image\\" + folder + "\\" + archive_upper(file)), "long name");
+    EXPECT_EQ(read_through_layer("image\\image\\BACK01.jpg"), "archived back");
+    std::vector<ArchiveListEntry> listing;
+    std::string error;
+    ASSERT_TRUE(archive_list(at("image.pack").c_str(), listing, error)) << error;
+    ASSERT_EQ(listing.size(), 4u);
+    EXPECT_EQ(listing[2].path, folder + "\\" + file);
+}
+
 TEST(ArchiveFormat, UpperCasingAndSearchNames) {
     const std::vector<std::pair<std::string, std::string>> upper = {
         {"abc.Png", "ABC.PNG"},  {"\x82" "a" "b", "\x82" "aB"}, {"\xE0" "z", "\xE0" "z"},
@@ -462,6 +477,7 @@ TEST_F(ArchiveTest, DamagedArchivesFailCleanly) {
         {"folder record outside the table", [](PlainArchive& a) { store_u32(a.entry(0) + kEntryDataOffset, 0x00FFFFF0); }, false},
         {"name record outside the name table", [](PlainArchive& a) { store_u32(a.entry(1) + kEntryNameOffset, a.header.file_table); }, false},
         {"name longer than the name table", [](PlainArchive& a) { store_u16(a.table() + load_u32(a.entry(1)), 0xFFFF); }, false},
+        {"written name without its zero", [](PlainArchive& a) { a.table()[a.header.file_table - 1] = 'x'; }, false},
         {"folder that contains itself", [](PlainArchive& a) { store_u32(a.entry(0) + kEntryDataOffset, 0); }, false},
         {"stored data past the end", [&](PlainArchive& a) { store_u32(a.entry(1) + kEntryDataOffset, file_size); }, false},
         {"stored size past the end", [](PlainArchive& a) { store_u32(a.entry(1) + kEntrySize, 0x7FFFFFFF); }, false},
