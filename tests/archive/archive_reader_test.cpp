@@ -402,16 +402,23 @@ TEST_F(ArchiveStream, AtMost512OpenStreams) {
     for (int h : handles) archive_close(h);
 }
 
+// "a<i>", built by appending (GCC 12 warns falsely about "a" + std::string).
+std::string folder_name(int i) {
+    std::string name = "a";
+    name += std::to_string(i);
+    return name;
+}
+
 TEST_F(ArchiveStream, FullRegistryClosesArchivesNotInUse) {
     constexpr int kCount = 513;
     for (int i = 0; i < kCount; ++i)
-        write_archive("a" + std::to_string(i) + ".pack", {text_file("f.txt", std::to_string(i))});
+        write_archive(folder_name(i) + ".pack", {text_file("f.txt", std::to_string(i))});
     // One stream kept open on the first archive: it must survive the
     // clean-up when the 513th archive needs a slot.
     const int held = archive_open("a0\\f.txt");
     ASSERT_NE(held, 0);
     for (int i = 1; i < kCount; ++i)
-        ASSERT_EQ(read_through_layer("a" + std::to_string(i) + "\\f.txt"), std::to_string(i)) << i;
+        ASSERT_EQ(read_through_layer(folder_name(i) + "\\f.txt"), std::to_string(i)) << i;
     char c[4];
     EXPECT_EQ(archive_read(c, 1, 4, held), 1u);
     EXPECT_EQ(c[0], '0');
