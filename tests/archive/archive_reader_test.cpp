@@ -380,6 +380,108 @@ TEST_F(ArchiveStream, EveryVersion) {
     }
 }
 
+// An archive laid out by hand, unlike the packer does it: the table block
+// before the data area, the directory table before the file table, gaps
+// between records, a folder's entries before the root's, unsorted names, and
+// (from version 2) a packed block shorter than its compressed size.
+Bytes hand_made_archive(uint16_t version) {
+    const size_t entry_size = version >= 2 ? 44 : 40;
+    Bytes names;
+    auto add_name = [&](const std::string& name) {
+        const uint32_t at = uint32_t(names.size());
+        const std::string search = archive_search_name(name);
+        names.resize(names.size() + 4);
+        store_u16(names.data() + at, uint16_t(search.size() / 4));
+        store_u16(names.data() + at + 2, archive_check_value(search));
+        names.insert(names.end(), search.begin(), search.end());
+        names.insert(names.end(), name.begin(), name.end());
+        names.insert(names.end(), {0, 0, 0});  // the zero and a gap
+        return at;
+    };
+    const uint32_t name_sub = add_name("Sub"), name_b = add_name("b.txt"), name_a = add_name("a.TXT"),
+                   name_packed = add_name("packed.bin");
+
+    const Bytes packed = [] {
+        const std::string text = repeated("hand made ", 30);
+        Bytes b = packed_block_encode(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        b.insert(b.end(), {0xAB, 0xCD, 0xEF});  // slack after the block
+        return b;
+    }();
+    Bytes data(7, 0xEE);  // unused bytes before the first entry
+    auto add_data = [&](const Bytes& bytes) {
+        const uint32_t at = uint32_t(data.size());
+        data.insert(data.end(), bytes.begin(), bytes.end());
+        return at;
+    };
+    const uint32_t data_b = add_data(Bytes{'b', '!'}), data_a = add_data(Bytes{'a', '!'});
+    const uint32_t data_packed = version >= 2 ? add_data(packed) : 0;
+
+    // File table: Sub's one entry first, then the root's entries.
+    const uint32_t root_count = version >= 2 ? 3 : 2;
+    Bytes files((1 + root_count) * entry_size, 0);
+    auto set_entry = [&](size_t i, uint32_t name, uint32_t attributes, uint32_t offset, uint32_t size, uint32_t packed_size) {
+        uint8_t* e = files.data() + i * entry_size;
+        store_u32(e + kEntryNameOffset, name);
+        store_u32(e + kEntryAttributes, attributes);
+        store_u32(e + kEntryDataOffset, offset);
+        store_u32(e + kEntrySize, size);
+        if (version >= 2) store_u32(e + kEntryCompressedSize, packed_size);
+    };
+    set_entry(0, name_b, 0x20, data_b, 2, kNotCompressed);
+    set_entry(1, name_a, 0x21, data_a, 2, kNotCompressed);
+    set_entry(2, name_sub, 0x10, 32, 0, kNotCompressed);
+    if (version >= 2) set_entry(3, name_packed, 0x20, data_packed, 300, uint32_t(packed.size()));
+
+    // Directory table: root at 0, an unused record at 16, Sub at 32.
+    Bytes directories(48, 0x5C);
+    store_u32(directories.data() + kDirectoryParent, kNoParent);
+    store_u32(directories.data() + kDirectoryCount, root_count);
+    store_u32(directories.data() + kDirectoryFirst, uint32_t(entry_size));
+    store_u32(directories.data() + 32 + kDirectoryParent, 0);
+    store_u32(directories.data() + 32 + kDirectoryCount, 1);
+    store_u32(directories.data() + 32 + kDirectoryFirst, 0);
+
+    ArchiveHeader header;
+    header.signature = kArchiveSignature;
+    header.version = version;
+    header.table_offset = uint32_t(kArchiveHeaderSize);
+    header.directory_table = uint32_t(names.size());
+    header.file_table = uint32_t(names.size() + directories.size() + 4);
+    header.table_size = header.file_table + uint32_t(files.size());
+    header.data_offset = header.table_offset + header.table_size + 5;
+    Bytes out(kArchiveHeaderSize);
+    archive_store_header(header, out.data());
+    out.insert(out.end(), names.begin(), names.end());
+    out.insert(out.end(), directories.begin(), directories.end());
+    out.insert(out.end(), 4, 0x77);
+    out.insert(out.end(), files.begin(), files.end());
+    out.insert(out.end(), 5, 0x99);
+    out.insert(out.end(), data.begin(), data.end());
+    uint8_t key[kArchiveKeySize];
+    archive_default_key(key);
+    archive_scramble(out.data(), out.size(), 0, key);
+    return out;
+}
+
+TEST_F(ArchiveStream, ArchiveLaidOutByHand) {
+    for (uint16_t version = 0; version <= 3; ++version) {
+        SCOPED_TRACE(version);
+        archive_close_all();
+        vrexion_test::write_bytes(at("hand.pack"), hand_made_archive(version));
+        EXPECT_EQ(read_through_layer("hand\\A.txt"), "a!");
+        EXPECT_EQ(read_through_layer("hand\\sub\\B.TXT"), "b!");
+        EXPECT_EQ(read_through_layer("hand\\b.txt"), std::nullopt) << "only inside Sub";
+        if (version >= 2) {
+            EXPECT_EQ(read_through_layer("hand\\Packed.bin"), repeated("hand made ", 30));
+        }
+        std::vector<ArchiveListEntry> listing;
+        std::string error;
+        ASSERT_TRUE(archive_list(at("hand.pack").c_str(), listing, error)) << error;
+        ASSERT_EQ(listing.size(), version >= 2 ? 4u : 3u);
+        EXPECT_EQ(listing[version >= 2 ? 3 : 2].path, "Sub\\b.txt");
+    }
+}
+
 std::vector<std::string> log_lines;
 void record_log(const char* line) { log_lines.push_back(line); }
 
