@@ -101,7 +101,7 @@ bool open_archive_entry(Stream& s, int slot, const std::string& inner_path) {
         if (!packed || !decoded) return false;
         if (read_archive_bytes(a, s.entry.data_start, packed.get(), s.entry.compressed_size) != s.entry.compressed_size)
             return false;
-        // The block must decode to exactly the entry's size.
+        // The block's decoded size must be the entry's size.
         if (packed_block_decoded_size(packed.get(), s.entry.compressed_size) != s.entry.size) return false;
         if (packed_block_decode(packed.get(), s.entry.compressed_size, decoded.get(), s.entry.size) != s.entry.size)
             return false;

@@ -23,9 +23,9 @@ uint32_t packed_block_decoded_size(const uint8_t* block, size_t block_size);
 // Decodes a whole block into `out` (capacity `out_capacity` bytes). Returns
 // the decoded size, or -1 when the block is malformed: header or token
 // stream running past `block_size`, a distance width code of 3, a distance
-// before the start of the output, output past the decoded size or the
-// capacity, or fewer bytes than the decoded size. Never reads or writes
-// outside the two buffers.
+// before the start of the output, or output past the decoded size or the
+// capacity. When the tokens end before the decoded size, the rest of it is
+// zero. Never reads or writes outside the two buffers.
 int64_t packed_block_decode(const uint8_t* block, size_t block_size, uint8_t* out, size_t out_capacity);
 
 // Encodes `size` bytes as a packed block: the escape byte is the least

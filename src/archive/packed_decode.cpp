@@ -130,6 +130,8 @@ int64_t packed_block_decode(const uint8_t* block, size_t block_size, uint8_t* ou
         }
         o += length;
     }
-    if (o != o_end) return -1;
+    // Tokens that end before the decoded size leave the rest of the output
+    // zero rather than unwritten (or holding the word copies' spill).
+    if (o != o_end) std::memset(o, 0, size_t(o_end - o));
     return decoded_size;
 }

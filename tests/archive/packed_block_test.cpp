@@ -17,6 +17,7 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes block(uint32_t decoded_size, uint8_t escape, const Bytes& tokens) {
     Bytes out(9);
+    out.reserve(9 + tokens.size());  // GCC 12 warns falsely on growing from 9 bytes
     const uint32_t encoded = uint32_t(9 + tokens.size());
     for (int k = 0; k < 4; ++k) {
         out[size_t(k)] = uint8_t(decoded_size >> (8 * k));
@@ -161,6 +162,27 @@ TEST(PackedDecode, OverlappingCopiesMatchByteByByteCopy) {
     }
 }
 
+TEST(PackedDecode, TokensEndingEarlyLeaveTheRestZero) {
+    // The decoded size is returned whatever the tokens produce; the bytes
+    // they stop short of are zero, never left as they were.
+    const struct {
+        const char* name;
+        uint32_t decoded_size;
+        Bytes tokens;
+        Bytes expected;
+    } cases[] = {
+        {"empty stream", 5, {}, Bytes(5, 0)},
+        {"literals", 5, text("abc"), {'a', 'b', 'c', 0, 0}},
+        {"match", 40, {'x', 0x01, code(6, 0, 0x01), 0}, [] { Bytes b(11, 'x'); b.resize(40, 0); return b; }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes out;
+        EXPECT_EQ(decode(block(c.decoded_size, 0x01, c.tokens), out, c.decoded_size), int64_t(c.decoded_size));
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
 struct CorruptCase {
     const char* name;
     Bytes block;
@@ -185,7 +207,6 @@ TEST(PackedDecode, MalformedBlocksAreRejected) {
         {"literals past the decoded size", block(3, e, text("abcd")), 16},
         {"match past the decoded size", block(5, e, {'a', e, code(1, 0, e), 0}), 16},
         {"escaped literal past the decoded size", block(1, e, {'a', e, e}), 16},
-        {"fewer bytes than the decoded size", block(5, e, text("abc")), 16},
         {"decoded size above the capacity", block(5, e, text("abcde")), 4},
         {"lone escape at the end", block(2, e, {'a', e}), 16},
         {"missing extra length byte", block(40, e, {'a', e, code(32, 0, e)}), 64},

@@ -56,7 +56,8 @@ int64_t reference_decode(const uint8_t* block, size_t size, std::vector<uint8_t>
         if (back > out.size() || length > decoded - out.size()) return -1;
         for (size_t k = 0; k < length; ++k) out.push_back(out[out.size() - back]);
     }
-    return out.size() == decoded ? int64_t(decoded) : -1;
+    out.resize(decoded, 0);  // what the tokens leave unwritten is zero
+    return int64_t(decoded);
 }
 
 }  // namespace
