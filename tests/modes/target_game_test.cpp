@@ -366,16 +366,21 @@ class TargetGameSounds : public TargetGame {
 protected:
     void SetUp() override {
         TargetGame::SetUp();
-        for (int n : {4, 6, 7}) saved_handles_[n] = snd_se[n];
+        std::copy(std::begin(snd_se), std::end(snd_se), saved_handles_);
         snd_se[4] = load_silent_sound(10);  // over before the next pass
         snd_se[6] = load_silent_sound(200);
         snd_se[7] = load_silent_sound(200);
         ASSERT_GE(snd_se[4], 0);
         ASSERT_GE(snd_se[6], 0);
         ASSERT_GE(snd_se[7], 0);
+        first_new_handle_ = snd_se[4];
     }
+    // Handles the kit had not given out before now name the stand-ins; an
+    // entry that held such a value (an unloaded catalogue holds 0) becomes
+    // -1, so the later tests of this process still hear nothing.
     void TearDown() override {
-        for (int n : {4, 6, 7}) snd_se[n] = saved_handles_[n];
+        for (int n = 0; n < 17; ++n)
+            snd_se[n] = saved_handles_[n] >= first_new_handle_ ? -1 : saved_handles_[n];
     }
     void timed_pass() {
         pass();
@@ -383,7 +388,8 @@ protected:
     }
 
 private:
-    int saved_handles_[8] = {};
+    int saved_handles_[17] = {};
+    int first_new_handle_ = 0;
 };
 
 // The cleared and failed banners stand still while their sound plays; only
