@@ -1,6 +1,7 @@
 // The main loop through the headless script runner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -120,6 +121,18 @@ TEST(MainLoop, F5WritesA24BitScreenshotThroughTheSaveDialog) {
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(std::abs(height), 768);
     EXPECT_EQ(bits, 24);
+
+    // The shot holds what the screen drew, taken before the corner overlay
+    // and the frame-rate read-out: with no screen it is all black, while
+    // the presented frame shows both.
+    ScriptResult bare = run_script(dir, "mode 99\nrun 1\ndialog " + dir + "/bare.bmp\ntap F5\nshot " + dir + "/frame.bmp\n");
+    ASSERT_EQ(bare.status, 0) << bare.output;
+    std::vector<unsigned char> bare_bmp = read_bytes(dir + "/bare.bmp");
+    ASSERT_EQ(bare_bmp.size(), 54u + 1024u * 768u * 3u);
+    EXPECT_TRUE(std::all_of(bare_bmp.begin() + 54, bare_bmp.end(), [](unsigned char b) { return b == 0; }));
+    std::vector<unsigned char> frame = read_bytes(dir + "/frame.bmp");
+    ASSERT_EQ(frame.size(), bare_bmp.size());
+    EXPECT_FALSE(std::all_of(frame.begin() + 54, frame.end(), [](unsigned char b) { return b == 0; }));
 }
 
 TEST(MainLoop, ScriptErrorsAndUntilModeStatus) {
