@@ -6,6 +6,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "shell/main_loop.h"
 #include "test_support.h"
 
 using namespace vrexion_test;
@@ -180,4 +181,17 @@ TEST(MainLoop, ScriptErrorsAndUntilModeStatus) {
     EXPECT_EQ(run_script(dir, "until-mode 5 10\n").status, 3);
     EXPECT_EQ(run_script(dir, "mode 7\nuntil-mode 7 1\n").status, 0);
     EXPECT_EQ(run_script(dir, "close\nrun 5\n").status, 0);
+}
+
+// The kit's clock counts 31 bits of milliseconds and wraps after about 24.8
+// days; pacing and the read-out's once-a-second sample measure across it.
+TEST(MainLoop, PassTimesAreMeasuredAcrossTheClockWrap) {
+    struct Case { int start, now, expected; };
+    const Case cases[] = {
+        {1000, 1025, 25},
+        {0x7FFFFFF0, 0x7FFFFFFF, 15},
+        {0x7FFFFFF0, 9, 25},             // 16 ms before the wrap, 9 after
+        {0x7FFFFC18 + 500, 500, 1000},   // a sample interval spanning the wrap
+    };
+    for (const Case& c : cases) EXPECT_EQ(ms_since(c.start, c.now), c.expected) << c.start << " -> " << c.now;
 }
