@@ -250,6 +250,28 @@ TEST_F(BlockKinds, PowerTimerRunsDownOnlyInPlay) {
     EXPECT_EQ(frames, 400);
 }
 
+TEST_F(BlockKinds, RecalledBallRunningIntoAnEaterIsNotCountedOutTwice) {
+    // The ball rises into the recall block, which sends it down-right and
+    // takes every ball back; it still makes the rest of its steps and meets
+    // the eater diagonally below.
+    cell(5, 5) = 57;
+    cell(6, 6) = 45;
+    cell(20, 20) = 1;  // keeps the stage from clearing
+    save_record.ball_stock = 3;
+    ball_speed = 12;
+    put_ball(0, cell_x(5) + 20, cell_y(5) + 39, 0);
+    ball_pass();
+    EXPECT_EQ(cell(5, 5), -58);
+    EXPECT_EQ(ball_table[0].active, 0);
+    EXPECT_LT(ball_table[0].y, 0.0f) << "the eater was reached";
+    EXPECT_EQ(save_record.ball_stock, 4);
+    EXPECT_EQ(balls_in_play, 0);
+    // With the stock spent and no ball left the stage fails as usual.
+    save_record.ball_stock = 1;
+    play_frame();
+    EXPECT_EQ(play_phase, PHASE_FAILURE_BANNER);
+}
+
 // ---- clear, failure and the records ------------------------------------
 
 class StageEnd : public PlayRules {
