@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "stand_in_pictures.h"
 #include "test_support.h"
 
 namespace {
@@ -17,6 +18,9 @@ using vrexion_test::make_game_dir;
 using vrexion_test::read_text;
 using vrexion_test::run_script;
 using vrexion_test::write_bytes;
+using play_test::read_shot;
+using play_test::Rgb;
+using play_test::write_tile_strip;
 
 // A stage file: `cells` as (column, row, value), the rest empty.
 struct Cell { int column, row, value; };
@@ -198,6 +202,31 @@ TEST_F(PlayFlow, StageThatClearsDuringTheFadeInStillEnds) {
     EXPECT_GT(d["fade_level"].get<int>(), 100);
     d = dump_after(dir, std::string(kStart) + "set fade_level 0\nuntil-mode 2 200\n");
     EXPECT_EQ(d["save"]["stage_unlock_flags"][1], 1);
+}
+
+TEST_F(PlayFlow, EachBallIsDrawnWithThePowerModeOfItsTurn) {
+    // Ball 0 breaks a piercing block with the last step of a frame; ball 1,
+    // drawn after it in the same pass, already shows the piercing tile.
+    const Rgb normal{200, 40, 40}, piercing{40, 200, 40};
+    std::filesystem::create_directories(dir + "/image/image");
+    ASSERT_TRUE(write_tile_strip(dir + "/image/image/ball.png", 1, 2, 13, 13,
+                                 [&](int tile) { return tile == 0 ? normal : piercing; }));
+    write_bytes(dir + "/System/Data_01.vrex", stage_file({{12, 20, 50}, {23, 0, 1}}, 29712, 45, 1));
+    const std::string fire_two = std::string(kStart) +
+                                 "set fade_level 255\nmouse 400 500\nrun 3\ntap X\nmouse 200 500\nrun 4\ntap X\n";
+    json before = dump_after(dir, fire_two + "run 28\n");
+    EXPECT_EQ(before["play"]["power_mode"], 0);
+    json d = dump_after(dir, fire_two + "run 29\nshot " + dir + "/shot.png\n");
+    ASSERT_EQ(d["play"]["power_mode"], 1) << "ball 0 hits the block in this frame";
+    ASSERT_EQ(d["balls"].size(), 2u);
+    auto shot = read_shot(dir + "/shot.png");
+    ASSERT_FALSE(shot.rgb.empty());
+    // Drawn where they stood before this frame's one step.
+    auto drawn_at = [&](const json& ball) {
+        return shot.at(int(ball["x"].get<float>()) - 1, int(ball["y"].get<float>()) + 1);
+    };
+    EXPECT_EQ(drawn_at(d["balls"][0]), normal) << "drawn before its own step broke the block";
+    EXPECT_EQ(drawn_at(d["balls"][1]), piercing);
 }
 
 TEST_F(PlayFlow, DamagedStagesNeverStallOrEscapeTheirTables) {
