@@ -190,6 +190,86 @@ TEST_F(PlayFlow, ClearBannerWaitsForTheClearSoundBeforeFading) {
     EXPECT_GT(d["fade_level"].get<int>(), 200);
 }
 
+TEST_F(PlayFlow, SidePanelReadOutsAndStageNumber) {
+    // Stand-in digit strips whose tile d has its own colour.
+    auto large = [](int d) { return Rgb{uint8_t(20 + 20 * d), 90, 200}; };
+    auto small = [](int d) { return Rgb{uint8_t(20 + 20 * d), 200, 90}; };
+    std::filesystem::create_directories(dir + "/image/image");
+    ASSERT_TRUE(write_tile_strip(dir + "/image/image/suuzi.png", 10, 1, 60, 130, large));
+    ASSERT_TRUE(write_tile_strip(dir + "/image/image/suuzi2.png", 10, 1, 60, 80, small));
+    write_bytes(dir + "/System/Data_06.vrex", stage_file({{7, 7, 1}}, 29712, 45, 1));
+    const std::string records =
+        "set save.ball_stock 11\nset save.overall_best_score 87654321\n"
+        "set save.stage_best_scores[5] 12345678\nset save.stage_fewest_shots[5] 42\n"
+        "set save.random_run_best_score 555\nset save.random_run_fewest_shots 7\n";
+    struct Case {
+        const char* what;
+        std::string start;
+        std::vector<std::string> rows;  // y 260, 340, 420, 500, 580, 660
+        std::vector<int> number_x;      // left edges of the stage number digits
+        std::string number;
+    };
+    const Case cases[] = {
+        // Two balls fired the frame before (the panel is drawn before the
+        // firing): the stock 11 went down to 9 and shows one less.
+        {"built-in stage 6", "set stage_index 5\nset stage_step 0\nset saved_stock 11\nmode 3\n",
+         {"00000008", "00000000", "12345678", "87654321", "002", "00042"}, {852, 912}, "06"},
+        {"fourth random-run stage", "set stage_index 105\nset stage_step -2\nset saved_stock 11\nmode 3\n",
+         {"00000013", "00000000", "00000555", "87654321", "002", "00007"}, {810, 860, 910, 960}, "0004"},
+    };
+    const int row_y[6] = {260, 340, 420, 500, 580, 660};
+    const int digit_x[8] = {814, 842, 870, 898, 926, 954, 982, 1010};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto result = run_script(dir, records + c.start + "set fade_level 255\nmouse 400 500\nrun 3\n"
+                                                          "down X\ndown Z\nrun 2\nshot " + dir + "/panel.png\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        auto shot = read_shot(dir + "/panel.png");
+        ASSERT_FALSE(shot.rgb.empty());
+        auto digit_seen = [&](Rgb colour, auto tile_colour) {
+            for (int d = 0; d < 10; ++d)
+                if (tile_colour(d) == colour) return char('0' + d);
+            return '?';
+        };
+        for (int row = 0; row < 6; ++row) {
+            std::string seen;
+            for (size_t i = 0; i < c.rows[size_t(row)].size(); ++i)
+                seen += digit_seen(shot.at(digit_x[i], row_y[row]), large);
+            EXPECT_EQ(seen, c.rows[size_t(row)]) << "row at y " << row_y[row];
+        }
+        std::string number;
+        for (int x : c.number_x) number += digit_seen(shot.at(x + 25, 140), small);
+        EXPECT_EQ(number, c.number);
+    }
+}
+
+TEST_F(PlayFlow, StageMusicByGroupAndTheMusicAfterwards) {
+    std::filesystem::create_directories(dir + "/image/Sound");
+    for (const char* name : {"Sound03", "Sound07", "Sound14", "Sound15"})
+        write_bytes(dir + "/image/Sound/" + name + ".mp3", silent_wav(500));
+    write_bytes(dir + "/System/Data_26.vrex", stage_file({{7, 7, 1}}, 29712, 45, 5));
+    write_bytes(dir + "/System/Data_100.vrex", stage_file({{7, 7, 1}}, 29712, 45, 5));
+    const std::string stage_26 = "set stage_index 25\nset stage_step 0\nset saved_stock 11\nmode 3\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        json music;
+    };
+    const Case cases[] = {
+        {"none during the fade-in", stage_26 + "set fade_level 0\nrun 20\n", nullptr},
+        {"group 2 once faded in", stage_26 + "set fade_level 0\nrun 53\n", "image\\Sound\\Sound07.mp3"},
+        {"group 9", "set stage_index 99\nset stage_step 0\nmode 3\nrun 3\n", "image\\Sound\\Sound14.mp3"},
+        {"random run", "set stage_index 102\nset stage_step -2\nmode 3\nrun 3\n", "image\\Sound\\Sound15.mp3"},
+        {"stage select's after quitting", stage_26 + "run 3\ntap SPACE\ntap RETURN\nuntil-mode 2 100\n",
+         "image\\Sound\\Sound03.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json d = dump_after(dir, "set fade_level 255\n" + c.script);
+        EXPECT_EQ(d["music"], c.music);
+    }
+}
+
 TEST_F(PlayFlow, StageThatClearsDuringTheFadeInStillEnds) {
     // The clear banner waits for the fade-in before it fades out; the two
     // never hold the fade level between them.
