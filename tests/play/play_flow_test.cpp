@@ -270,6 +270,55 @@ TEST_F(PlayFlow, StageMusicByGroupAndTheMusicAfterwards) {
     }
 }
 
+TEST_F(PlayFlow, ClearRecordsAndHandOverBySource) {
+    // One soft block that the first ball, fired up-right from x 400, breaks
+    // with its 35th step for 5 points; one unbreakable block keeps nothing.
+    const auto one_block = [](int32_t kind) { return stage_file({{12, 20, 21}, {0, 0, 11}}, kind, 45, 5); };
+    write_bytes(dir + "/System/Data_100.vrex", one_block(29712));
+    write_bytes(dir + "/mine.vrex", one_block(0));
+    struct Case {
+        const char* what;
+        std::string start;
+        int mode;
+        const char* best_field;
+        const char* fewest_field;
+        int overall_best, stock;
+    };
+    const Case cases[] = {
+        // The last built-in stage starts the ending roll and unlocks nothing.
+        {"stage 100", "set stage_index 99\nset stage_step 0\nset saved_stock 11\nmode 3\n", 4,
+         "stage_best_scores", "stage_fewest_shots", 5, 11},
+        // A user stage never spends stock, so nothing goes back to it.
+        {"user stage", "set stage_step -1\nmode 3\ndialog " + dir + "/mine.vrex\n", 1, "user_stage_best_score",
+         "user_stage_fewest_shots", 0, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json d = dump_after(dir, "set save.ball_stock 11\nset menu_state 3\nset fade_level 255\nmouse 400 500\n" +
+                                     c.start + "run 3\ntap X\nuntil-mode " + std::to_string(c.mode) + " 300\n");
+        ASSERT_EQ(d["game_mode"], c.mode);
+        const json& save = d["save"];
+        json best = save[c.best_field], fewest = save[c.fewest_field];
+        if (best.is_array()) {
+            best = best[99];
+            fewest = fewest[99];
+        }
+        EXPECT_EQ(best, 5);
+        EXPECT_EQ(fewest, 1);
+        EXPECT_EQ(save["overall_best_score"], c.overall_best);
+        EXPECT_EQ(save["ball_stock"], c.stock);
+        int unlocked = 0;
+        for (const json& flag : save["stage_unlock_flags"]) unlocked += flag.get<int>();
+        EXPECT_EQ(unlocked, 1) << "only the first stage, unlocked by the new save record";
+        if (c.mode == 4) {
+            EXPECT_EQ(d["modes"]["ending_state"], 1);
+        } else {
+            EXPECT_EQ(d["menu_state"], 0);
+            EXPECT_EQ(save["stage_best_scores"][99], 0);
+        }
+    }
+}
+
 TEST_F(PlayFlow, StageThatClearsDuringTheFadeInStillEnds) {
     // The clear banner waits for the fade-in before it fades out; the two
     // never hold the fade level between them.
