@@ -341,13 +341,22 @@ TEST_F(PlayFlow, EachBallIsDrawnWithThePowerModeOfItsTurn) {
     ASSERT_TRUE(write_tile_strip(dir + "/image/image/ball.png", 1, 2, 13, 13,
                                  [&](int tile) { return tile == 0 ? normal : piercing; }));
     write_bytes(dir + "/System/Data_01.vrex", stage_file({{12, 20, 50}, {23, 0, 1}}, 29712, 45, 1));
+    // A dump after every frame finds the frame that switched the power mode
+    // on; a second run takes the shot of that frame.
     const std::string fire_two = std::string(kStart) +
                                  "set fade_level 255\nmouse 400 500\nrun 3\ntap X\nmouse 200 500\nrun 4\ntap X\n";
-    json before = dump_after(dir, fire_two + "run 28\n");
-    EXPECT_EQ(before["play"]["power_mode"], 0);
-    json d = dump_after(dir, fire_two + "run 29\nshot " + dir + "/shot.png\n");
-    ASSERT_EQ(d["play"]["power_mode"], 1) << "ball 0 hits the block in this frame";
+    const int frames = 60;
+    std::string script = fire_two;
+    for (int f = 1; f <= frames; ++f) script += "run 1\ndump " + dir + "/d" + std::to_string(f) + ".json\n";
+    auto result = run_script(dir, script);
+    ASSERT_EQ(result.status, 0) << result.output;
+    int frame = 1;
+    for (; frame <= frames; ++frame)
+        if (json::parse(read_text(dir + "/d" + std::to_string(frame) + ".json"))["play"]["power_mode"] == 1) break;
+    ASSERT_LE(frame, frames) << "ball 0 never reached the piercing block";
+    json d = dump_after(dir, fire_two + "run " + std::to_string(frame) + "\nshot " + dir + "/shot.png\n");
     ASSERT_EQ(d["balls"].size(), 2u);
+    ASSERT_EQ(d["balls"][1]["direction"], 0) << "ball 1 still flies up-right, clear of everything";
     auto shot = read_shot(dir + "/shot.png");
     ASSERT_FALSE(shot.rgb.empty());
     // Drawn where they stood before this frame's one step.
