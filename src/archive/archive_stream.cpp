@@ -1,7 +1,9 @@
 // Streams of the file layer: archive lookup along the path's folders, the
 // last-archive cache, and open/read/seek/tell/eof/close over archive
 // entries and plain disk files.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -110,11 +112,20 @@ bool open_archive_entry(Stream& s, int slot, const std::string& inner_path) {
 }
 
 bool open_disk(Stream& s, const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    // Opened without blocking so that a pipe is refused by the check below
+    // instead of waiting for a writer for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
         return false;
     }
     s.kind = StreamKind::disk;

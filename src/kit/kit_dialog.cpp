@@ -8,6 +8,7 @@
 #include <string>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,13 @@ std::string zenity_patterns(const char* pattern) {
     }
     flush();
     return result.empty() ? "*" : result;
+}
+
+bool is_regular_file(std::string path) {
+    for (char& ch : path)
+        if (ch == '\\') ch = '/';
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -147,6 +155,10 @@ int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count, in
     }
     if (!chosen) return 0;
     std::string path = with_default_extension(*chosen, default_extension);
+    // An open dialog names a file that is there: when the name with the
+    // default extension added is not a file, the name as chosen is meant
+    // (a picked "stage" without extension, not a missing "stage.vrex").
+    if (kind == KIT_DIALOG_OPEN && path != *chosen && !is_regular_file(path)) path = *chosen;
     // A path that does not fit the caller's buffer is not cut short (a cut
     // path names another file): the dialog counts as cancelled.
     if (path.size() + 1 > size_t(capacity)) {
