@@ -3,6 +3,7 @@
 // the back buffer, pixel images for the picture import, screenshots.
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -97,19 +98,6 @@ void worker_loop() {
     }
 }
 
-// Hands a picture that is kept to the worker.
-void decode_soon(int index) {
-    {
-        std::lock_guard<std::mutex> lock(queue_mutex);
-        queue.push_back(pictures[size_t(index)].get());
-    }
-    if (!worker.joinable()) {
-        worker_stopping = false;
-        worker = std::thread(worker_loop);
-    }
-    queue_signal.notify_one();
-}
-
 void stop_worker() {
     if (!worker.joinable()) return;
     {
@@ -119,6 +107,23 @@ void stop_worker() {
     }
     queue_signal.notify_one();
     worker.join();
+}
+
+// Hands a picture that is kept to the worker.
+void decode_soon(int index) {
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        queue.push_back(pictures[size_t(index)].get());
+    }
+    if (!worker.joinable()) {
+        // A program that ends without kit_shutdown must not leave the worker
+        // waiting: the exit would block for ever destroying its condition.
+        static const bool stops_at_exit = std::atexit(stop_worker) == 0;
+        (void)stops_at_exit;
+        worker_stopping = false;
+        worker = std::thread(worker_loop);
+    }
+    queue_signal.notify_one();
 }
 
 int add_image(int picture, int x, int y, int width, int height) {

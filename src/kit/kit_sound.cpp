@@ -18,10 +18,12 @@ namespace {
 
 constexpr int kMaxBuffers = 10;
 constexpr int64_t kForever = INT64_MAX;
-// Sounds are decoded whole into memory; a sound file larger than this (the
-// game's effects are a few kilobytes) is refused rather than decoded into
-// gigabytes of samples.
+// Sounds are decoded whole into memory (the game's effects are a few
+// kilobytes and a few seconds long). A file larger than this, or one that
+// lasts longer than kMaxSoundSeconds, is refused: a small file at a low bit
+// rate could otherwise decode into gigabytes of samples.
 constexpr size_t kMaxSoundFileBytes = size_t(32) << 20;
+constexpr double kMaxSoundSeconds = 600.0;
 
 struct Buffer {
     int64_t end_ms = 0;      // simulated end; kForever while looping
@@ -51,6 +53,18 @@ int channel_count = 0;
 uint64_t play_sequence = 0;
 std::vector<std::unique_ptr<Sound>> sounds;
 std::unique_ptr<Music> music;
+
+// Asks the music decoder, which reads headers and frames without keeping
+// samples, how long the encoded sound lasts. Unknown lengths pass.
+bool longer_than(const std::vector<uint8_t>& bytes, double seconds) {
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!stream) return false;
+    Mix_Music* probe = Mix_LoadMUS_RW(stream, 1);
+    if (!probe) return false;
+    const double length = Mix_MusicDuration(probe);
+    Mix_FreeMusic(probe);
+    return length > seconds;
+}
 
 bool open_mixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -142,6 +156,7 @@ int kit_load_sound(const char* path, int buffers) {
     if (!audio_open || !path) return -1;
     std::vector<uint8_t> bytes;
     if (!kit_read_asset(path, bytes) || bytes.empty() || bytes.size() > kMaxSoundFileBytes) return -1;
+    if (longer_than(bytes, kMaxSoundSeconds)) return -1;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!stream) return -1;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);  // copies the decoded samples

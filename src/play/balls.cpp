@@ -98,11 +98,13 @@ void step_ball(int slot) {
 }
 
 void ball_pass() {
-    int ball_tile = tile_ball[power_mode == POWER_PIERCING ? 1 : 0];
     for (int slot = 0; slot < kBallSlots; ++slot) {
         BallSlot& ball = ball_table[slot];
         if (!ball.active) continue;
-        if (play_drawing) kit_draw_image_rotated(ball.x, ball.y, 1.0, 0.0, ball_tile, 1);
+        // The power mode is read per ball: a power block hit by an earlier
+        // ball in this pass already shows on the balls after it.
+        if (play_drawing)
+            kit_draw_image_rotated(ball.x, ball.y, 1.0, 0.0, tile_ball[power_mode == POWER_PIERCING ? 1 : 0], 1);
         if (play_phase != PHASE_RUNNING) continue;
         current_ball = slot;
         // The speed is read again after every step (speed blocks act at

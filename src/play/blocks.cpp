@@ -168,7 +168,9 @@ void apply_hit(int result) {
         play_phase = PHASE_CLEARED;  // cleared at once, required blocks or not
         return;
     case 45:
-        balls_in_play -= 1;
+        // A ball recalled earlier in this frame still makes its steps but
+        // is no longer in play: eating it must not count it out twice.
+        if (ball.active) balls_in_play -= 1;
         ball.y = -100.0f;
         ball.active = 0;
         return;

@@ -22,7 +22,7 @@ void draw_and_move_pieces(int cell, int32_t value, int x0, int y0) {
     uint32_t colour = 0;
     if (drawable && value == -68) {
         const uint32_t* rgb = stage_record.cell_colours[cell];
-        colour = kit_rgb(int(rgb[0] & 255), int(rgb[1] & 255), int(rgb[2] & 255));
+        colour = kit_rgb(colour_channel(rgb[0]), colour_channel(rgb[1]), colour_channel(rgb[2]));
     }
     for (int px = 0; px < 4; ++px) {
         for (int py = 0; py < 4; ++py) {

@@ -13,7 +13,7 @@ namespace {
 void draw_cell(int cell, int32_t value, int x0, int y0) {
     if (value == 67) {
         const uint32_t* rgb = stage_record.cell_colours[cell];
-        kit_draw_box(x0, y0, x0 + 31, y0 + 31, kit_rgb(int(rgb[0] & 255), int(rgb[1] & 255), int(rgb[2] & 255)), 1);
+        kit_draw_box(x0, y0, x0 + 31, y0 + 31, kit_rgb(colour_channel(rgb[0]), colour_channel(rgb[1]), colour_channel(rgb[2])), 1);
         kit_draw_image(x0, y0, tile_block[66], 1);
     } else if (value == 61) {
         kit_set_blend_mode(1, flash_level[cell]);

@@ -21,6 +21,10 @@ extern int32_t blast_trigger[kGridCells];
 extern int32_t piece_offset_x[kGridCells][kPiecesPerCell];
 extern int32_t piece_offset_y[kGridCells][kPiecesPerCell];
 
+// A cell colour channel as drawn: values above 255 (only a hand-made stage
+// file holds them) show at full strength, as the editor shows them.
+inline int colour_channel(uint32_t value) { return value > 255 ? 255 : int(value); }
+
 inline bool in_grid(int column, int row) {
     return column >= 0 && column < kGridColumns && row >= 0 && row < kGridRows;
 }

@@ -100,13 +100,13 @@ bool shell_pass() {
     if (key_hold[KEY_F1] == 1 && key_hold[KEY_F12] == 1)
         for (int32_t& flag : save_record.stage_unlock_flags) flag = 1;
 
-    int elapsed = kit_now_ms() - pass_start_ms;
+    int elapsed = ms_since(pass_start_ms, kit_now_ms());
     if (elapsed <= kFrameBudgetMs) kit_sleep(kFrameBudgetMs - elapsed);
 
     int now = kit_now_ms();
-    if (now - last_sample_ms >= kSampleIntervalMs) {
+    if (ms_since(last_sample_ms, now) >= kSampleIntervalMs) {
         last_sample_ms = now;
-        sampled_pass_ms = now - pass_start_ms;
+        sampled_pass_ms = ms_since(pass_start_ms, now);
     }
     if (key_hold[KEY_F5] == 1) take_screenshot();
 
@@ -120,6 +120,8 @@ bool shell_pass() {
 void shell_shutdown() { kit_shutdown(); }
 
 int shell_pass_count() { return passes_run; }
+
+int ms_since(int start_ms, int now_ms) { return (now_ms - start_ms) & 0x7FFFFFFF; }
 
 double shell_frame_rate() { return 1000.0 / sampled_pass_ms; }
 

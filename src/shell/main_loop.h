@@ -13,5 +13,9 @@ int shell_pass_count();
 // The frame-rate read-out: 1000 / the last sampled pass duration.
 double shell_frame_rate();
 
+// Milliseconds from start_ms to now_ms on the kit's 31-bit clock, across
+// its wrap (after about 24.8 days of running).
+int ms_since(int start_ms, int now_ms);
+
 // The F5 screenshot: save dialog, then the back buffer as BMP.
 void take_screenshot();

@@ -1,6 +1,7 @@
 // Picture decoding: PNG colour types, JPEG, pixel images, and damaged or
 // hostile files failing cleanly.
 #include <png.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "kit/kit.h"
 #include "kit/sim.h"
 #include "kit_fixtures.h"
+#include "test_support.h"
 
 namespace {
 
@@ -148,3 +150,21 @@ TEST_F(ImageTest, TruncatedJpegDataGivesAPictureOfTheRightSizeOrFails) {
 }
 
 }  // namespace
+
+// A program may end without kit_shutdown (a tool, a benchmark, an early
+// return): the picture decoding worker must not keep the exit waiting.
+TEST(ImageDeathTest, ExitWithoutShutdownEndsWhileTheDecoderWaits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string dir = vrexion_test::make_temp_dir();
+    EXPECT_EXIT(
+        {
+            alarm(20);  // a hanging exit ends by the alarm signal instead
+            if (chdir(dir.c_str()) != 0) std::_Exit(3);
+            kit_sim_enable();
+            if (kit_startup() != 0) std::_Exit(4);
+            write_png("a.png", 4, 4, std::vector<uint32_t>(16, 0xFF336699));
+            if (kit_load_image("a.png") < 0) std::_Exit(5);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

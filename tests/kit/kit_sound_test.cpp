@@ -70,6 +70,43 @@ TEST_F(SoundTest, UndecodableSoundsFailAndInvalidHandlesAreIgnored) {
     EXPECT_EQ(kit_sound_playing(-1), 0);
 }
 
+// 8-bit mono PCM at 8000 Hz: a small file for a long sound, which the mixer
+// would turn into 44100 Hz 16-bit stereo (22 times the size).
+std::vector<uint8_t> small_long_wav(uint32_t seconds) {
+    const uint32_t samples = 8000 * seconds;
+    std::vector<uint8_t> out;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    };
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    put(36 + samples, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(8000, 4);
+    put(8000, 4);
+    put(1, 2);
+    put(8, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    put(samples, 4);
+    out.resize(out.size() + samples, 128);
+    return out;
+}
+
+TEST_F(SoundTest, SoundsLongerThanTenMinutesAreRefusedBeforeDecoding) {
+    write_file("long.wav", small_long_wav(601));  // 4.8 MB on disk, 106 MB decoded
+    EXPECT_EQ(kit_load_sound("long.wav", 1), -1);
+    write_file("ok.wav", small_long_wav(2));
+    int sound = kit_load_sound("ok.wav", 1);
+    ASSERT_GE(sound, 0);
+    kit_play_sound(sound, KIT_PLAY_ONCE);
+    kit_sleep(1999);
+    EXPECT_EQ(kit_sound_playing(sound), 1);
+    kit_sleep(1);
+    EXPECT_EQ(kit_sound_playing(sound), 0);
+}
+
 TEST_F(SoundTest, MusicPlaysOnceForItsLengthOrLoopsUntilReplaced) {
     write_file("a.wav", wav_bytes(200));
     write_file("b.wav", wav_bytes(300));

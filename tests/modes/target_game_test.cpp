@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "kit/keys.h"
 #include "modes/modes_state.h"
@@ -14,7 +16,9 @@
 #include "play/play_run.h"
 #include "play/play_state.h"
 #include "shell/save_record.h"
+#include "shell/assets.h"
 #include "shell/screens.h"
+#include "test_support.h"
 
 namespace {
 
@@ -326,6 +330,139 @@ TEST_F(TargetGame, BarLimitsForMouseAndKeys) {
     EXPECT_EQ(bar_centre, 750);
     kit_sim_set_key(KEY_RIGHT, false);
     EXPECT_EQ(control_mode, 0);
+}
+
+// A silent 8 kHz mono 16-bit sound of `milliseconds`, loaded through the
+// kit as the stand-in for one of the catalogue's sound effects.
+int load_silent_sound(int milliseconds) {
+    const uint32_t data_bytes = 8000u * 2u * uint32_t(milliseconds) / 1000u;
+    std::vector<unsigned char> wav;
+    auto text = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
+    auto le = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    text("RIFF");
+    le(36 + data_bytes, 4);
+    text("WAVE");
+    text("fmt ");
+    le(16, 4);
+    le(1, 2);  // PCM
+    le(1, 2);  // mono
+    le(8000, 4);
+    le(16000, 4);
+    le(2, 2);
+    le(16, 2);
+    text("data");
+    le(data_bytes, 4);
+    wav.resize(wav.size() + data_bytes, 0);
+    const std::string path = vrexion_test::make_temp_dir() + "/silent.wav";
+    vrexion_test::write_bytes(path, wav);
+    return kit_load_sound(path.c_str(), 3);
+}
+
+// The target game with sounding effects: SE04 for bounces, hits and
+// launches, SE06 and SE07 for the banners. Time moves 25 ms a pass.
+class TargetGameSounds : public TargetGame {
+protected:
+    void SetUp() override {
+        TargetGame::SetUp();
+        std::copy(std::begin(snd_se), std::end(snd_se), saved_handles_);
+        snd_se[4] = load_silent_sound(10);  // over before the next pass
+        snd_se[6] = load_silent_sound(200);
+        snd_se[7] = load_silent_sound(200);
+        ASSERT_GE(snd_se[4], 0);
+        ASSERT_GE(snd_se[6], 0);
+        ASSERT_GE(snd_se[7], 0);
+        first_new_handle_ = snd_se[4];
+    }
+    // Handles the kit had not given out before now name the stand-ins; an
+    // entry that held such a value (an unloaded catalogue holds 0) becomes
+    // -1, so the later tests of this process still hear nothing.
+    void TearDown() override {
+        for (int n = 0; n < 17; ++n)
+            snd_se[n] = saved_handles_[n] >= first_new_handle_ ? -1 : saved_handles_[n];
+    }
+    void timed_pass() {
+        pass();
+        kit_sleep(25);
+    }
+
+private:
+    int saved_handles_[17] = {};
+    int first_new_handle_ = 0;
+};
+
+// The cleared and failed banners stand still while their sound plays; only
+// then does the fade-out start.
+TEST_F(TargetGameSounds, BannersHoldUntilTheirSoundEnds) {
+    struct Case {
+        const char* name;
+        bool lose_the_ball;
+        int32_t banner_state;
+        int sound;
+        int fade_step;
+    };
+    const Case cases[] = {
+        {"cleared", false, TARGET_CLEARED, 6, 11},
+        {"failed", true, TARGET_FAILED, 7, 10},
+    };
+    for (const Case& c : cases) {
+        TargetGame::SetUp();
+        kit_sleep(250);  // the previous case's sounds are over
+        start_playing(c.lose_the_ball ? 100 : 0);
+        if (c.lose_the_ball) {
+            bar_centre = 700;
+            last_mouse_x = 700;
+            kit_sim_set_mouse(700, 600);
+            put_ball(400.0f, 778.0f, 2);
+        }
+        menu_fade_level = 260;
+        timed_pass();
+        ASSERT_EQ(target_state, c.banner_state) << c.name;
+        EXPECT_TRUE(kit_sound_playing(snd_se[c.sound])) << c.name;
+        int held = 0;
+        while (menu_fade_level == 260 && held < 20) {
+            timed_pass();
+            if (menu_fade_level == 260) ++held;
+        }
+        // 200 ms of sound: the seven passes at 25..175 ms hold, the eighth
+        // starts the fade.
+        EXPECT_EQ(held, 7) << c.name;
+        EXPECT_EQ(menu_fade_level, 260 - c.fade_step) << c.name;
+        EXPECT_EQ(target_state, c.banner_state) << c.name;
+    }
+}
+
+// SE04 sounds for a launch and for every bounce or hit, but not for a ball
+// that passes the bar zone on its way up.
+TEST_F(TargetGameSounds, BounceSound) {
+    struct Case {
+        const char* name;
+        bool launch;
+        float x, y;
+        int32_t direction;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"launch", true, 0, 0, 0, true},
+        {"going up over the bar", false, 400.0f, 744.0f, 0, false},
+        {"coming down onto the bar", false, 400.0f, 744.0f, 2, true},
+        {"into the target's top band", false, 400.0f, 311.0f, 2, true},
+        {"into the left wall", false, 39.0f, 200.0f, 5, true},
+        {"open field", false, 100.0f, 100.0f, 2, false},
+    };
+    for (const Case& c : cases) {
+        TargetGame::SetUp();
+        kit_sleep(250);
+        start_playing(100);
+        if (c.launch)
+            press(KEY_Z);
+        else
+            put_ball(c.x, c.y, c.direction);
+        pass();
+        EXPECT_EQ(kit_sound_playing(snd_se[4]) != 0, c.sounds) << c.name;
+        EXPECT_EQ(target_state, TARGET_PLAYING) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // Bombs, column and row blasts, chains through queued markers, break
 // pieces and the regrowth block.
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
 #include "play/blasts.h"
 #include "play_fixture.h"
+#include "shell/assets.h"
 
 namespace {
 
@@ -168,6 +173,56 @@ TEST_F(Blasts, RegrowthCountsUpThenRefillsItsSquareWithFiveHitBlocks) {
         for (int r = 0; r < 5; ++r)
             EXPECT_EQ(cell(c, r), c <= 2 && r <= 3 ? 31 : (c == 3 && r == 3 ? 1 : 0)) << c << "," << r;
     EXPECT_EQ(cell_timer[cell_index(2, 3)], 255);
+}
+
+// The effects pass drawn into the headless kit's back buffer. No pictures
+// are loaded, so only the boxes it draws itself show.
+class BlastDrawing : public Blasts {
+protected:
+    void SetUp() override {
+        Blasts::SetUp();
+        ASSERT_EQ(kit_startup(), 0);
+        ASSERT_EQ(kit_set_draw_target(-2), 0);
+        kit_clear_screen();
+        std::fill(std::begin(block_pieces), std::end(block_pieces), -1);
+        play_drawing = true;
+    }
+    void TearDown() override { kit_shutdown(); }
+    // True when the pixel is `rgb` faded to `alpha` over black (within the
+    // rounding of one step).
+    static bool shows(int x, int y, const int rgb[3], int alpha) {
+        uint32_t p = kit_sim_pixel(x, y);
+        const int got[3] = {int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)};
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(got[i] - rgb[i] * alpha / 255) > 1) return false;
+        return true;
+    }
+};
+
+TEST_F(BlastDrawing, BrokenColourBlockPiecesAreSevenPixelSquaresOfItsColour) {
+    const int rgb[3] = {200, 100, 40};
+    cell(5, 5) = ~67;
+    for (int i = 0; i < 3; ++i) stage_record.cell_colours[cell_index(5, 5)][i] = uint32_t(rgb[i]);
+    cell(10, 5) = ~1;  // a normal block's pieces have no coloured box
+    const int x0 = 32 + 32 * 5, y0 = 32 + 32 * 5;
+    run_effects_pass();
+    // First pass: in place, at the lowered alpha 245.
+    EXPECT_TRUE(shows(x0, y0, rgb, 245));
+    EXPECT_TRUE(shows(x0 + 6, y0 + 6, rgb, 245));
+    EXPECT_EQ(kit_sim_pixel(x0 + 7, y0 + 3), 0u) << "a one-pixel gap between pieces";
+    EXPECT_EQ(kit_sim_pixel(x0 + 3, y0 + 7), 0u);
+    EXPECT_TRUE(shows(x0 + 8, y0, rgb, 245));
+    EXPECT_TRUE(shows(x0 + 30, y0 + 30, rgb, 245));
+    EXPECT_EQ(kit_sim_pixel(32 + 32 * 10 + 3, y0 + 3), 0u);
+
+    kit_clear_screen();
+    run_effects_pass();
+    // Second pass: piece (0, 0) moved up-left by 2, piece (3, 0) right by 2
+    // and up by 1, drawn at alpha 235.
+    EXPECT_TRUE(shows(x0 - 2, y0 - 2, rgb, 235));
+    EXPECT_EQ(kit_sim_pixel(x0 + 5, y0 + 5), 0u);
+    EXPECT_TRUE(shows(x0 + 26, y0 - 1, rgb, 235));
+    EXPECT_EQ(kit_sim_pixel(x0 + 26, y0 - 2), 0u);
 }
 
 }  // namespace

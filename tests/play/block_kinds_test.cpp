@@ -1,5 +1,6 @@
 // Every block value's effect, score and new cell value; the specials that
 // need more than one hit; clear, failure and the records.
+#include "play/blasts.h"
 #include "play_fixture.h"
 
 namespace {
@@ -248,6 +249,82 @@ TEST_F(BlockKinds, PowerTimerRunsDownOnlyInPlay) {
         ++frames;
     }
     EXPECT_EQ(frames, 400);
+}
+
+TEST_F(BlockKinds, RecalledBallRunningIntoAnEaterIsNotCountedOutTwice) {
+    // The ball rises into the recall block, which sends it down-right and
+    // takes every ball back; it still makes the rest of its steps and meets
+    // the eater diagonally below.
+    cell(5, 5) = 57;
+    cell(6, 6) = 45;
+    cell(20, 20) = 1;  // keeps the stage from clearing
+    save_record.ball_stock = 3;
+    ball_speed = 12;
+    put_ball(0, cell_x(5) + 20, cell_y(5) + 39, 0);
+    ball_pass();
+    EXPECT_EQ(cell(5, 5), -58);
+    EXPECT_EQ(ball_table[0].active, 0);
+    EXPECT_LT(ball_table[0].y, 0.0f) << "the eater was reached";
+    EXPECT_EQ(save_record.ball_stock, 4);
+    EXPECT_EQ(balls_in_play, 0);
+    // With the stock spent and no ball left the stage fails as usual.
+    save_record.ball_stock = 1;
+    play_frame();
+    EXPECT_EQ(play_phase, PHASE_FAILURE_BANNER);
+}
+
+TEST_F(BlockKinds, ColourBlockAndItsPiecesShowTheTableColourCappedAt255) {
+    // Drawn into the headless kit's back buffer; no pictures are loaded,
+    // so only the colour box shows.
+    static const bool started = [] { return kit_startup() == 0; }();
+    ASSERT_TRUE(started);
+    kit_set_draw_target(-2);
+    struct Case { uint32_t red, green, blue; uint32_t shown; };
+    const Case cases[] = {
+        {10, 200, 30, 0x0AC81E},
+        // Out-of-range entries from a hand-made stage file show at full
+        // strength, as the editor shows them.
+        {256, 300, 0xFFFFFFFFu, 0xFFFFFF},
+        {255, 0, 4096, 0xFF00FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        cell(3, 4) = 67;
+        uint32_t* rgb = stage_record.cell_colours[cell_index(3, 4)];
+        rgb[0] = c.red;
+        rgb[1] = c.green;
+        rgb[2] = c.blue;
+        play_drawing = true;
+        kit_clear_screen();
+        draw_and_count_grid();
+        play_drawing = false;
+        const int x0 = 32 + 32 * 3, y0 = 32 + 32 * 4;
+        EXPECT_EQ(kit_sim_pixel(x0, y0), c.shown);
+        EXPECT_EQ(kit_sim_pixel(x0 + 30, y0 + 30), c.shown);
+        // 31 x 31: the last column and row of the cell stay clear.
+        EXPECT_EQ(kit_sim_pixel(x0 + 31, y0 + 10), 0u);
+        EXPECT_EQ(kit_sim_pixel(x0 + 10, y0 + 31), 0u);
+
+        // Broken, its fading pieces show the same colour as a block whose
+        // entries are the colour shown.
+        auto first_piece_pixel = [&](uint32_t red, uint32_t green, uint32_t blue) {
+            cell(3, 4) = broken_value(67);
+            cell_timer[cell_index(3, 4)] = 255;
+            std::memset(piece_offset_x[cell_index(3, 4)], 0, sizeof piece_offset_x[0]);
+            std::memset(piece_offset_y[cell_index(3, 4)], 0, sizeof piece_offset_y[0]);
+            rgb[0] = red;
+            rgb[1] = green;
+            rgb[2] = blue;
+            play_drawing = true;
+            kit_clear_screen();
+            run_effects_pass();
+            play_drawing = false;
+            return kit_sim_pixel(x0 + 3, y0 + 3);
+        };
+        uint32_t expected = first_piece_pixel(c.shown >> 16, (c.shown >> 8) & 255, c.shown & 255);
+        EXPECT_NE(expected, 0u);
+        EXPECT_EQ(first_piece_pixel(c.red, c.green, c.blue), expected);
+    }
 }
 
 // ---- clear, failure and the records ------------------------------------

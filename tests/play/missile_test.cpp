@@ -110,4 +110,37 @@ TEST_F(Missile, FrozenOutsideTheRunningPhase) {
     EXPECT_EQ(missile_state, MISSILE_LAUNCH);
 }
 
+// The flash drawn into the headless kit's back buffer: a white box over
+// the field, not drawn while the play phase is not running.
+TEST_F(Missile, FlashBoxCoversTheFieldOnlyWhileRunning) {
+    ASSERT_EQ(kit_startup(), 0);
+    struct Shutdown {
+        ~Shutdown() { kit_shutdown(); }
+    } shutdown;
+    ASSERT_EQ(kit_set_draw_target(-2), 0);
+    kit_clear_screen();
+    play_drawing = true;
+    missile_state = MISSILE_FLASH;
+    missile_flash_level = 270;
+    play_phase = PHASE_PAUSE_MENU;
+    update_and_draw_missile();
+    EXPECT_EQ(kit_sim_pixel(400, 400), 0u);
+    EXPECT_EQ(missile_flash_level, 270);
+
+    play_phase = PHASE_RUNNING;
+    update_and_draw_missile();
+    EXPECT_EQ(kit_sim_pixel(32, 32), 0xFFFFFFu) << "level 270 draws at full strength";
+    EXPECT_EQ(kit_sim_pixel(799, 767), 0xFFFFFFu);
+    EXPECT_EQ(kit_sim_pixel(31, 400), 0u);
+    EXPECT_EQ(kit_sim_pixel(800, 400), 0u);
+    EXPECT_EQ(kit_sim_pixel(400, 31), 0u);
+    EXPECT_EQ(missile_flash_level, 260);
+    // The next box moves with the shake set by this call.
+    const int shake = screen_shake;
+    kit_clear_screen();
+    update_and_draw_missile();
+    EXPECT_EQ(kit_sim_pixel(shake + 32, shake + 32), 0xFFFFFFu) << shake;
+    EXPECT_EQ(kit_sim_pixel(shake + 800, 400), 0u) << shake;
+}
+
 }  // namespace

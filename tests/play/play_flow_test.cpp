@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "stand_in_pictures.h"
 #include "test_support.h"
 
 namespace {
@@ -17,6 +18,9 @@ using vrexion_test::make_game_dir;
 using vrexion_test::read_text;
 using vrexion_test::run_script;
 using vrexion_test::write_bytes;
+using play_test::read_shot;
+using play_test::Rgb;
+using play_test::write_tile_strip;
 
 // A stage file: `cells` as (column, row, value), the rest empty.
 struct Cell { int column, row, value; };
@@ -186,6 +190,135 @@ TEST_F(PlayFlow, ClearBannerWaitsForTheClearSoundBeforeFading) {
     EXPECT_GT(d["fade_level"].get<int>(), 200);
 }
 
+TEST_F(PlayFlow, SidePanelReadOutsAndStageNumber) {
+    // Stand-in digit strips whose tile d has its own colour.
+    auto large = [](int d) { return Rgb{uint8_t(20 + 20 * d), 90, 200}; };
+    auto small = [](int d) { return Rgb{uint8_t(20 + 20 * d), 200, 90}; };
+    std::filesystem::create_directories(dir + "/image/image");
+    ASSERT_TRUE(write_tile_strip(dir + "/image/image/suuzi.png", 10, 1, 60, 130, large));
+    ASSERT_TRUE(write_tile_strip(dir + "/image/image/suuzi2.png", 10, 1, 60, 80, small));
+    write_bytes(dir + "/System/Data_06.vrex", stage_file({{7, 7, 1}}, 29712, 45, 1));
+    const std::string records =
+        "set save.ball_stock 11\nset save.overall_best_score 87654321\n"
+        "set save.stage_best_scores[5] 12345678\nset save.stage_fewest_shots[5] 42\n"
+        "set save.random_run_best_score 555\nset save.random_run_fewest_shots 7\n";
+    struct Case {
+        const char* what;
+        std::string start;
+        std::vector<std::string> rows;  // y 260, 340, 420, 500, 580, 660
+        std::vector<int> number_x;      // left edges of the stage number digits
+        std::string number;
+    };
+    const Case cases[] = {
+        // Two balls fired the frame before (the panel is drawn before the
+        // firing): the stock 11 went down to 9 and shows one less.
+        {"built-in stage 6", "set stage_index 5\nset stage_step 0\nset saved_stock 11\nmode 3\n",
+         {"00000008", "00000000", "12345678", "87654321", "002", "00042"}, {852, 912}, "06"},
+        {"fourth random-run stage", "set stage_index 105\nset stage_step -2\nset saved_stock 11\nmode 3\n",
+         {"00000013", "00000000", "00000555", "87654321", "002", "00007"}, {810, 860, 910, 960}, "0004"},
+    };
+    const int row_y[6] = {260, 340, 420, 500, 580, 660};
+    const int digit_x[8] = {814, 842, 870, 898, 926, 954, 982, 1010};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto result = run_script(dir, records + c.start + "set fade_level 255\nmouse 400 500\nrun 3\n"
+                                                          "down X\ndown Z\nrun 2\nshot " + dir + "/panel.png\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        auto shot = read_shot(dir + "/panel.png");
+        ASSERT_FALSE(shot.rgb.empty());
+        auto digit_seen = [&](Rgb colour, auto tile_colour) {
+            for (int d = 0; d < 10; ++d)
+                if (tile_colour(d) == colour) return char('0' + d);
+            return '?';
+        };
+        for (int row = 0; row < 6; ++row) {
+            std::string seen;
+            for (size_t i = 0; i < c.rows[size_t(row)].size(); ++i)
+                seen += digit_seen(shot.at(digit_x[i], row_y[row]), large);
+            EXPECT_EQ(seen, c.rows[size_t(row)]) << "row at y " << row_y[row];
+        }
+        std::string number;
+        for (int x : c.number_x) number += digit_seen(shot.at(x + 25, 140), small);
+        EXPECT_EQ(number, c.number);
+    }
+}
+
+TEST_F(PlayFlow, StageMusicByGroupAndTheMusicAfterwards) {
+    std::filesystem::create_directories(dir + "/image/Sound");
+    for (const char* name : {"Sound03", "Sound07", "Sound14", "Sound15"})
+        write_bytes(dir + "/image/Sound/" + name + ".mp3", silent_wav(500));
+    write_bytes(dir + "/System/Data_26.vrex", stage_file({{7, 7, 1}}, 29712, 45, 5));
+    write_bytes(dir + "/System/Data_100.vrex", stage_file({{7, 7, 1}}, 29712, 45, 5));
+    const std::string stage_26 = "set stage_index 25\nset stage_step 0\nset saved_stock 11\nmode 3\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        json music;
+    };
+    const Case cases[] = {
+        {"none during the fade-in", stage_26 + "set fade_level 0\nrun 20\n", nullptr},
+        {"group 2 once faded in", stage_26 + "set fade_level 0\nrun 53\n", "image\\Sound\\Sound07.mp3"},
+        {"group 9", "set stage_index 99\nset stage_step 0\nmode 3\nrun 3\n", "image\\Sound\\Sound14.mp3"},
+        {"random run", "set stage_index 102\nset stage_step -2\nmode 3\nrun 3\n", "image\\Sound\\Sound15.mp3"},
+        {"stage select's after quitting", stage_26 + "run 3\ntap SPACE\ntap RETURN\nuntil-mode 2 100\n",
+         "image\\Sound\\Sound03.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json d = dump_after(dir, "set fade_level 255\n" + c.script);
+        EXPECT_EQ(d["music"], c.music);
+    }
+}
+
+TEST_F(PlayFlow, ClearRecordsAndHandOverBySource) {
+    // One soft block that the first ball, fired up-right from x 400, breaks
+    // with its 35th step for 5 points; one unbreakable block keeps nothing.
+    const auto one_block = [](int32_t kind) { return stage_file({{12, 20, 21}, {0, 0, 11}}, kind, 45, 5); };
+    write_bytes(dir + "/System/Data_100.vrex", one_block(29712));
+    write_bytes(dir + "/mine.vrex", one_block(0));
+    struct Case {
+        const char* what;
+        std::string start;
+        int mode;
+        const char* best_field;
+        const char* fewest_field;
+        int overall_best, stock;
+    };
+    const Case cases[] = {
+        // The last built-in stage starts the ending roll and unlocks nothing.
+        {"stage 100", "set stage_index 99\nset stage_step 0\nset saved_stock 11\nmode 3\n", 4,
+         "stage_best_scores", "stage_fewest_shots", 5, 11},
+        // A user stage never spends stock, so nothing goes back to it.
+        {"user stage", "set stage_step -1\nmode 3\ndialog " + dir + "/mine.vrex\n", 1, "user_stage_best_score",
+         "user_stage_fewest_shots", 0, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json d = dump_after(dir, "set save.ball_stock 11\nset menu_state 3\nset fade_level 255\nmouse 400 500\n" +
+                                     c.start + "run 3\ntap X\nuntil-mode " + std::to_string(c.mode) + " 300\n");
+        ASSERT_EQ(d["game_mode"], c.mode);
+        const json& save = d["save"];
+        json best = save[c.best_field], fewest = save[c.fewest_field];
+        if (best.is_array()) {
+            best = best[99];
+            fewest = fewest[99];
+        }
+        EXPECT_EQ(best, 5);
+        EXPECT_EQ(fewest, 1);
+        EXPECT_EQ(save["overall_best_score"], c.overall_best);
+        EXPECT_EQ(save["ball_stock"], c.stock);
+        int unlocked = 0;
+        for (const json& flag : save["stage_unlock_flags"]) unlocked += flag.get<int>();
+        EXPECT_EQ(unlocked, 1) << "only the first stage, unlocked by the new save record";
+        if (c.mode == 4) {
+            EXPECT_EQ(d["modes"]["ending_state"], 1);
+        } else {
+            EXPECT_EQ(d["menu_state"], 0);
+            EXPECT_EQ(save["stage_best_scores"][99], 0);
+        }
+    }
+}
+
 TEST_F(PlayFlow, StageThatClearsDuringTheFadeInStillEnds) {
     // The clear banner waits for the fade-in before it fades out; the two
     // never hold the fade level between them.
@@ -198,6 +331,40 @@ TEST_F(PlayFlow, StageThatClearsDuringTheFadeInStillEnds) {
     EXPECT_GT(d["fade_level"].get<int>(), 100);
     d = dump_after(dir, std::string(kStart) + "set fade_level 0\nuntil-mode 2 200\n");
     EXPECT_EQ(d["save"]["stage_unlock_flags"][1], 1);
+}
+
+TEST_F(PlayFlow, EachBallIsDrawnWithThePowerModeOfItsTurn) {
+    // Ball 0 breaks a piercing block with the last step of a frame; ball 1,
+    // drawn after it in the same pass, already shows the piercing tile.
+    const Rgb normal{200, 40, 40}, piercing{40, 200, 40};
+    std::filesystem::create_directories(dir + "/image/image");
+    ASSERT_TRUE(write_tile_strip(dir + "/image/image/ball.png", 1, 2, 13, 13,
+                                 [&](int tile) { return tile == 0 ? normal : piercing; }));
+    write_bytes(dir + "/System/Data_01.vrex", stage_file({{12, 20, 50}, {23, 0, 1}}, 29712, 45, 1));
+    // A dump after every frame finds the frame that switched the power mode
+    // on; a second run takes the shot of that frame.
+    const std::string fire_two = std::string(kStart) +
+                                 "set fade_level 255\nmouse 400 500\nrun 3\ntap X\nmouse 200 500\nrun 4\ntap X\n";
+    const int frames = 60;
+    std::string script = fire_two;
+    for (int f = 1; f <= frames; ++f) script += "run 1\ndump " + dir + "/d" + std::to_string(f) + ".json\n";
+    auto result = run_script(dir, script);
+    ASSERT_EQ(result.status, 0) << result.output;
+    int frame = 1;
+    for (; frame <= frames; ++frame)
+        if (json::parse(read_text(dir + "/d" + std::to_string(frame) + ".json"))["play"]["power_mode"] == 1) break;
+    ASSERT_LE(frame, frames) << "ball 0 never reached the piercing block";
+    json d = dump_after(dir, fire_two + "run " + std::to_string(frame) + "\nshot " + dir + "/shot.png\n");
+    ASSERT_EQ(d["balls"].size(), 2u);
+    ASSERT_EQ(d["balls"][1]["direction"], 0) << "ball 1 still flies up-right, clear of everything";
+    auto shot = read_shot(dir + "/shot.png");
+    ASSERT_FALSE(shot.rgb.empty());
+    // Drawn where they stood before this frame's one step.
+    auto drawn_at = [&](const json& ball) {
+        return shot.at(int(ball["x"].get<float>()) - 1, int(ball["y"].get<float>()) + 1);
+    };
+    EXPECT_EQ(drawn_at(d["balls"][0]), normal) << "drawn before its own step broke the block";
+    EXPECT_EQ(drawn_at(d["balls"][1]), piercing);
 }
 
 TEST_F(PlayFlow, DamagedStagesNeverStallOrEscapeTheirTables) {

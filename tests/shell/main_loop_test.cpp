@@ -1,9 +1,12 @@
 // The main loop through the headless script runner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "shell/main_loop.h"
 #include "test_support.h"
 
 using namespace vrexion_test;
@@ -15,6 +18,13 @@ json run_and_dump(const std::string& dir, const std::string& script) {
     ScriptResult result = run_script(dir, script + "\ndump " + dir + "/state.json\n");
     EXPECT_EQ(result.status, 0) << result.output;
     return json::parse(read_text(dir + "/state.json"));
+}
+
+// Red, green, blue of pixel (x, y) in a 1024 x 768 24-bit BMP (rows stored
+// bottom-up).
+std::array<int, 3> bmp_pixel(const std::vector<unsigned char>& bmp, int x, int y) {
+    size_t at = 54 + size_t(767 - y) * 1024 * 3 + size_t(x) * 3;
+    return {bmp[at + 2], bmp[at + 1], bmp[at]};
 }
 
 std::vector<unsigned char> save_bytes_with(size_t offset, int32_t value) {
@@ -103,6 +113,34 @@ TEST(MainLoop, ErrorScreens) {
     EXPECT_EQ(run_and_dump(dir, "mode -100\nrun 2\ntap X")["game_mode"], -100);
 }
 
+TEST(MainLoop, EditorErrorScreenDrawsTheEditorInTheHandOverPass) {
+    // As after a failed dialog: the editor was fully faded in when it left.
+    std::string dir = make_game_dir(true);
+    ScriptResult result = run_script(dir, "set fade_level 255\nmode -100\nrun 2\nshot " + dir +
+                                              "/error.bmp\ntap Z\nshot " + dir + "/editor.bmp\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::vector<unsigned char> error = read_bytes(dir + "/error.bmp"), editor = read_bytes(dir + "/editor.bmp");
+    ASSERT_EQ(error.size(), 54u + 1024u * 768u * 3u);
+    ASSERT_EQ(editor.size(), error.size());
+    EXPECT_NE(editor, error) << "the editor must draw over the error picture in the pass of the key";
+}
+
+TEST(MainLoop, ReadOutIsDrawnUnderTheBrightnessTheScreenLeft) {
+    // The main menu's fade-in leaves a low draw brightness; a pass with no
+    // screen keeps it, and the red read-out is drawn dimmed by it.
+    std::string dir = make_game_dir(false);
+    json state = run_and_dump(dir, "set menu_state 0\nset menu_fade_level 0\nmode 1\nrun 1\nmode 99\nrun 1\nshot " +
+                                       dir + "/dim.bmp");
+    int brightness = state["draw_brightness"][0];
+    ASSERT_LT(brightness, 255);
+    std::vector<unsigned char> bmp = read_bytes(dir + "/dim.bmp");
+    ASSERT_EQ(bmp.size(), 54u + 1024u * 768u * 3u);
+    int brightest_red = 0;
+    for (int y = 748; y < 768; ++y)
+        for (int x = 954; x < 1024; ++x) brightest_red = std::max(brightest_red, bmp_pixel(bmp, x, y)[0]);
+    EXPECT_EQ(brightest_red, brightness);
+}
+
 TEST(MainLoop, F5WritesA24BitScreenshotThroughTheSaveDialog) {
     std::string dir = make_game_dir(false);
     ScriptResult result = run_script(dir, "run 2\ndialog " + dir + "/shot\ntap F5\nrun 1\ntap F5\nrun 1\n");
@@ -120,6 +158,18 @@ TEST(MainLoop, F5WritesA24BitScreenshotThroughTheSaveDialog) {
     EXPECT_EQ(width, 1024);
     EXPECT_EQ(std::abs(height), 768);
     EXPECT_EQ(bits, 24);
+
+    // The shot holds what the screen drew, taken before the corner overlay
+    // and the frame-rate read-out: with no screen it is all black, while
+    // the presented frame shows the read-out.
+    ScriptResult bare = run_script(dir, "mode 99\nrun 1\ndialog " + dir + "/bare.bmp\ntap F5\nshot " + dir + "/frame.bmp\n");
+    ASSERT_EQ(bare.status, 0) << bare.output;
+    std::vector<unsigned char> bare_bmp = read_bytes(dir + "/bare.bmp");
+    ASSERT_EQ(bare_bmp.size(), 54u + 1024u * 768u * 3u);
+    EXPECT_TRUE(std::all_of(bare_bmp.begin() + 54, bare_bmp.end(), [](unsigned char b) { return b == 0; }));
+    std::vector<unsigned char> frame = read_bytes(dir + "/frame.bmp");
+    ASSERT_EQ(frame.size(), bare_bmp.size());
+    EXPECT_FALSE(std::all_of(frame.begin() + 54, frame.end(), [](unsigned char b) { return b == 0; }));
 }
 
 TEST(MainLoop, ScriptErrorsAndUntilModeStatus) {
@@ -131,4 +181,17 @@ TEST(MainLoop, ScriptErrorsAndUntilModeStatus) {
     EXPECT_EQ(run_script(dir, "until-mode 5 10\n").status, 3);
     EXPECT_EQ(run_script(dir, "mode 7\nuntil-mode 7 1\n").status, 0);
     EXPECT_EQ(run_script(dir, "close\nrun 5\n").status, 0);
+}
+
+// The kit's clock counts 31 bits of milliseconds and wraps after about 24.8
+// days; pacing and the read-out's once-a-second sample measure across it.
+TEST(MainLoop, PassTimesAreMeasuredAcrossTheClockWrap) {
+    struct Case { int start, now, expected; };
+    const Case cases[] = {
+        {1000, 1025, 25},
+        {0x7FFFFFF0, 0x7FFFFFFF, 15},
+        {0x7FFFFFF0, 9, 25},             // 16 ms before the wrap, 9 after
+        {0x7FFFFC18 + 500, 500, 1000},   // a sample interval spanning the wrap
+    };
+    for (const Case& c : cases) EXPECT_EQ(ms_since(c.start, c.now), c.expected) << c.start << " -> " << c.now;
 }
