@@ -92,10 +92,15 @@ int lookup_archive(const FullPath& path, size_t& inner_start) {
     return -1;
 }
 
+constexpr uint32_t kMaxDecodedEntryBytes = uint32_t(256) << 20;
+
 bool open_archive_entry(Stream& s, int slot, const std::string& inner_path) {
     Archive& a = archives[slot];
     if (!find_entry(a, inner_path, s.entry)) return false;
     if (s.entry.compressed_size != kNotCompressed) {
+        // Packed entries are decoded whole at open. A small hostile block may
+        // claim gigabytes; nothing the game reads is near this size.
+        if (s.entry.size > kMaxDecodedEntryBytes) return false;
         std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[s.entry.compressed_size]);
         std::unique_ptr<uint8_t[]> decoded(new (std::nothrow) uint8_t[s.entry.size ? s.entry.size : 1]);
         if (!packed || !decoded) return false;

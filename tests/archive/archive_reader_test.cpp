@@ -642,4 +642,35 @@ TEST_F(ArchiveTest, DamagedArchivesFailCleanly) {
     EXPECT_EQ(read_through_layer("image\\image\\BACK01.jpg"), "loose back");
 }
 
+// A small archive can name a packed entry that decodes to far more than any
+// asset the game reads (a block may end early, the rest being zeros): such
+// an entry is refused at open instead of allocating and filling it.
+TEST_F(ArchiveTest, PackedEntryDecodingPast256MiBIsRefused) {
+    const std::string stored = random_text(300, 3);
+    const std::string packable = repeated("packable block ", 40);
+    PlainArchive a;
+    std::string error;
+    ArchiveBuildOptions options;
+    options.scramble = false;
+    ASSERT_TRUE(archive_build({{"image/BACK01.jpg", Bytes(stored.begin(), stored.end())},
+                               {"image/Block.png", Bytes(packable.begin(), packable.end())}},
+                              options, a.bytes, error));
+    a.header = archive_parse_header(a.bytes.data());
+    ASSERT_NE(load_u32(a.entry(2) + kEntryCompressedSize), kNotCompressed);
+    // Slack after the block makes its compressed size large enough for the
+    // decoded size to pass the format's own expansion limit.
+    a.bytes.resize(a.bytes.size() + 200000, 0);
+    const uint32_t block_at = uint32_t(a.packed_block() - a.bytes.data());
+    store_u32(a.entry(2) + kEntryCompressedSize, uint32_t(a.bytes.size()) - block_at);
+    const uint32_t size = (uint32_t(256) << 20) + 1;
+    store_u32(a.entry(2) + kEntrySize, size);
+    store_u32(a.packed_block(), size);
+    uint8_t key[kArchiveKeySize];
+    archive_default_key(key);
+    archive_scramble(a.bytes.data(), a.bytes.size(), 0, key);
+    vrexion_test::write_bytes(at("image.pack"), a.bytes);
+    EXPECT_EQ(read_through_layer("image\\image\\Block.png"), std::nullopt);
+    EXPECT_EQ(read_through_layer("image\\image\\BACK01.jpg"), stored);
+}
+
 }  // namespace
