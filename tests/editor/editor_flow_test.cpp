@@ -2,7 +2,6 @@
 // drawing, colours, bar and speed, picture import, saving, opening, the
 // error screens, and playing the saved file from the main menu.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstring>
@@ -15,24 +14,6 @@
 using namespace vrexion_test;
 
 namespace {
-
-// A width x height RGBA picture; pixel (x, y) gets colour(x, y).
-template <typename Colour>
-bool write_png(const std::string& path, int width, int height, Colour colour) {
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
-            colour(x, y, p);
-        }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
-}
 
 int32_t le32(const std::vector<unsigned char>& bytes, size_t offset) {
     return int32_t(uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
@@ -121,10 +102,10 @@ TEST(EditorFlow, DrawSaveAndPlayTheStageFromTheMainMenu) {
 
 TEST(EditorFlow, PictureImportAndItsErrors) {
     std::string dir = make_game_dir();
-    ASSERT_TRUE(write_png(dir + "/good.png", 24, 21, [](int x, int y, uint8_t* p) {
+    ASSERT_TRUE(write_rgba_png(dir + "/good.png", 24, 21, [](int x, int y, uint8_t* p) {
         p[0] = uint8_t(x * 10), p[1] = uint8_t(y * 12), p[2] = uint8_t(x + y), p[3] = x == 1 ? 0 : 255;
     }));
-    ASSERT_TRUE(write_png(dir + "/turned.png", 21, 24, [](int, int, uint8_t* p) { p[0] = p[1] = p[2] = p[3] = 255; }));
+    ASSERT_TRUE(write_rgba_png(dir + "/turned.png", 21, 24, [](int, int, uint8_t* p) { p[0] = p[1] = p[2] = p[3] = 255; }));
     std::string script = kEnterEditor;
     script += click(42, 42);  // one block, so the grid is not empty
     script += "dialog " + dir + "/turned.png\n" + click(400, 10);

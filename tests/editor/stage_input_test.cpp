@@ -2,7 +2,6 @@
 // files, and names picked without their extension.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -81,14 +80,8 @@ TEST_F(StageInputTest, OpenDialogsTakeAChosenFileThatHasNoExtension) {
     vrexion_test::write_bytes(dir + "/plain", plain);
     vrexion_test::write_bytes(dir + "/both", both);
     vrexion_test::write_bytes(dir + "/both.vrex", both_vrex);
-    std::vector<unsigned char> pixels(24 * 21 * 4, 200);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 24;
-    image.height = 21;
-    image.format = PNG_FORMAT_RGBA;
-    ASSERT_NE(png_image_write_to_file(&image, (dir + "/picture").c_str(), 0, pixels.data(), 0, nullptr), 0);
+    ASSERT_TRUE(vrexion_test::write_rgba_png(dir + "/picture", 24, 21,
+                                             [](int, int, uint8_t* p) { p[0] = p[1] = p[2] = p[3] = 200; }));
 
     struct Case {
         const char* chosen;

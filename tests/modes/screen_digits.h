@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace modes_test {
 
 inline uint8_t digit_red(int d) { return uint8_t(20 + 20 * d); }
@@ -16,24 +18,12 @@ inline uint8_t digit_red(int d) { return uint8_t(20 + 20 * d); }
 // image/image/suuzi2.png: 10 tiles of 60 x 80, tile d filled with
 // (20 + 20 d, 200, 90).
 inline bool write_digit_strip(const std::string& path) {
-    const int width = 600;
-    const int height = 80;
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
-            p[0] = digit_red(x / 60);
-            p[1] = 200;
-            p[2] = 90;
-            p[3] = 255;
-        }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+    return vrexion_test::write_rgba_png(path, 600, 80, [](int x, int, uint8_t* p) {
+        p[0] = digit_red(x / 60);
+        p[1] = 200;
+        p[2] = 90;
+        p[3] = 255;
+    });
 }
 
 // The digits shown in a 1024 x 768 screenshot by four small-digit tiles

@@ -1,7 +1,6 @@
 // Stage files (whole-record read and write, built-in names, kind checks)
 // and the stage-file dialogs with the picture import.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,27 +45,6 @@ void fill_pattern(int32_t base) {
     stage_record.stage_kind = 0;
     stage_record.bar_half_width = 45;
     stage_record.ball_speed = 5;
-}
-
-// An RGBA PNG; `pixel` gives red, green, blue, alpha of (x, y).
-template <typename Pixel>
-void write_png(const std::string& path, int width, int height, Pixel pixel) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<unsigned char> row(size_t(width) * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) pixel(x, y, &row[size_t(x) * 4]);
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
 }
 
 class StageFiles : public ::testing::Test {
@@ -227,12 +205,12 @@ TEST_F(StageFiles, SaveDialogWritesTheRecordAndAddsTheExtension) {
 }
 
 TEST_F(StageFiles, PictureImportTurnsEveryPixelIntoAColourBlock) {
-    write_png(dir + "/ok.png", 24, 21, [](int x, int y, unsigned char* p) {
+    ASSERT_TRUE(vrexion_test::write_rgba_png(dir + "/ok.png", 24, 21, [](int x, int y, unsigned char* p) {
         p[0] = (x == 0 && y == 0) ? 255 : uint8_t(x * 10);
         p[1] = (x == 0 && y == 0) ? 0 : uint8_t(y * 10);
         p[2] = (x == 23 && y == 20) ? 255 : 0;
         p[3] = (x + y) % 2 ? 0 : 255;  // transparent pixels become blocks too
-    });
+    }));
     fill_pattern(1);
     stage_record.bar_half_width = 99;
     kit_sim_queue_dialog(dir + "/ok.png");
@@ -249,8 +227,9 @@ TEST_F(StageFiles, PictureImportTurnsEveryPixelIntoAColourBlock) {
 }
 
 TEST_F(StageFiles, PictureImportRefusesOtherSizesAndNonPictures) {
-    write_png(dir + "/turned.png", 21, 24, [](int, int, unsigned char* p) { p[0] = p[1] = p[2] = p[3] = 255; });
-    write_png(dir + "/double.png", 48, 42, [](int, int, unsigned char* p) { p[0] = p[1] = p[2] = p[3] = 255; });
+    auto white = [](int, int, unsigned char* p) { p[0] = p[1] = p[2] = p[3] = 255; };
+    ASSERT_TRUE(vrexion_test::write_rgba_png(dir + "/turned.png", 21, 24, white));
+    ASSERT_TRUE(vrexion_test::write_rgba_png(dir + "/double.png", 48, 42, white));
     write_bytes(dir + "/junk.png", std::vector<unsigned char>(100, 0x42));
     for (const char* name : {"turned.png", "double.png", "junk.png", "missing.png"}) {
         fill_pattern(3);

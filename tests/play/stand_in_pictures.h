@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace play_test {
 
 struct Rgb {
@@ -24,25 +26,13 @@ struct Rgb {
 // row; tile t is filled with colour_of(t), fully opaque.
 template <typename ColourOf>
 bool write_tile_strip(const std::string& path, int columns, int rows, int width, int height, ColourOf colour_of) {
-    const int total_width = columns * width;
-    const int total_height = rows * height;
-    std::vector<uint8_t> pixels(size_t(total_width) * total_height * 4);
-    for (int y = 0; y < total_height; ++y)
-        for (int x = 0; x < total_width; ++x) {
-            const Rgb c = colour_of((y / height) * columns + x / width);
-            uint8_t* p = &pixels[(size_t(y) * total_width + x) * 4];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = 255;
-        }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = uint32_t(total_width);
-    image.height = uint32_t(total_height);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+    return vrexion_test::write_rgba_png(path, columns * width, rows * height, [&](int x, int y, uint8_t* p) {
+        const Rgb c = colour_of((y / height) * columns + x / width);
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        p[3] = 255;
+    });
 }
 
 // The pixels of a screenshot, row by row; empty when it cannot be read.

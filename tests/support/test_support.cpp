@@ -1,9 +1,11 @@
 #include "test_support.h"
 
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,5 +75,19 @@ void write_bytes(const std::string& path, const std::vector<unsigned char>& byte
 }
 
 bool file_exists(const std::string& path) { return fs::exists(path); }
+
+bool write_rgba_png(const std::string& path, int width, int height,
+                    const std::function<void(int x, int y, uint8_t* rgba)>& colour) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) colour(x, y, &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4]);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
 
 }  // namespace vrexion_test

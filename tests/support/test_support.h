@@ -2,6 +2,8 @@
 // script runner, and reading its dumps.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,11 @@ std::string read_text(const std::string& path);
 std::vector<unsigned char> read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::vector<unsigned char>& bytes);
 bool file_exists(const std::string& path);
+
+// Writes a width x height RGBA PNG; `colour(x, y, rgba)` fills each pixel's
+// four bytes. Returns false when the file cannot be written.
+bool write_rgba_png(const std::string& path, int width, int height,
+                    const std::function<void(int x, int y, uint8_t* rgba)>& colour);
 
 // Path of a build executable, e.g. bin_path("vrexion-pack").
 std::string bin_path(const std::string& name);
