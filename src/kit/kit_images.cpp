@@ -141,7 +141,9 @@ inline uint32_t brighten(uint32_t p) {
 }
 
 // Writes source pixel `p` at `dst` under the drawing state: with
-// `transparent`, black is skipped and the pixel's alpha applies.
+// `transparent`, black is skipped and the pixel's alpha applies. At full
+// brightness (`kPlain`) the colour is taken as it is, without the tables.
+template <bool kPlain>
 inline void put_pixel(uint32_t* dst, uint32_t p, bool transparent, int opacity) {
     int alpha = opacity;
     if (transparent) {
@@ -150,8 +152,12 @@ inline void put_pixel(uint32_t* dst, uint32_t p, bool transparent, int opacity) 
         if (a != 255) alpha = int((a * uint32_t(opacity) + 127) / 255);
     }
     if (alpha == 0) return;
-    uint32_t colour = brighten(p);
+    uint32_t colour = kPlain ? (p & 0xFFFFFFu) : brighten(p);
     *dst = alpha >= 255 ? (colour | 0xFF000000u) : blend_pixel(*dst, colour, alpha);
+}
+
+inline void put_pixel(uint32_t* dst, uint32_t p, bool transparent, int opacity) {
+    put_pixel<false>(dst, p, transparent, opacity);
 }
 
 void blit(const ImageRef& image, int x, int y, bool transparent) {
@@ -167,7 +173,8 @@ void blit(const ImageRef& image, int x, int y, bool transparent) {
     int y2 = int(std::min<int64_t>(int64_t(y) + image.height, draw_state.clip_y2));
     if (x1 >= x2 || y1 >= y2) return;
     const int stride = picture.pixels.width;
-    const bool plain = opacity == 255 && bright_is_plain();
+    const bool bright_plain = bright_is_plain();
+    const bool plain = opacity == 255 && bright_plain;
     const bool straight_copy = plain && !transparent;
     // Opaque picture drawn with the flag: only black is skipped.
     const bool skip_black_copy = plain && transparent && !picture.has_alpha;
@@ -181,8 +188,10 @@ void blit(const ImageRef& image, int x, int y, bool transparent) {
         } else if (skip_black_copy) {
             for (int i = 0; i < count; ++i)
                 if (src[i] & 0xFFFFFFu) dst[i] = src[i];
+        } else if (bright_plain) {
+            for (int i = 0; i < count; ++i) put_pixel<true>(dst + i, src[i], transparent, opacity);
         } else {
-            for (int i = 0; i < count; ++i) put_pixel(dst + i, src[i], transparent, opacity);
+            for (int i = 0; i < count; ++i) put_pixel<false>(dst + i, src[i], transparent, opacity);
         }
     }
 }

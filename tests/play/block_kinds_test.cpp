@@ -276,8 +276,12 @@ TEST_F(BlockKinds, RecalledBallRunningIntoAnEaterIsNotCountedOutTwice) {
 TEST_F(BlockKinds, ColourBlockAndItsPiecesShowTheTableColourCappedAt255) {
     // Drawn into the headless kit's back buffer; no pictures are loaded,
     // so only the colour box shows.
-    static const bool started = [] { return kit_startup() == 0; }();
-    ASSERT_TRUE(started);
+    // Shut down again at the end, so later tests in this process start the
+    // kit afresh instead of inheriting its drawing state.
+    ASSERT_EQ(kit_startup(), 0);
+    struct KitStop {
+        ~KitStop() { kit_shutdown(); }
+    } kit_stop;
     kit_set_draw_target(-2);
     struct Case { uint32_t red, green, blue; uint32_t shown; };
     const Case cases[] = {
