@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ int archive_eof(int handle);
 // Size of the stream's file in bytes, or -1.
 int64_t archive_size(int handle);
 void archive_close(int handle);
+
+// Opens a disk file for reading in `mode` ("rb", "r", ...) only when it is a
+// regular file: a folder, pipe or device gives null with errno EISDIR
+// (opened without blocking, so a pipe never waits for a writer). Its size
+// goes to `size` when given.
+FILE* archive_open_regular_file(const char* path, const char* mode, uint64_t* size = nullptr);
 
 // Closes every stream and every archive and forgets the last archive used
 // (kit shut-down; tests use it to start from a clean state).

@@ -1,10 +1,7 @@
 // The archive registry: opening and checking archive files, finding entries
 // by their inner path, reading scrambled bytes.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unordered_set>
 
@@ -171,28 +168,12 @@ bool walk_archive_entries(const Archive& a, std::vector<EntryVisit>* out) {
 
 bool load_archive(const std::string& path, Archive& a, std::string* error) {
     a = Archive();
-    // Opened without blocking so that a pipe named like an archive is
-    // refused by the regular-file check instead of waiting for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        set_error(error, "cannot open the file");
-        return false;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        set_error(error, "not a regular file");
-        return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    a.file = ::fdopen(fd, "rb");
+    // A pipe named like an archive is passed over without waiting.
+    a.file = archive_open_regular_file(path.c_str(), "rb", &a.file_size);
     if (!a.file) {
-        ::close(fd);
-        set_error(error, "cannot open the file");
+        set_error(error, errno == EISDIR ? "not a regular file" : "cannot open the file");
         return false;
     }
-    a.file_size = uint64_t(info.st_size);
 
     uint8_t key[kArchiveKeySize];
     archive_default_key(key);

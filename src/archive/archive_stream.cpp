@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -120,22 +121,8 @@ bool open_archive_entry(Stream& s, int slot, const std::string& inner_path) {
 }
 
 bool open_disk(Stream& s, const std::string& path) {
-    // Opened without blocking so that a pipe is refused by the check below
-    // instead of waiting for a writer for ever.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        ::close(fd);
-        return false;
-    }
+    FILE* file = archive_open_regular_file(path.c_str(), "rb");
+    if (!file) return false;
     s.kind = StreamKind::disk;
     s.disk = file;
     return true;
@@ -147,6 +134,26 @@ int64_t disk_size(FILE* file) {
 }
 
 }  // namespace
+
+FILE* archive_open_regular_file(const char* path, const char* mode, uint64_t* size) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* file = ::fdopen(fd, mode);
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (size) *size = uint64_t(info.st_size);
+    return file;
+}
 
 void archive_set_extension(const char* text) {
     const size_t length = text ? std::char_traits<char>::length(text) : 0;

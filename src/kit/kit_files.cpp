@@ -81,21 +81,8 @@ FILE* kit_fopen(const char* path, const char* mode) {
     if (mode[0] != 'r' || std::strchr(mode, '+')) return std::fopen(native.c_str(), mode);
     // Data files are read from regular files only. A folder opens for
     // reading here and then reads nothing, and a pipe or device could block
-    // for ever: both count as files that cannot be opened. Opening without
-    // blocking lets the check happen before anything is read.
-    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return nullptr;
-    }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE* file = ::fdopen(fd, mode);
-    if (!file) ::close(fd);
-    return file;
+    // for ever: both count as files that cannot be opened.
+    return archive_open_regular_file(native.c_str(), mode);
 }
 
 bool kit_write_file_atomic(const char* path, const void* data, size_t size) {
