@@ -156,10 +156,6 @@ inline void put_pixel(uint32_t* dst, uint32_t p, bool transparent, int opacity) 
     *dst = alpha >= 255 ? (colour | 0xFF000000u) : blend_pixel(*dst, colour, alpha);
 }
 
-inline void put_pixel(uint32_t* dst, uint32_t p, bool transparent, int opacity) {
-    put_pixel<false>(dst, p, transparent, opacity);
-}
-
 void blit(const ImageRef& image, int x, int y, bool transparent) {
     if (!back_pixels || clip_empty()) return;
     const int opacity = current_opacity();
@@ -243,7 +239,7 @@ void blit_rotated(const ImageRef& image, double cx, double cy, double scale, dou
             if (u < 0 || v < 0 || u >= image.width || v >= image.height) continue;
             int sx = int(u), sy = int(v);
             if (mirror) sx = image.width - 1 - sx;
-            put_pixel(row + px, base[size_t(sy) * stride + sx], transparent, opacity);
+            put_pixel<false>(row + px, base[size_t(sy) * stride + sx], transparent, opacity);
         }
     }
 }
