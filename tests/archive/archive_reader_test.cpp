@@ -556,6 +556,20 @@ struct PlainArchive {
     void store_header() { archive_store_header(header, bytes.data()); }
 };
 
+// An unscrambled archive of a stored entry (image/BACK01.jpg, entry 1)
+// and a packed one (image/Block.png, entry 2), ready to be damaged.
+PlainArchive plain_archive(const std::string& stored, const std::string& packable) {
+    PlainArchive a;
+    std::string error;
+    ArchiveBuildOptions options;
+    options.scramble = false;
+    EXPECT_TRUE(archive_build({{"image/BACK01.jpg", Bytes(stored.begin(), stored.end())},
+                               {"image/Block.png", Bytes(packable.begin(), packable.end())}},
+                              options, a.bytes, error)) << error;
+    a.header = archive_parse_header(a.bytes.data());
+    return a;
+}
+
 struct Damage {
     const char* name;
     std::function<void(PlainArchive&)> apply;
@@ -565,14 +579,8 @@ struct Damage {
 TEST_F(ArchiveTest, DamagedArchivesFailCleanly) {
     const std::string stored = random_text(300, 3);
     const std::string packable = repeated("packable block ", 40);
-    PlainArchive clean;
+    PlainArchive clean = plain_archive(stored, packable);
     std::string error;
-    ArchiveBuildOptions options;
-    options.scramble = false;
-    ASSERT_TRUE(archive_build({{"image/BACK01.jpg", Bytes(stored.begin(), stored.end())},
-                               {"image/Block.png", Bytes(packable.begin(), packable.end())}},
-                              options, clean.bytes, error));
-    clean.header = archive_parse_header(clean.bytes.data());
     ASSERT_NE(load_u32(clean.entry(2) + kEntryCompressedSize), kNotCompressed);
     const uint32_t file_size = uint32_t(clean.bytes.size());
 
@@ -648,14 +656,7 @@ TEST_F(ArchiveTest, DamagedArchivesFailCleanly) {
 TEST_F(ArchiveTest, PackedEntryDecodingPast256MiBIsRefused) {
     const std::string stored = random_text(300, 3);
     const std::string packable = repeated("packable block ", 40);
-    PlainArchive a;
-    std::string error;
-    ArchiveBuildOptions options;
-    options.scramble = false;
-    ASSERT_TRUE(archive_build({{"image/BACK01.jpg", Bytes(stored.begin(), stored.end())},
-                               {"image/Block.png", Bytes(packable.begin(), packable.end())}},
-                              options, a.bytes, error));
-    a.header = archive_parse_header(a.bytes.data());
+    PlainArchive a = plain_archive(stored, packable);
     ASSERT_NE(load_u32(a.entry(2) + kEntryCompressedSize), kNotCompressed);
     // Slack after the block makes its compressed size large enough for the
     // decoded size to pass the format's own expansion limit.
