@@ -2,13 +2,14 @@
 // 25 ms frame budget. Uses the generated pictures when the build has them.
 #include <benchmark/benchmark.h>
 
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/shared_state.h"
+#include "editor/editor_screen.h"
 #include "editor/editor_state.h"
-#include "editor/stage_record.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
-#include "shell/assets.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 namespace {
 

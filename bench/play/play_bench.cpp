@@ -9,7 +9,10 @@
 
 #include <cstring>
 
-#include "editor/stage_record.h"
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
 #include "play/ball_table.h"
@@ -17,12 +20,10 @@
 #include "play/blocks.h"
 #include "play/grid_tables.h"
 #include "play/play_run.h"
+#include "play/play_screen.h"
 #include "play/play_state.h"
 #include "reference_hit_test.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void build_field(Field field) {
 // Every frame starts from the same full field and ball spread.
 void restart_frame() {
     std::memcpy(stage_record.cell_grid, field_record.cell_grid, sizeof stage_record.cell_grid);
-    play_common_reset();
+    reset_play_for_stage_start();
     stage_step = 2;
     std::memcpy(ball_table, start_balls, sizeof ball_table);
     balls_in_play = kBallSlots;

@@ -23,6 +23,10 @@ void archive_set_extension(const char* extension);
 using CurrentDirFn = bool (*)(char* buffer, int size);
 void archive_set_current_dir_provider(CurrentDirFn provider);
 
+// `path` with every '\\' turned into '/': the game's paths on this system
+// (a null path gives an empty one).
+std::string native_separators(const char* path);
+
 // A non-zero stream handle, or 0 on failure.
 int archive_open(const char* path);
 // Reads up to size * count bytes from the current position; returns the

@@ -21,7 +21,6 @@ bool build_full_path(const char* path, FullPath& out);
 // A path of that form (or any prefix of it) as a disk path.
 std::string native_path(const std::string& full);
 // A path as given, with '\' made '/'.
-std::string native_separators(const char* path);
 
 // ---- archives -----------------------------------------------------------
 constexpr int kMaxArchives = 512;

@@ -63,7 +63,7 @@ std::string native_path(const std::string& full) {
 }
 
 std::string native_separators(const char* path) {
-    std::string result(path);
+    std::string result(path ? path : "");
     for (char& c : result)
         if (c == '\\') c = '/';
     return result;

@@ -2,10 +2,10 @@
 // colours, 42 custom colours kept in the save record, and red, green and
 // blue sliders. Whatever the sliders show is the editor's current colour,
 // and the selected custom colour follows the sliders.
+#include "core/assets.h"
+#include "core/save_record.h"
 #include "editor/editor_state.h"
 #include "kit/kit.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
 
 int32_t slider_values[3] = {0, 0, 0};
 int32_t slider_drag = 0;
@@ -32,7 +32,6 @@ constexpr int kKnobY[3] = {328, 360, 392};
 constexpr int kKnobLeft = 424;    // knob x is this plus the slider value
 constexpr int kKnobMiddle = 432;  // a dragged knob's middle follows the pointer
 
-int clamp_channel(int64_t value) { return value < 0 ? 0 : value > 255 ? 255 : int(value); }
 
 uint32_t rgb_of(int64_t red, int64_t green, int64_t blue) {
     return kit_rgb(clamp_channel(red), clamp_channel(green), clamp_channel(blue));

@@ -1,8 +1,10 @@
 // The editor screens' part of the script runner's state dump.
+#include <nlohmann/json.hpp>
+
+#include "core/save_record.h"
+#include "editor/editor_screen.h"
 #include "editor/editor_state.h"
-#include "editor/stage_record.h"
-#include "shell/save_record.h"
-#include "shell/state_dump.h"
+#include "stage/stage_record.h"
 
 void dump_editor(nlohmann::json& root) {
     nlohmann::json custom = nlohmann::json::array();

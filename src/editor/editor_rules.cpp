@@ -1,10 +1,10 @@
 // The editor's rules that do not draw: the click latch, which palette
 // entries can be chosen, what the mouse buttons do to a grid cell, and the
 // ranges of the bar half-width and ball speed.
+#include "core/assets.h"
 #include "editor/editor_state.h"
-#include "editor/stage_record.h"
 #include "kit/kit.h"
-#include "shell/assets.h"
+#include "stage/stage_record.h"
 
 int32_t editor_sub_state = EDITOR_FADING_IN;
 int32_t palette_page = 0;
@@ -49,7 +49,7 @@ void follow_click_latch(bool left_down) {
 }
 
 bool palette_index_choosable(int index) {
-    return index >= 0 && index < kSelectableBlocks && index != 63 && index != 64 && index != 65;
+    return index >= 0 && index < kSelectableBlocks && !block_has(index + 1, BLOCK_NOT_PLACEABLE);
 }
 
 void place_block(int cell) {

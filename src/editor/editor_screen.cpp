@@ -3,13 +3,14 @@
 // top, the palette of block types at the right, the tool, clear, save and
 // open buttons at the bottom right, and the bar half-width and ball speed
 // buttons at the left edge. The colour picker is drawn over it all.
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/shared_state.h"
+#include "editor/editor_screen.h"
 #include "editor/editor_state.h"
-#include "editor/stage_record.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
-#include "shell/assets.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ void draw_block_tile(int tile, int x, int y) {
     if (tile >= 0 && tile < 100) kit_draw_image(x, y, tile_block[tile], 1);
 }
 
-int clamp_channel(int64_t value) { return value < 0 ? 0 : value > 255 ? 255 : int(value); }
 
 uint32_t current_colour_rgb() {
     return kit_rgb(clamp_channel(current_colour[0]), clamp_channel(current_colour[1]),
@@ -170,7 +170,7 @@ void draw_cell(int column, int row) {
     int value = stage_record.cell_grid[cell];
     int x = 32 + 32 * column;
     int y = 32 + 32 * row;
-    if (value == 67) {
+    if (value == BLOCK_COLOUR) {
         const uint32_t* colour = stage_record.cell_colours[cell];
         kit_draw_box(x, y, x + 31, y + 31,
                      kit_rgb(clamp_channel(colour[0]), clamp_channel(colour[1]), clamp_channel(colour[2])), 1);
@@ -293,10 +293,8 @@ void stage_editor_screen() {
             fade_level -= kFadeStep;
         } else {
             fade_level = 0;
-            menu_fade_level = 0;
-            menu_state = 0;
             kit_stop_music();
-            game_mode = MODE_MAIN_MENU;
+            enter_screen(MODE_MAIN_MENU);
             editor_sub_state = EDITOR_FADING_IN;
         }
     }

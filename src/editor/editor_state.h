@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "stage/block_kinds.h"
+#include "stage/stage_record.h"
+
 // ---- editor screen ----------------------------------------------------------
 enum EditorSubState { EDITOR_FADING_IN = 0, EDITOR_EDITING = 1, EDITOR_FADING_OUT = 2 };
 enum EditorTool { TOOL_PEN = 0, TOOL_EMPTY_CELL_PEN = 1, TOOL_ERASER = 2 };
@@ -43,14 +46,15 @@ inline constexpr int kPaletteColumns = 7;
 inline constexpr int kPaletteRows = 9;
 inline constexpr int kPalettePageSize = kPaletteColumns * kPaletteRows;  // 63
 inline constexpr int kSelectableBlocks = 71;  // palette indexes 0..70
-inline constexpr int kMaxBarHalfWidth = 368;
-inline constexpr int kMaxBallSpeed = 25;
 inline constexpr int kCoolDownFrames = 10;
 inline constexpr int kPresetRows = 3;
 inline constexpr int kPresetColumns = 14;
 
 // The 42 fixed colours of the picker, [row][column][red, green, blue].
 extern const uint8_t preset_colours[kPresetRows][kPresetColumns][3];
+
+// A colour channel as drawn and picked: clamped to 0..255.
+inline int clamp_channel(int64_t value) { return value < 0 ? 0 : value > 255 ? 255 : int(value); }
 
 // ---- rules (editor_rules.cpp) -----------------------------------------------
 // Reads the left button from the kit: 1 when it is up while the latch is 1

@@ -3,10 +3,11 @@
 // the bottom hides them again.
 #include <cstdint>
 
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "kit/kit.h"
-#include "shell/assets.h"
-#include "shell/screens.h"
 
 int32_t logo_step = 0;
 int32_t logo_reveal_edge = 0;

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
-#include "shell/shell.h"
 
 // Fades count past the ends of 0..255 (a fade-in reaches 260, a fade-out
 // -5); the picture shows them clamped.

@@ -1,9 +1,11 @@
 // The front-end screens' part of the script runner's state dump.
+#include <nlohmann/json.hpp>
+
+#include "core/assets.h"
+#include "core/shared_state.h"
+#include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "kit/kit.h"
-#include "shell/assets.h"
-#include "shell/shell.h"
-#include "shell/state_dump.h"
 
 void dump_frontend(nlohmann::json& root) {
     root["frontend"] = {

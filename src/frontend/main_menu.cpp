@@ -4,12 +4,13 @@
 // record on the spot.
 #include <cstdint>
 
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
 #include "frontend/frontend_draw.h"
+#include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "play/play_state.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
 
 int32_t drum_position = kDrumRest;
 int32_t drum_slots[kDrumSlots] = {0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5};
@@ -157,13 +158,13 @@ void fade_in() {
 void leave() {
     switch (menu_state) {
         case MENU_TO_EDITOR:
-            game_mode = MODE_EDITOR;
+            enter_screen(MODE_EDITOR);
             kit_stop_music();
             kit_play_music(kMusicEditor, KIT_PLAY_LOOP);
             break;
         case MENU_TO_USER_STAGE:
             // The play screen opens the stage-file dialog itself.
-            game_mode = MODE_PLAY;
+            enter_screen(MODE_PLAY);
             stage_step = -1;
             kit_stop_music();
             break;
@@ -172,20 +173,19 @@ void leave() {
             title_alpha = 0;
             menu_fade_level = 0;
             title_step = 0;
-            game_mode = MODE_TITLE;
+            enter_screen(MODE_TITLE);
             menu_state = MENU_FADE_IN;
             set_brightness_level(255);
             break;
         case MENU_TO_STAGE_SELECT:
             kit_stop_music();
             kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
-            game_mode = MODE_STAGE_SELECT;
+            enter_screen(MODE_STAGE_SELECT);
             break;
         case MENU_TO_EXTRA_SELECT:
             kit_stop_music();
             menu_state = MENU_FADE_IN;
-            menu_fade_level = 0;
-            game_mode = MODE_EXTRA_SELECT;
+            enter_screen(MODE_EXTRA_SELECT);
             break;
         default: break;
     }
@@ -200,6 +200,11 @@ void fade_out() {
 }
 
 }  // namespace
+
+void enter_main_menu() {
+    menu_state = MENU_FADE_IN;
+    menu_fade_level = 0;
+}
 
 void reset_menu_drum() {
     drum_position = kDrumRest;

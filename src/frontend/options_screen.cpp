@@ -3,10 +3,11 @@
 // fade and no music of its own: the title's music plays on.
 #include <cstdint>
 
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
 #include "frontend/frontend_draw.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
+#include "frontend/frontend_screens.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void decide() {
             write_save_record();
             break;
         case CURSOR_RESET: options_cursor = CURSOR_QUESTION; break;
-        case CURSOR_BACK: game_mode = MODE_TITLE; break;
+        case CURSOR_BACK: enter_screen(MODE_TITLE); break;
         default: break;
     }
 }

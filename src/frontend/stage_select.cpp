@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
 #include "frontend/frontend_draw.h"
+#include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "play/play_state.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
 
 int32_t stage_select_step = 0;
 int32_t strip_position = 0;
@@ -151,8 +152,7 @@ void go_back() {
         fade_level -= kFadeStep;
     } else {
         stage_select_step = STEP_FADE_IN;
-        menu_state = 0;
-        game_mode = MODE_MAIN_MENU;
+        enter_screen(MODE_MAIN_MENU);
     }
     menu_fade_level = 0;
 }
@@ -177,7 +177,7 @@ void start_stage() {
     } else {
         stage_select_step = STEP_FADE_IN;
         stage_step = 0;
-        game_mode = MODE_PLAY;
+        enter_screen(MODE_PLAY);
         kit_stop_music();
     }
 }

@@ -3,10 +3,11 @@
 // fade to black) or the options screen (right, at once).
 #include <cstdint>
 
+#include "core/assets.h"
+#include "core/game_mode.h"
 #include "frontend/frontend_draw.h"
+#include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
-#include "shell/assets.h"
-#include "shell/screens.h"
 
 int32_t title_step = 0;
 int32_t title_alpha = 0;
@@ -124,7 +125,7 @@ void wait_for_choice() {
         } else {
             // The options screen returns to this very step; the music
             // plays on.
-            game_mode = MODE_OPTIONS;
+            enter_screen(MODE_OPTIONS);
         }
     }
 }
@@ -138,8 +139,7 @@ void fade_out_to_menu() {
         menu_fade_level -= 10;
     } else {
         // The brightness stays black; the main menu's fade-in raises it.
-        game_mode = MODE_MAIN_MENU;
-        menu_fade_level = 0;
+        enter_screen(MODE_MAIN_MENU);
         title_step = 0;
         reset_menu_drum();
         kit_stop_music();

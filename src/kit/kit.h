@@ -134,10 +134,10 @@ struct KitFileFilter {
     const char* pattern;  // "*.vrex" or "*.png;*.jpg"
 };
 enum { KIT_DIALOG_OPEN = 0, KIT_DIALOG_SAVE = 1 };
-enum { KIT_OFN_FILEMUSTEXIST = 0x1000 };
 // Runs a modal file dialog. `file_name` (capacity `capacity`) holds the
 // path the dialog opens with and receives the chosen path. A name without
 // extension gets `default_extension` (when not null or empty). Returns 1
-// when a path was chosen, 0 when cancelled or no dialog could be shown.
-int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count, int flags,
-                    const char* default_extension, char* file_name, int capacity);
+// when a path was chosen, 0 when cancelled or no dialog could be shown. An
+// open dialog only returns existing files; a save dialog accepts new names.
+int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count, const char* default_extension,
+                    char* file_name, int capacity);

@@ -136,10 +136,10 @@ std::optional<std::string> run_native_dialog(int kind, const KitFileFilter* filt
 
 using namespace kit;
 
-// The "file must exist" flag is left to the dialog itself: zenity's open
-// dialog only returns existing files, and a save dialog must accept a new
-// name (a screenshot or a new stage file would otherwise be impossible).
-int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count, int /*flags*/,
+// Zenity's open dialog only returns existing files; a save dialog must
+// accept a new name (a screenshot or a new stage file would otherwise be
+// impossible).
+int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count,
                     const char* default_extension, char* file_name, int capacity) {
     if (!file_name || capacity <= 0) return 0;
     ++dialogs_run;

@@ -1,5 +1,5 @@
 // Drawing into the software back buffer: clip rectangle, draw brightness,
-// blend mode, boxes and lines. Pictures are drawn in kit_blit.cpp.
+// blend mode, boxes and lines. Pictures are drawn in kit_images.cpp.
 #include <algorithm>
 #include <cmath>
 

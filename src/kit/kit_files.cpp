@@ -18,13 +18,6 @@ namespace {
 // than read into memory.
 constexpr int64_t kMaxAssetBytes = int64_t(256) << 20;
 
-std::string native_path(const char* path) {
-    std::string result(path ? path : "");
-    for (char& ch : result)
-        if (ch == '\\') ch = '/';
-    return result;
-}
-
 bool write_all(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         ssize_t written = ::write(fd, data, size);
@@ -77,7 +70,7 @@ bool kit_read_asset(const char* path, std::vector<uint8_t>& out) {
 
 FILE* kit_fopen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
-    const std::string native = native_path(path);
+    const std::string native = native_separators(path);
     if (mode[0] != 'r' || std::strchr(mode, '+')) return std::fopen(native.c_str(), mode);
     // Data files are read from regular files only. A folder opens for
     // reading here and then reads nothing, and a pipe or device could block
@@ -87,7 +80,7 @@ FILE* kit_fopen(const char* path, const char* mode) {
 
 bool kit_write_file_atomic(const char* path, const void* data, size_t size) {
     if (!path || !*path || (!data && size > 0)) return false;
-    const std::string target = native_path(path);
+    const std::string target = native_separators(path);
     std::string temp = target + ".tmpXXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
@@ -122,5 +115,5 @@ bool kit_get_current_dir(char* buffer, int size) {
 
 bool kit_set_current_dir(const char* path) {
     if (!path) return false;
-    return ::chdir(native_path(path).c_str()) == 0;
+    return ::chdir(native_separators(path).c_str()) == 0;
 }

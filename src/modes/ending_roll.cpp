@@ -2,12 +2,13 @@
 // picture rises from the bottom edge, one pixel every 12 ms of the clock,
 // while the ending music plays once; when the music ends the game goes to
 // the stage select. The roll lasts exactly as long as the music.
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/shared_state.h"
 #include "kit/kit.h"
+#include "modes/modes_screens.h"
 #include "modes/modes_state.h"
 #include "play/play_state.h"
-#include "shell/assets.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void ending_roll_screen() {
         const int level = brightness_of(menu_fade_level);
         kit_set_draw_brightness(level, level, level);
         stage_step = 0;
-        game_mode = MODE_STAGE_SELECT;
+        enter_screen(MODE_STAGE_SELECT);
         kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
         break;
     }

@@ -2,15 +2,16 @@
 // and the random run on the right. Left and Right choose, Z or Return
 // starts the chosen game (also during the fades), X goes back to the main
 // menu. Under the panels: the best result of the chosen game.
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "modes/modes_screens.h"
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
 #include "play/play_state.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ bool fade_out_done() {
 
 }  // namespace
 
+void enter_extra_mode_select() { menu_fade_level = 0; }
+
 void extra_mode_select_screen() {
     switch (select_state) {
     case SELECT_FADING_IN:
@@ -118,9 +121,7 @@ void extra_mode_select_screen() {
         break;
     case SELECT_LEAVING_TO_MENU:
         if (fade_out_done()) {
-            menu_state = 0;
-            game_mode = MODE_MAIN_MENU;
-            menu_fade_level = 0;
+            enter_screen(MODE_MAIN_MENU);
             select_state = SELECT_FADING_IN;
         }
         draw_background_and_panels();
@@ -129,7 +130,7 @@ void extra_mode_select_screen() {
         if (fade_out_done()) {
             saved_stock = save_record.ball_stock;
             stage_index = kFirstRandomRunStage;
-            game_mode = MODE_PLAY;
+            enter_screen(MODE_PLAY);
             stage_step = -2;
             select_state = SELECT_FADING_IN;
             kit_stop_music();
@@ -138,7 +139,7 @@ void extra_mode_select_screen() {
         break;
     case SELECT_LEAVING_TO_TARGET_GAME:
         if (fade_out_done()) {
-            game_mode = MODE_TARGET_GAME;
+            enter_screen(MODE_TARGET_GAME);
             select_state = SELECT_FADING_IN;
             power_mode = POWER_NONE;
             saved_stock = save_record.ball_stock;

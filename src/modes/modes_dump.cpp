@@ -1,8 +1,10 @@
 // The extra-mode screens' part of the script runner's state dump.
+#include <nlohmann/json.hpp>
+
 #include "kit/kit.h"
+#include "modes/modes_screens.h"
 #include "modes/modes_state.h"
 #include "play/play_state.h"
-#include "shell/state_dump.h"
 
 void dump_modes(nlohmann::json& root) {
     root["modes"] = {

@@ -10,15 +10,16 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "modes/modes_screens.h"
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
 #include "play/play_state.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void hit_target(BallSlot& ball) {
     if (hits_left > 0) --hits_left;
 }
 
-void step_ball(BallSlot& ball) {
+void step_target_ball(BallSlot& ball) {
     const int heading = ball.direction & 7;
     ball.x += kDirectionDx[heading];
     ball.y += kDirectionDy[heading];
@@ -154,7 +155,7 @@ void launch(int direction) {
     }
 }
 
-void play_frame() {
+void target_play_frame() {
     int mouse_x = 0;
     int mouse_y = 0;
     kit_mouse_position(&mouse_x, &mouse_y);
@@ -167,7 +168,7 @@ void play_frame() {
     for (BallSlot& ball : ball_table) {
         if (!ball.active) continue;
         kit_draw_image_rotated(double(ball.x), double(ball.y), 1.0, 0.0, tile_ball[0], 1);
-        for (int step = 0; step < kStepsPerFrame; ++step) step_ball(ball);
+        for (int step = 0; step < kStepsPerFrame; ++step) step_target_ball(ball);
     }
     move_bar(mouse_x);
     if (key_pressed(KEY_Z)) launch(4);
@@ -195,8 +196,7 @@ void draw_level() {
 }
 
 void leave_target_game() {
-    game_mode = MODE_EXTRA_SELECT;
-    menu_fade_level = 0;
+    enter_screen(MODE_EXTRA_SELECT);
     target_state = TARGET_NEW_LEVEL;
     target_level = 0;
     save_record.ball_stock = saved_stock;
@@ -231,7 +231,7 @@ void target_game_screen() {
         }
         break;
     case TARGET_PLAYING:
-        play_frame();
+        target_play_frame();
         break;
     case TARGET_CLEARED:
         kit_draw_image(0, 0, img_effect[8], 1);

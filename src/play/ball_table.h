@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
+#include "stage/stage_record.h"
+
 inline constexpr int kBallSlots = 999;
-inline constexpr int kMaxBallSpeed = 25;
-inline constexpr int kMinBarHalfWidth = 1;
-inline constexpr int kMaxBarHalfWidth = 368;
 inline constexpr int kBarY = 745;
 
 struct BallSlot {

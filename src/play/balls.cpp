@@ -1,15 +1,15 @@
 // Ball table, firing and the step in which one ball moves and bounces off
 // the walls, the bar and the barrier.
-#include "editor/stage_record.h"
+#include "core/assets.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/hit_test.h"
 #include "play/play_run.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 BallSlot ball_table[kBallSlots];
 int32_t ball_speed = 1;

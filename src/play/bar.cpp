@@ -1,12 +1,12 @@
 // The player's bar: keyboard or mouse control, smooth width, drawing.
 #include <algorithm>
 
+#include "core/assets.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/play_run.h"
-#include "shell/assets.h"
 
 int32_t bar_centre = 0;
 int32_t bar_half_width = 45;

@@ -1,18 +1,13 @@
 // Bombs, column and row blasters and their queued chain blasts.
-#include "editor/stage_record.h"
 #include "play/blasts.h"
 #include "play/blocks.h"
 #include "play/grid_tables.h"
 #include "play/play_run.h"
+#include "stage/stage_record.h"
 
 namespace {
 
 constexpr int32_t kBlastScore = 20;
-
-bool spared_by_bomb(int32_t value) {
-    return value <= 0 || (value >= 11 && value <= 20) || (value >= 36 && value <= 41) || value == 45 ||
-           (value >= 61 && value <= 66);
-}
 
 // Queues a blaster caught in another blast: it fires when its trigger
 // has aged to 2.
@@ -27,8 +22,8 @@ void bomb_area(int column, int row) {
             if (!in_grid(column + i, row + j)) continue;
             int cell = cell_index(column + i, row + j);
             int32_t value = stage_record.cell_grid[cell];
-            if (spared_by_bomb(value)) continue;
-            if (value == 54) queue(cell, MARKER_QUEUED_BOMB);
+            if (block_spared_by_bomb(value)) continue;
+            if (value == BLOCK_BOMB) queue(cell, MARKER_QUEUED_BOMB);
             else stage_record.cell_grid[cell] = broken_value(value);
             stage_score += kBlastScore;
         }
@@ -41,19 +36,19 @@ void bomb_area(int column, int row) {
 void line_cell(int cell, int32_t crossing_blaster, int32_t queued_marker) {
     int32_t value = stage_record.cell_grid[cell];
     if (value <= 0) return;
-    if (value >= 61 && value <= 63) stage_record.cell_grid[cell] = -66;
+    if (block_has(value, BLOCK_UNSEEN)) stage_record.cell_grid[cell] = broken_value(BLOCK_REVEALED);
     else if (value == crossing_blaster) queue(cell, queued_marker);
     else stage_record.cell_grid[cell] = broken_value(value);
     stage_score += kBlastScore;
 }
 
 void column_rule(int column) {
-    for (int row = 0; row < kGridRows; ++row) line_cell(cell_index(column, row), 56, MARKER_QUEUED_ROW);
+    for (int row = 0; row < kGridRows; ++row) line_cell(cell_index(column, row), BLOCK_ROW_BLASTER, MARKER_QUEUED_ROW);
 }
 
 void row_rule(int row) {
     for (int column = 0; column < kGridColumns; ++column)
-        line_cell(cell_index(column, row), 55, MARKER_QUEUED_COLUMN);
+        line_cell(cell_index(column, row), BLOCK_COLUMN_BLASTER, MARKER_QUEUED_COLUMN);
 }
 
 void spend(int cell, int32_t marker) {

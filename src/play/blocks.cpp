@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/stage_record.h"
+#include "core/assets.h"
+#include "core/save_record.h"
 #include "kit/kit.h"
 #include "play/ball_table.h"
 #include "play/blasts.h"
@@ -11,8 +12,7 @@
 #include "play/hit_test.h"
 #include "play/missile.h"
 #include "play/play_run.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
+#include "stage/stage_record.h"
 
 int32_t power_mode = POWER_NONE;
 int32_t power_timer = 0;
@@ -79,10 +79,10 @@ void deflect(int32_t value) {
     int32_t& direction = ball_table[hit_ball].direction;
     bool down = moving_down(direction), left = moving_left(direction);
     switch (value) {
-    case 36: direction = down ? coin() + 2 : coin(); break;
-    case 37: direction = down ? coin() + 6 : coin() + 4; break;
-    case 38: direction = left ? coin() + 4 : coin(); break;
-    case 39: direction = left ? coin() + 6 : coin() + 2; break;
+    case BLOCK_DEFLECT_RIGHT: direction = down ? coin() + 2 : coin(); break;
+    case BLOCK_DEFLECT_LEFT: direction = down ? coin() + 6 : coin() + 4; break;
+    case BLOCK_DEFLECT_UP: direction = left ? coin() + 4 : coin(); break;
+    case BLOCK_DEFLECT_DOWN: direction = left ? coin() + 6 : coin() + 2; break;
     default: break;
     }
 }
@@ -117,8 +117,10 @@ void random_spot(float* x, float* y) {
         int column = kit_random(24), row = kit_random(21);
         *x = float(32 + 32 * column);
         *y = float(32 + 32 * row);
+        // The test refuses the values 10..19: the indestructible range one
+        // value low, so a spot on the last normal colour is refused too.
         int32_t tested = record_word(column * kGridRows + row);
-        if (tested < 10 || tested > 19) return;
+        if (tested < BLOCK_STEEL_FIRST - 1 || tested > BLOCK_STEEL_LAST - 1) return;
     }
 }
 
@@ -129,24 +131,25 @@ void apply_hit(int result) {
     const int cell = cell_index(column, row);
     BallSlot& ball = ball_table[hit_ball];
 
-    if (value >= 1 && value <= 10) return break_with_se05(cell, 10);
-    if (value >= 11 && value <= 20) { stage_score += 1; tick_request = true; return; }
-    if (value >= 21 && value <= 30) return break_with_se05(cell, 5);
-    if (value >= 31 && value <= 34) {
+    if (value >= BLOCK_NORMAL_FIRST && value <= BLOCK_NORMAL_LAST) return break_with_se05(cell, 10);
+    if (value >= BLOCK_STEEL_FIRST && value <= BLOCK_STEEL_LAST) { stage_score += 1; tick_request = true; return; }
+    if (value >= BLOCK_SOFT_FIRST && value <= BLOCK_SOFT_LAST) return break_with_se05(cell, 5);
+    if (value >= BLOCK_FIVE_HIT_FRESH && value < BLOCK_FIVE_HIT_LAST) {
         stage_record.cell_grid[cell] = value + 1;
         stage_score += 1;
         tick_request = true;
         return;
     }
-    if (value >= 72 && value <= 100) return;  // plain blocks: nothing
+    if (value >= BLOCK_PLAIN_FIRST && value <= BLOCK_PLAIN_LAST) return;  // plain blocks: nothing
     switch (value) {
-    case 35: return break_with_se05(cell, 15);
-    case 36: case 37: case 38: case 39: return deflect(value);
-    case 40:
+    case BLOCK_FIVE_HIT_LAST: return break_with_se05(cell, 15);
+    case BLOCK_DEFLECT_RIGHT: case BLOCK_DEFLECT_LEFT: case BLOCK_DEFLECT_UP: case BLOCK_DEFLECT_DOWN:
+        return deflect(value);
+    case BLOCK_TELEPORT:
         random_spot(&ball.x, &ball.y);
         play_se(9);
         return;
-    case 41: {
+    case BLOCK_TELEPORT_EXTRA: {
         random_spot(&ball.x, &ball.y);
         int slot = free_ball_slot();
         if (slot >= 0) {
@@ -159,67 +162,67 @@ void apply_hit(int result) {
         play_se(9);
         return;
     }
-    case 42:
+    case BLOCK_EXTRA_BALL:
         spawn_at_cell_centre(column, row);
         return break_with_se09(cell);
-    case 43: return run_generator(cell, column, row);
-    case 44:
+    case BLOCK_GENERATOR: return run_generator(cell, column, row);
+    case BLOCK_GOAL:
         break_with_se09(cell);
         play_phase = PHASE_CLEARED;  // cleared at once, required blocks or not
         return;
-    case 45:
+    case BLOCK_EATER:
         // A ball recalled earlier in this frame still makes its steps but
         // is no longer in play: eating it must not count it out twice.
         if (ball.active) balls_in_play -= 1;
         ball.y = -100.0f;
         ball.active = 0;
         return;
-    case 46:
+    case BLOCK_BAR_WIDER:
         break_with_se09(cell);
-        target_half_width = std::min(target_half_width + 10, 368);
+        target_half_width = std::min(target_half_width + 10, kMaxBarHalfWidth);
         return;
-    case 47:
+    case BLOCK_BAR_NARROWER:
         break_with_se09(cell);
-        target_half_width = std::max(target_half_width - 10, 1);
+        target_half_width = std::max(target_half_width - 10, kMinBarHalfWidth);
         return;
-    case 48:
+    case BLOCK_FASTER:
         break_with_se09(cell);
-        ball_speed = std::min(ball_speed + 1, 25);
+        ball_speed = std::min(ball_speed + 1, kMaxBallSpeed);
         return;
-    case 49:
+    case BLOCK_SLOWER:
         break_with_se09(cell);
-        ball_speed = std::max(ball_speed - 1, 1);
+        ball_speed = std::max(ball_speed - 1, kMinBallSpeed);
         return;
-    case 50: break_with_se09(cell); return set_power(POWER_PIERCING);
-    case 51: break_with_se09(cell); return set_power(POWER_BARRIER);
-    case 52: break_with_se09(cell); return all_balls(true);
-    case 53: break_with_se09(cell); return all_balls(false);
-    case 54: return bomb_blast(column, row);
-    case 55: return column_blast(column, row);
-    case 56: return row_blast(column, row);
-    case 57: break_with_se09(cell); return recall_all_balls();
-    case 58: break_with_se09(cell); curtain_flag = 1; return;
-    case 59: break_with_se09(cell); curtain_flag = 0; return;
-    case 60:
+    case BLOCK_PIERCING: break_with_se09(cell); return set_power(POWER_PIERCING);
+    case BLOCK_BARRIER: break_with_se09(cell); return set_power(POWER_BARRIER);
+    case BLOCK_ALL_UP: break_with_se09(cell); return all_balls(true);
+    case BLOCK_ALL_DOWN: break_with_se09(cell); return all_balls(false);
+    case BLOCK_BOMB: return bomb_blast(column, row);
+    case BLOCK_COLUMN_BLASTER: return column_blast(column, row);
+    case BLOCK_ROW_BLASTER: return row_blast(column, row);
+    case BLOCK_RECALL: break_with_se09(cell); return recall_all_balls();
+    case BLOCK_CURTAIN_ON: break_with_se09(cell); curtain_flag = 1; return;
+    case BLOCK_CURTAIN_OFF: break_with_se09(cell); curtain_flag = 0; return;
+    case BLOCK_REFILL:
         break_with_se09(cell);
         if (stage_source != SOURCE_USER) save_record.ball_stock = 11;
         return;
-    case 61: flash_level[cell] = 255; tick_request = true; return;
-    case 62: stage_record.cell_grid[cell] = 65; tick_request = true; return;
-    case 63: stage_record.cell_grid[cell] = 66; tick_request = true; return;
-    case 64: case 65: tick_request = true; return;
-    case 66: stage_record.cell_grid[cell] = 63; tick_request = true; return;
-    case 67: return break_with_se05(cell, 10);
-    case 68: break_with_se09(cell); mirror_flag = 1; return;
-    case 69: break_with_se09(cell); mirror_flag = 0; return;
-    case 70:
+    case BLOCK_FLASH: flash_level[cell] = 255; tick_request = true; return;
+    case BLOCK_HIDDEN: stage_record.cell_grid[cell] = BLOCK_REVEALED; tick_request = true; return;
+    case BLOCK_HIDDEN_SWITCHING: stage_record.cell_grid[cell] = BLOCK_SWITCHING; tick_request = true; return;
+    case BLOCK_WALL: case BLOCK_REVEALED: tick_request = true; return;
+    case BLOCK_SWITCHING: stage_record.cell_grid[cell] = BLOCK_HIDDEN_SWITCHING; tick_request = true; return;
+    case BLOCK_COLOUR: return break_with_se05(cell, 10);
+    case BLOCK_MIRROR_ON: break_with_se09(cell); mirror_flag = 1; return;
+    case BLOCK_MIRROR_OFF: break_with_se09(cell); mirror_flag = 0; return;
+    case BLOCK_MISSILE:
         if (missile_state != MISSILE_IDLE) return;
         break_cell(cell);
         missile_state = MISSILE_LAUNCH;
         missile_target_column = column;
         missile_target_row = row;
         return;
-    case 71:
+    case BLOCK_REGROWTH:
         stage_record.cell_grid[cell] = MARKER_REGROWTH_HIT;
         play_se(9);
         return;

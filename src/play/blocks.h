@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "stage/block_kinds.h"
+
 enum PowerMode : int32_t { POWER_NONE = 0, POWER_PIERCING = 1, POWER_BARRIER = 2 };
 
 extern int32_t power_mode;
@@ -13,22 +15,21 @@ extern int32_t mirror_flag;
 extern int32_t curtain_flag;
 extern int32_t curtain_scroll;
 
-// Must be broken to clear the stage: 1..10, 21..35 and 67.
-inline bool block_is_required(int32_t value) {
-    return (value >= 1 && value <= 10) || (value >= 21 && value <= 35) || value == 67;
-}
 // Breaking stores the complement, so the break animation still knows the
 // tile; the cell counts as empty from then on.
 inline int32_t broken_value(int32_t value) { return ~value; }
 
 // Runs the effect of the block the hit test found (result = value - 1).
 void apply_hit(int result);
-// Draws the grid and returns how many cells hold no required block.
-int draw_and_count_grid();
+// The grid pass: draws the grid, fades the flash blocks and returns how
+// many cells hold no required block.
+int draw_grid_fade_flash_and_count();
 // The power gauge and its countdown; `stage_playing` is false during the
 // fade-in, when only the piercing gauge shows and no timer runs.
-void draw_power_gauge(bool stage_playing);
-void draw_barrier();
-void draw_curtain();
+void draw_power_gauge_and_run_timer(bool stage_playing);
+// The barrier: fades its flash and draws new lightning every frame.
+void update_and_draw_barrier();
+// The curtain scrolls down whether or not it is drawn.
+void scroll_and_draw_curtain();
 // A random cell corner outside the indestructible blocks (teleporters).
 void random_spot(float* x, float* y);

@@ -2,12 +2,12 @@
 // blasts and the regrowth block, for every cell in every frame.
 #include <algorithm>
 
-#include "editor/stage_record.h"
+#include "core/assets.h"
 #include "kit/kit.h"
 #include "play/blasts.h"
 #include "play/grid_tables.h"
 #include "play/play_run.h"
-#include "shell/assets.h"
+#include "stage/stage_record.h"
 
 namespace {
 

@@ -1,47 +1,61 @@
 // Drawing of the grid and of the global states blocks switch: the power
 // gauge, the barrier with its lightning and the curtain.
-#include "editor/stage_record.h"
+#include "core/assets.h"
 #include "kit/kit.h"
 #include "play/blocks.h"
 #include "play/grid_tables.h"
 #include "play/play_run.h"
 #include "play/play_state.h"
-#include "shell/assets.h"
+#include "stage/stage_record.h"
 
 namespace {
 
 void draw_cell(int cell, int32_t value, int x0, int y0) {
-    if (value == 67) {
+    if (value == BLOCK_COLOUR) {
         const uint32_t* rgb = stage_record.cell_colours[cell];
         kit_draw_box(x0, y0, x0 + 31, y0 + 31, kit_rgb(colour_channel(rgb[0]), colour_channel(rgb[1]), colour_channel(rgb[2])), 1);
         kit_draw_image(x0, y0, tile_block[66], 1);
-    } else if (value == 61) {
+    } else if (value == BLOCK_FLASH) {
         kit_set_blend_mode(1, flash_level[cell]);
         kit_draw_image(x0, y0, tile_block[63], 1);
         kit_set_blend_mode(0, 0);
-    } else if (value >= 1 && value <= 100 && value != 62 && value != 63) {
+    } else if (value >= 1 && value <= BLOCK_PLAIN_LAST && value != BLOCK_HIDDEN && value != BLOCK_HIDDEN_SWITCHING) {
         kit_draw_image(x0, y0, tile_block[value - 1], 1);
     }
 }
 
-}  // namespace
-
-int draw_and_count_grid() {
-    int empty = 0;
-    for (int column = 0; column < kGridColumns; ++column) {
+void draw_grid() {
+    if (!play_drawing) return;
+    for (int column = 0; column < kGridColumns; ++column)
         for (int row = 0; row < kGridRows; ++row) {
             int cell = cell_index(column, row);
-            int32_t value = stage_record.cell_grid[cell];
-            if (play_drawing) draw_cell(cell, value, 32 + 32 * column, 32 + 32 * row);
-            // The flash block fades whether or not it is drawn.
-            if (value == 61 && flash_level[cell] > 0) flash_level[cell] -= 10;
-            if (!block_is_required(value)) ++empty;
+            draw_cell(cell, stage_record.cell_grid[cell], 32 + 32 * column, 32 + 32 * row);
         }
-    }
+}
+
+// The flash block fades whether or not it is drawn, after its frame's
+// picture.
+void fade_flash_blocks() {
+    for (int cell = 0; cell < kGridCells; ++cell)
+        if (stage_record.cell_grid[cell] == BLOCK_FLASH && flash_level[cell] > 0) flash_level[cell] -= 10;
+}
+
+int count_cells_without_required_block() {
+    int empty = 0;
+    for (int32_t value : stage_record.cell_grid)
+        if (!block_is_required(value)) ++empty;
     return empty;
 }
 
-void draw_power_gauge(bool stage_playing) {
+}  // namespace
+
+int draw_grid_fade_flash_and_count() {
+    draw_grid();
+    fade_flash_blocks();
+    return count_cells_without_required_block();
+}
+
+void draw_power_gauge_and_run_timer(bool stage_playing) {
     // During the fade-in only the piercing gauge shows, and no timer runs.
     if (power_mode != POWER_PIERCING && !(power_mode == POWER_BARRIER && stage_playing)) return;
     if (play_drawing)
@@ -54,7 +68,7 @@ void draw_power_gauge(bool stage_playing) {
     }
 }
 
-void draw_barrier() {
+void update_and_draw_barrier() {
     if (play_drawing) {
         kit_draw_image(0, 715, img_effect[14], 1);
         kit_set_blend_mode(1, barrier_flash_level);
@@ -77,7 +91,7 @@ void draw_barrier() {
     }
 }
 
-void draw_curtain() {
+void scroll_and_draw_curtain() {
     if (play_drawing) {
         kit_set_clip_rect(32, 32, 800, 768);
         kit_draw_image(32, curtain_scroll - 768, img_effect[18], 1);

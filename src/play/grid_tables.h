@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "editor/stage_record.h"
+#include "stage/stage_record.h"
 
 inline constexpr int kPiecesPerCell = 16;
 

@@ -3,23 +3,17 @@
 // same column-then-row order as a scan of the whole grid.
 #include <cmath>
 
-#include "editor/stage_record.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/hit_test.h"
+#include "stage/stage_record.h"
 
 int32_t hit_column = 0;
 int32_t hit_row = 0;
 int32_t hit_ball = 0;
 int32_t current_ball = 0;
 
-bool block_is_solid(int32_t value, int32_t power) {
-    if ((value >= 21 && value <= 30) || (value >= 36 && value <= 39) || value == 43) return false;
-    if (power == POWER_PIERCING &&
-        ((value >= 1 && value <= 10) || (value >= 21 && value <= 60) || (value >= 67 && value <= 101)))
-        return false;
-    return true;
-}
+bool block_is_solid(int32_t value, int32_t power) { return block_turns_ball(value, power == POWER_PIERCING); }
 
 int hit_zone(int x0, int y0, float x, float y) {
     auto within = [](float v, int low, int high) { return float(low) <= v && v <= float(high); };

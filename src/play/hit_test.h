@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "stage/block_kinds.h"
+
 enum HitPass : int { HIT_FIRST_PASS = 0, HIT_SECOND_PASS = 1 };
 enum HitZone : int { ZONE_NONE = 0, ZONE_TOP, ZONE_BOTTOM, ZONE_LEFT, ZONE_RIGHT };
 
@@ -21,7 +23,7 @@ int hit_test(int pass);
 bool block_is_solid(int32_t value, int32_t power_mode);
 // True when a cell with this value is tested in this pass.
 inline bool cell_takes_part(int32_t value, int pass) {
-    return value >= 1 && !(pass == HIT_SECOND_PASS && value >= 36 && value <= 39);
+    return value >= 1 && !(pass == HIT_SECOND_PASS && value >= BLOCK_DEFLECT_RIGHT && value <= BLOCK_DEFLECT_DOWN);
 }
 // The zone of the cell at (x0, y0) that holds (x, y), tested in the order
 // top, bottom, left, right; ZONE_NONE when none does.

@@ -2,13 +2,13 @@
 // pulse, flight toward the target, 9 x 9 blast with a white flash.
 #include <cmath>
 
-#include "editor/stage_record.h"
+#include "core/assets.h"
 #include "kit/kit.h"
 #include "play/blocks.h"
 #include "play/grid_tables.h"
 #include "play/missile.h"
 #include "play/play_run.h"
-#include "shell/assets.h"
+#include "stage/stage_record.h"
 
 int32_t missile_state = MISSILE_IDLE;
 int32_t missile_target_column = 0;

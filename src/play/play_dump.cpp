@@ -1,12 +1,14 @@
 // The play screen's part of the script runner's state dump.
-#include "editor/stage_record.h"
+#include <nlohmann/json.hpp>
+
+#include "core/save_record.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/missile.h"
 #include "play/play_run.h"
+#include "play/play_screen.h"
 #include "play/play_state.h"
-#include "shell/save_record.h"
-#include "shell/state_dump.h"
+#include "stage/stage_record.h"
 
 void dump_play(nlohmann::json& root) {
     root["play"] = {

@@ -2,7 +2,8 @@
 // then the clear and failure checks; and the common reset of a stage start.
 #include <algorithm>
 
-#include "editor/stage_record.h"
+#include "core/assets.h"
+#include "core/save_record.h"
 #include "kit/kit.h"
 #include "play/ball_table.h"
 #include "play/blasts.h"
@@ -11,8 +12,7 @@
 #include "play/missile.h"
 #include "play/play_run.h"
 #include "play/play_state.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
+#include "stage/stage_record.h"
 
 int32_t stage_source = SOURCE_BUILTIN;
 int32_t play_phase = PHASE_RUNNING;
@@ -35,7 +35,7 @@ void play_se(int number) {
     if (number >= 0 && number < int(std::size(snd_se))) kit_play_sound(snd_se[number], KIT_PLAY_ONCE, 1);
 }
 
-void play_common_reset() {
+void reset_play_for_stage_start() {
     play_phase = PHASE_RUNNING;
     stage_score = 0;
     balls_in_play = 0;
@@ -63,7 +63,7 @@ void play_frame() {
     fire_balls();
     ball_pass();
     age_blast_triggers();
-    int empty_cells = draw_and_count_grid();
+    int empty_cells = draw_grid_fade_flash_and_count();
     update_and_draw_bar();
     run_effects_pass();
     if (empty_cells >= kGridCells && play_phase == PHASE_RUNNING) play_phase = PHASE_CLEARED;

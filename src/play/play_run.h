@@ -32,8 +32,9 @@ extern bool tick_request;
 // False runs the play logic without drawing (benchmarks, autoplayer).
 extern bool play_drawing;
 
-// Resets the run's state at every stage start; ends with stage step 1.
-void play_common_reset();
+// Resets the run's state at every stage start (the play tests start from
+// it too); ends with stage step 1.
+void reset_play_for_stage_start();
 // One pass of the play frame: fire, ball pass, blasts, grid, bar, effects,
 // clear and failure checks, result phases, tick, generator cooldowns.
 void play_frame();
@@ -44,8 +45,10 @@ void run_pause_handling();
 // The fade-out after "quit" in the pause menu, then the hand-over.
 void run_leaving_phase();
 
-// Panel background, the six read-outs and the power gauge.
-void draw_side_panel(bool stage_playing);
+// The stock and the score are capped before the panel shows them.
+void clamp_stock_and_score();
+// Panel background and the six read-outs.
+void draw_side_panel();
 void draw_stage_number();
 
 // Plays a sound effect once at once, restarting its oldest buffer.

@@ -1,19 +1,20 @@
 // Play screen (game mode 3): stage start, fade-in, play and pause.
 #include <algorithm>
 
-#include "editor/stage_record.h"
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/missile.h"
 #include "play/play_run.h"
+#include "play/play_screen.h"
 #include "play/play_state.h"
 #include "play/random_run.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 int32_t stage_index = 0;
 int32_t stage_step = 0;
@@ -33,19 +34,19 @@ void take_bar_and_speed_from_record() {
 
 void start_builtin_stage() {
     load_builtin_stage(stage_index);
-    if (stage_record.stage_kind != kBuiltinStageKind) game_mode = MODE_DATA_ERROR;
+    if (stage_record.stage_kind != kBuiltinStageKind) enter_screen(MODE_DATA_ERROR);
     take_bar_and_speed_from_record();
     stage_source = SOURCE_BUILTIN;
-    play_common_reset();
+    reset_play_for_stage_start();
 }
 
 void start_user_stage() {
     stage_file_dialogs(STAGE_DIALOG_OPEN);
-    if (stage_record.stage_kind != kUserStageKind) game_mode = MODE_DATA_ERROR;
+    if (stage_record.stage_kind != kUserStageKind) enter_screen(MODE_DATA_ERROR);
     take_bar_and_speed_from_record();
     stage_source = SOURCE_USER;
     stage_index = kUserStageIndex;
-    play_common_reset();
+    reset_play_for_stage_start();
 }
 
 void start_random_run_stage() {
@@ -54,7 +55,7 @@ void start_random_run_stage() {
     ball_speed = 5;
     save_record.ball_stock = 16;
     stage_source = SOURCE_RANDOM;
-    play_common_reset();
+    reset_play_for_stage_start();
 }
 
 void draw_background(int offset) {
@@ -77,7 +78,9 @@ void draw_field_and_panel(bool stage_playing) {
     // user stage, during the fade-in only for a random run.
     bool shaken = stage_playing ? stage_source != SOURCE_USER : stage_source == SOURCE_RANDOM;
     draw_background(shaken ? screen_shake : 0);
-    draw_side_panel(stage_playing);
+    clamp_stock_and_score();
+    draw_side_panel();
+    draw_power_gauge_and_run_timer(stage_playing);
     if (play_drawing) kit_draw_image(0, 0, img_effect[13], 1);
     draw_stage_number();
 }
@@ -100,8 +103,8 @@ void play_step_frame() {
     draw_field_and_panel(true);
     play_frame();
     update_and_draw_missile();
-    if (power_mode == POWER_BARRIER) draw_barrier();
-    if (curtain_flag == 1) draw_curtain();
+    if (power_mode == POWER_BARRIER) update_and_draw_barrier();
+    if (curtain_flag == 1) scroll_and_draw_curtain();
     run_pause_handling();
 }
 

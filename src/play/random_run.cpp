@@ -1,8 +1,8 @@
 // The random-run stage builder and its pattern table.
 #include "play/random_run.h"
 
-#include "editor/stage_record.h"
 #include "kit/kit.h"
+#include "stage/stage_record.h"
 
 static_assert(kRandomPatternColumns * 3 == kGridColumns && kRandomPatternRows * 3 == kGridRows,
               "3 x 3 patterns cover the grid exactly");

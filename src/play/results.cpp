@@ -1,14 +1,14 @@
 // Clear and failure: the records, the banners, the fade-out and the
 // hand-over to the next screen.
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
 #include "kit/kit.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/play_run.h"
 #include "play/play_state.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -52,9 +52,9 @@ void finish_clear() {
         stage_step = 0;
         if (stage_index == 99) {
             ending_state = 1;
-            game_mode = MODE_ENDING_ROLL;
+            enter_screen(MODE_ENDING_ROLL);
         } else {
-            game_mode = MODE_STAGE_SELECT;
+            enter_screen(MODE_STAGE_SELECT);
             kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
             if (stage_index >= 0 && stage_index < 99 && save_record.stage_unlock_flags[stage_index + 1] == 0)
                 save_record.stage_unlock_flags[stage_index + 1] = 1;
@@ -63,24 +63,25 @@ void finish_clear() {
         stage_index += 1;
         stage_step = -2;
     } else {
-        menu_state = 0;
-        menu_fade_level = 0;
-        game_mode = MODE_MAIN_MENU;
+        enter_screen(MODE_MAIN_MENU);
     }
     set_brightness_to_fade_level();
 }
 
 void finish_failure() {
     stage_step = 0;
-    game_mode = MODE_STAGE_SELECT;
     if (stage_source == SOURCE_RANDOM) {
         save_record.ball_stock = saved_stock;
-        game_mode = MODE_EXTRA_SELECT;
-        menu_fade_level = 0;
+        enter_screen(MODE_EXTRA_SELECT);
         raise_random_run_best_stage();
-    } else if (stage_source == SOURCE_BUILTIN) {
-        save_record.ball_stock = 11;
-        kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
+    } else {
+        // A failed user stage returns to the stage select too, without
+        // music of its own.
+        enter_screen(MODE_STAGE_SELECT);
+        if (stage_source == SOURCE_BUILTIN) {
+            save_record.ball_stock = 11;
+            kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
+        }
     }
     set_brightness_to_fade_level();
 }
@@ -88,17 +89,13 @@ void finish_failure() {
 void finish_leaving() {
     if (stage_source == SOURCE_BUILTIN) {
         stage_step = 0;
-        game_mode = MODE_STAGE_SELECT;
+        enter_screen(MODE_STAGE_SELECT);
         kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
+    } else if (stage_source == SOURCE_RANDOM) {
+        enter_screen(MODE_EXTRA_SELECT);
+        raise_random_run_best_stage();
     } else {
-        menu_fade_level = 0;
-        if (stage_source == SOURCE_RANDOM) {
-            game_mode = MODE_EXTRA_SELECT;
-            raise_random_run_best_stage();
-        } else {
-            menu_state = 0;
-            game_mode = MODE_MAIN_MENU;
-        }
+        enter_screen(MODE_MAIN_MENU);
     }
     set_brightness_to_fade_level();
 }

@@ -1,12 +1,12 @@
 // The side panel: six read-outs in large digits and the stage number.
 #include <cstdint>
 
+#include "core/assets.h"
+#include "core/save_record.h"
 #include "kit/kit.h"
 #include "play/blocks.h"
 #include "play/play_run.h"
 #include "play/play_state.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
 
 namespace {
 
@@ -38,9 +38,12 @@ int32_t shown_fewest_shots() {
 
 }  // namespace
 
-void draw_side_panel(bool stage_playing) {
+void clamp_stock_and_score() {
     if (save_record.ball_stock > 100000000) save_record.ball_stock = 100000000;
     if (stage_score > kMaxStageScore) stage_score = kMaxStageScore;
+}
+
+void draw_side_panel() {
     if (play_drawing) {
         kit_draw_image(800, 0, img_effect[10], 1);
         draw_readout(260, int64_t(save_record.ball_stock) - 1, 8);
@@ -50,7 +53,6 @@ void draw_side_panel(bool stage_playing) {
         draw_readout(580, balls_in_play, 3);
         draw_readout(660, shown_fewest_shots(), 5);
     }
-    draw_power_gauge(stage_playing);
 }
 
 void draw_stage_number() {

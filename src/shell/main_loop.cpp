@@ -3,12 +3,13 @@
 
 #include <cstdio>
 
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
-#include "shell/assets.h"
-#include "shell/save_record.h"
 #include "shell/screens.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -30,39 +31,6 @@ void apply_window_scale(int option) {
     }
 }
 
-// Modes -100 and -101 show the error picture; -100 returns to the editor.
-bool run_editor_error_screen() {
-    kit_set_draw_brightness(255, 255, 255);
-    kit_draw_image(0, 0, img_back[8], 0);
-    if (key_hold[KEY_RETURN] == 1 || key_hold[KEY_Z] == 1) {
-        game_mode = MODE_EDITOR;
-        stage_editor_screen();
-    }
-    return true;
-}
-
-void dispatch_screen() {
-    switch (game_mode) {
-        case MODE_DATA_ERROR:
-            kit_set_draw_brightness(255, 255, 255);
-            kit_draw_image(0, 0, img_back[8], 0);
-            break;
-        case MODE_EDITOR: stage_editor_screen(); break;
-        case MODE_BOOT_LOGO:
-            if (boot_logo_screen() == 1) game_mode = MODE_TITLE;
-            break;
-        case MODE_TITLE: title_screen(); break;
-        case MODE_MAIN_MENU: main_menu_screen(); break;
-        case MODE_STAGE_SELECT: stage_select_screen(); break;
-        case MODE_PLAY: play_screen(); break;
-        case MODE_ENDING_ROLL: ending_roll_screen(); break;
-        case MODE_EXTRA_SELECT: extra_mode_select_screen(); break;
-        case MODE_TARGET_GAME: target_game_screen(); break;
-        case MODE_OPTIONS: options_screen(); break;
-        default: break;  // no screen: the pass still clears and presents
-    }
-}
-
 }  // namespace
 
 bool shell_startup() {
@@ -79,7 +47,7 @@ bool shell_startup() {
     if (kit_set_draw_target(-2) != 0) return false;
     kit_set_archive_extension("pack");
     load_asset_catalogue();
-    game_mode = MODE_BOOT_LOGO;
+    enter_screen(MODE_BOOT_LOGO);
     if (!kit_get_current_dir(startup_directory, sizeof startup_directory)) startup_directory[0] = '\0';
     return true;
 }
@@ -91,10 +59,7 @@ bool shell_pass() {
     if (key_hold[KEY_ESCAPE] != 0) return false;
     pass_start_ms = kit_now_ms();
 
-    if (game_mode == MODE_EDITOR_ERROR)
-        run_editor_error_screen();
-    else
-        dispatch_screen();
+    run_current_screen();
 
     if (save_record.hidden_switch_field == kHiddenSwitchValue) save_record.ball_stock = 99999999;
     if (key_hold[KEY_F1] == 1 && key_hold[KEY_F12] == 1)
@@ -129,7 +94,7 @@ void take_screenshot() {
     fill_file_dialog_settings(nullptr);
     static const KitFileFilter filter[] = {{"BMP形式{*.bmp}", "*.bmp"}};
     std::snprintf(file_dialog_settings.default_extension, sizeof file_dialog_settings.default_extension, "bmp");
-    int chosen = kit_file_dialog(KIT_DIALOG_SAVE, filter, 1, KIT_OFN_FILEMUSTEXIST, file_dialog_settings.default_extension,
+    int chosen = kit_file_dialog(KIT_DIALOG_SAVE, filter, 1, file_dialog_settings.default_extension,
                                  file_dialog_settings.file_name, sizeof file_dialog_settings.file_name);
     kit_set_current_dir(startup_directory);
     if (chosen) kit_save_screenshot(0, 0, 1024, 768, file_dialog_settings.file_name);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/save_fields.h"
+#include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
 #include "play/play_state.h"
 #include "shell/main_loop.h"
-#include "shell/save_fields.h"
-#include "shell/shell.h"
 #include "shell/state_dump.h"
 
 namespace {

@@ -3,10 +3,16 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
+#include "core/save_fields.h"
+#include "core/shared_state.h"
+#include "editor/editor_screen.h"
+#include "frontend/frontend_screens.h"
 #include "kit/sim.h"
+#include "modes/modes_screens.h"
+#include "play/play_screen.h"
 #include "shell/main_loop.h"
-#include "shell/save_fields.h"
-#include "shell/shell.h"
 
 bool write_state_dump(const char* path) {
     nlohmann::json root;

@@ -6,13 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "core/game_mode.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
+#include "editor/editor_screen.h"
 #include "editor/editor_state.h"
-#include "editor/stage_record.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 enum : int { LEFT = 1, RIGHT = 2, MIDDLE = 4 };
 

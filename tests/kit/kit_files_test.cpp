@@ -137,14 +137,14 @@ TEST_F(FilesTest, SimulatedDialogsAnswerFromTheQueue) {
     kit_sim_queue_dialog("shots/one");
     kit_sim_queue_dialog_cancel();
     kit_sim_queue_dialog("a-path-much-too-long-for-the-buffer-given");
-    EXPECT_EQ(kit_file_dialog(KIT_DIALOG_SAVE, &filter, 1, KIT_OFN_FILEMUSTEXIST, "bmp", name, sizeof name), 1);
+    EXPECT_EQ(kit_file_dialog(KIT_DIALOG_SAVE, &filter, 1, "bmp", name, sizeof name), 1);
     EXPECT_STREQ(name, "shots/one.bmp");
-    EXPECT_EQ(kit_file_dialog(KIT_DIALOG_SAVE, &filter, 1, 0, "bmp", name, sizeof name), 0);
+    EXPECT_EQ(kit_file_dialog(KIT_DIALOG_SAVE, &filter, 1, "bmp", name, sizeof name), 0);
     EXPECT_STREQ(name, "shots/one.bmp");  // untouched on cancel
     // Too long for the buffer: not cut short, counted as cancelled.
-    EXPECT_EQ(kit_file_dialog(KIT_DIALOG_OPEN, &filter, 1, 0, "bmp", name, sizeof name), 0);
+    EXPECT_EQ(kit_file_dialog(KIT_DIALOG_OPEN, &filter, 1, "bmp", name, sizeof name), 0);
     EXPECT_STREQ(name, "shots/one.bmp");
-    EXPECT_EQ(kit_file_dialog(KIT_DIALOG_OPEN, &filter, 1, 0, "bmp", name, sizeof name), 0);  // empty queue
+    EXPECT_EQ(kit_file_dialog(KIT_DIALOG_OPEN, &filter, 1, "bmp", name, sizeof name), 0);  // empty queue
     EXPECT_EQ(kit_sim_dialog_count(), before + 4);
 }
 

@@ -2,10 +2,11 @@
 // hand-over to the stage select.
 #include <gtest/gtest.h>
 
+#include "core/game_mode.h"
+#include "modes/modes_screens.h"
 #include "modes/modes_state.h"
 #include "modes_test_util.h"
 #include "play/play_state.h"
-#include "shell/screens.h"
 
 namespace {
 

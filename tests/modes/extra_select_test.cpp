@@ -4,13 +4,14 @@
 
 #include <ostream>
 
+#include "core/game_mode.h"
+#include "core/save_record.h"
 #include "kit/keys.h"
+#include "modes/modes_screens.h"
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
 #include "modes_test_util.h"
 #include "play/play_state.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "core/shared_state.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
-#include "shell/shell.h"
 
 namespace modes_test {
 

@@ -9,13 +9,14 @@
 
 #include <string>
 
-#include "editor/stage_record.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
 #include "modes_test_util.h"
 #include "play/play_run.h"
+#include "play/play_screen.h"
 #include "play/play_state.h"
 #include "play/random_run.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
+#include "stage/stage_record.h"
 #include "test_support.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/stage_record.h"
 #include "kit/sim.h"
 #include "modes_test_util.h"
 #include "play/random_run.h"
+#include "stage/stage_record.h"
 
 namespace {
 

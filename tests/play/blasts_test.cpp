@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "core/assets.h"
 #include "play/blasts.h"
 #include "play_fixture.h"
-#include "shell/assets.h"
 
 namespace {
 

@@ -224,7 +224,7 @@ TEST_F(BlockKinds, FlashBlockFadesOverTwentySixFramesUnlessHitAgain) {
     hit_and_apply();
     int frames = 0;
     while (flash_level[cell_index(5, 5)] > 0 && frames < 100) {
-        draw_and_count_grid();
+        draw_grid_fade_flash_and_count();
         ++frames;
     }
     EXPECT_EQ(frames, 26);
@@ -233,11 +233,11 @@ TEST_F(BlockKinds, FlashBlockFadesOverTwentySixFramesUnlessHitAgain) {
 TEST_F(BlockKinds, PowerTimerRunsDownOnlyInPlay) {
     power_mode = POWER_PIERCING;
     power_timer = 2000;
-    draw_power_gauge(false);
+    draw_power_gauge_and_run_timer(false);
     EXPECT_EQ(power_timer, 2000) << "no countdown during the fade-in";
     int frames = 0;
     while (power_mode == POWER_PIERCING && frames < 1000) {
-        draw_power_gauge(true);
+        draw_power_gauge_and_run_timer(true);
         ++frames;
     }
     EXPECT_EQ(frames, 200);
@@ -245,7 +245,7 @@ TEST_F(BlockKinds, PowerTimerRunsDownOnlyInPlay) {
     power_timer = 2000;
     frames = 0;
     while (power_mode == POWER_BARRIER && frames < 1000) {
-        draw_power_gauge(true);
+        draw_power_gauge_and_run_timer(true);
         ++frames;
     }
     EXPECT_EQ(frames, 400);
@@ -300,7 +300,7 @@ TEST_F(BlockKinds, ColourBlockAndItsPiecesShowTheTableColourCappedAt255) {
         rgb[2] = c.blue;
         play_drawing = true;
         kit_clear_screen();
-        draw_and_count_grid();
+        draw_grid_fade_flash_and_count();
         play_drawing = false;
         const int x0 = 32 + 32 * 3, y0 = 32 + 32 * 4;
         EXPECT_EQ(kit_sim_pixel(x0, y0), c.shown);
@@ -370,7 +370,7 @@ TEST_F(StageEnd, FewestShotsAndBestScoreKeepTheBetterValue) {
     const Run runs[] = {{0, 50, 0, 50}, {7, 40, 7, 50}, {9, 90, 7, 90}, {3, 10, 3, 90}};
     for (const Run& run : runs) {
         std::memset(&stage_record, 0, sizeof stage_record);
-        play_common_reset();
+        reset_play_for_stage_start();
         game_mode = MODE_PLAY;
         fade_level = 255;
         shots_fired = run.shots;

@@ -6,7 +6,9 @@
 
 #include <cstring>
 
-#include "editor/stage_record.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
 #include "play/ball_table.h"
@@ -15,10 +17,9 @@
 #include "play/hit_test.h"
 #include "play/missile.h"
 #include "play/play_run.h"
+#include "play/play_screen.h"
 #include "play/play_state.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 class PlayRules : public ::testing::Test {
 protected:
@@ -37,7 +38,7 @@ protected:
         stage_source = SOURCE_BUILTIN;
         stage_index = 0;
         play_drawing = false;
-        play_common_reset();
+        reset_play_for_stage_start();
         stage_step = 2;
         power_timer = 0;
         barrier_flash_level = 0;

@@ -3,11 +3,11 @@
 // and to time the two against each other.
 #pragma once
 
-#include "editor/stage_record.h"
 #include "kit/kit.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/hit_test.h"
+#include "stage/stage_record.h"
 
 inline int reference_hit_test(int pass) {
     hit_column = 0;

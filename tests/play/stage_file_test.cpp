@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/stage_record.h"
+#include "core/game_mode.h"
+#include "core/shared_state.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 #include "test_support.h"
 
 namespace {

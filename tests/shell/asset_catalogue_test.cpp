@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <span>
 
+#include "core/assets.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
-#include "shell/assets.h"
 #include "test_support.h"
 
 using namespace vrexion_test;

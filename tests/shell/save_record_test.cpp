@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "shell/save_record.h"
+#include "core/save_record.h"
 #include "test_support.h"
 
 using namespace vrexion_test;

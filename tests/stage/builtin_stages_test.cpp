@@ -36,7 +36,7 @@ TEST(BuiltinStages, EveryStageFileIsAValidBuiltinStageMatchingItsSource) {
         for (int32_t value : stage.cell_grid) {
             EXPECT_GE(value, 0);
             EXPECT_LE(value, 100);
-            required += is_required_block(value);
+            required += block_is_required(value);
         }
         EXPECT_GT(required, 0);
 

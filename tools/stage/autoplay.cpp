@@ -10,19 +10,19 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/stage_record.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
-#include "player.h"
 #include "play/play_run.h"
 #include "play/play_state.h"
+#include "player.h"
 #include "shell/main_loop.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 namespace fs = std::filesystem;
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/save_record.h"
 #include "kit/keys.h"
 #include "kit/sim.h"
 #include "play/blocks.h"
 #include "play/hit_test.h"
 #include "play/play_run.h"
-#include "shell/save_record.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int kTraceSteps = 1400;
 
 bool is_visible(int32_t value) {
     // Flash, hidden and hidden switching blocks cannot be seen.
-    return value >= 1 && value <= 100 && value != 61 && value != 62 && value != 63;
+    return value >= 1 && is_block_value(value) && !block_has(value, BLOCK_UNSEEN);
 }
 
 // Where a ball moving down crosses the bar line, folding its path between
@@ -40,20 +40,22 @@ enum class Worth { kPassOn, kBounce, kValue };
 Worth block_worth(int value, float* worth) {
     if (block_is_required(value)) return *worth = 1000, Worth::kValue;
     switch (value) {
-    case 44: *worth = 5000; return Worth::kValue;  // goal: clears at once
-    case 43: *worth = 900; return Worth::kValue;   // generator: three balls
-    case 42: case 41: case 46: case 49: case 50: case 51: case 52:
-    case 54: case 55: case 56: case 60: case 70: case 59: case 69:
+    case BLOCK_GOAL: *worth = 5000; return Worth::kValue;  // goal: clears at once
+    case BLOCK_GENERATOR: *worth = 900; return Worth::kValue;   // generator: three balls
+    case BLOCK_EXTRA_BALL: case BLOCK_TELEPORT_EXTRA: case BLOCK_BAR_WIDER: case BLOCK_SLOWER:
+    case BLOCK_PIERCING: case BLOCK_BARRIER: case BLOCK_ALL_UP: case BLOCK_BOMB: case BLOCK_COLUMN_BLASTER:
+    case BLOCK_ROW_BLASTER: case BLOCK_REFILL: case BLOCK_MISSILE: case BLOCK_CURTAIN_OFF: case BLOCK_MIRROR_OFF:
         *worth = 700;
         return Worth::kValue;
-    case 40: *worth = 250; return Worth::kValue;
-    case 45: *worth = -1500; return Worth::kValue;  // eats the ball
-    case 71: *worth = -600; return Worth::kValue;   // regrows blocks
-    case 58: *worth = -500; return Worth::kValue;   // curtain
-    case 57: *worth = -400; return Worth::kValue;   // recall
-    case 68: *worth = -300; return Worth::kValue;   // mirror
-    case 47: case 48: *worth = -250; return Worth::kValue;
-    case 53: *worth = -100; return Worth::kValue;
+    case BLOCK_TELEPORT: *worth = 250; return Worth::kValue;
+    case BLOCK_EATER: *worth = -1500; return Worth::kValue;  // eats the ball
+    case BLOCK_REGROWTH: *worth = -600; return Worth::kValue;   // regrows blocks
+    case BLOCK_CURTAIN_ON: *worth = -500; return Worth::kValue;   // curtain
+    case BLOCK_RECALL: *worth = -400; return Worth::kValue;   // recall
+    case BLOCK_MIRROR_ON: *worth = -300; return Worth::kValue;   // mirror
+    case BLOCK_BAR_NARROWER: case BLOCK_FASTER:
+        *worth = -250; return Worth::kValue;
+    case BLOCK_ALL_DOWN: *worth = -100; return Worth::kValue;
     default: return Worth::kBounce;  // walls, indestructible and plain blocks
     }
 }

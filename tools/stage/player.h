@@ -2,8 +2,8 @@
 // person sees it and sets the mouse and the Z, X, A, S keys.
 #pragma once
 
-#include "editor/stage_record.h"
 #include "play/ball_table.h"
+#include "stage/stage_record.h"
 
 struct PlayerSettings {
     unsigned seed = 1;

@@ -32,7 +32,8 @@ while read -r number file outcome rest; do
   title=$(sed -n '1s/^# Stage [0-9]*: *//p' "$source")
   bar=$(awk '$1 == "bar" { print $2; exit }' "$source")
   speed=$(awk '$1 == "speed" { print $2; exit }' "$source")
-  required=$(awk 'f { for (i = 1; i <= NF; i++) if ($i ~ /^(N[0-9]|S[0-9]|F[1-5]|CB)$/) n++ } $1 == "grid" { f = 1 } END { print n + 0 }' "$source")
+  # The stage tool counts the required blocks by the game's own block table.
+  required=$("$tool" info "$game_dir/${file%:}" | awk '$1 == "required" { print $2 }')
   echo "$file $outcome $rest" | awk -v n="$((10#$number))" -v t="$title" -v b="$bar" -v s="$speed" -v r="$required" '
     { for (i = 1; i <= NF; i++) { if ($i == "passes,") p = $(i-1); if ($i == "shots,") sh = $(i-1); if ($i == "score") sc = $(i+1) } }
     { sub(/\(.*/, "", sc); ok = ($2 == "cleared") }

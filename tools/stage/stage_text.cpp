@@ -8,40 +8,10 @@
 
 namespace {
 
-struct Code {
-    int value;
-    const char* code;
-    const char* name;
-};
-
-// Codes for the values a stage maker uses; every other value is written as
-// its number. Families of ten (normal, indestructible, soft) take a digit.
-const Code kCodes[] = {
-    {0, "..", "empty"},
-    {31, "F1", "five-hit block, fresh"}, {32, "F2", "five-hit block, hit once"},
-    {33, "F3", "five-hit block, hit twice"}, {34, "F4", "five-hit block, hit three times"},
-    {35, "F5", "five-hit block, last hit"},
-    {36, ">>", "deflector right"}, {37, "<<", "deflector left"},
-    {38, "^^", "deflector up"}, {39, "vv", "deflector down"},
-    {40, "T.", "teleporter"}, {41, "T+", "teleporter with extra ball"},
-    {42, "B+", "extra ball"}, {43, "GN", "ball generator"}, {44, "GL", "goal"},
-    {45, "EA", "ball eater"}, {46, "W+", "bar wider"}, {47, "W-", "bar narrower"},
-    {48, "V+", "faster"}, {49, "V-", "slower"}, {50, "PI", "piercing"}, {51, "BA", "barrier"},
-    {52, "UP", "all balls up"}, {53, "DN", "all balls down"}, {54, "BO", "bomb"},
-    {55, "BC", "column blaster"}, {56, "BR", "row blaster"}, {57, "RC", "recall"},
-    {58, "C+", "curtain on"}, {59, "C-", "curtain off"}, {60, "RF", "refill"},
-    {61, "FL", "flash block"}, {62, "H.", "hidden block"}, {63, "HS", "hidden switching block"},
-    {64, "WL", "plain wall"}, {65, "RV", "revealed block"}, {66, "SW", "switching block"},
-    {67, "CB", "colour block"}, {68, "M+", "mirror on"}, {69, "M-", "mirror off"},
-    {70, "MS", "missile"}, {71, "RG", "regrowth"},
-};
-
-struct Family {
-    char letter;
-    int first;
-    const char* name;
-};
-const Family kFamilies[] = {{'N', 1, "normal block"}, {'I', 11, "indestructible block"}, {'S', 21, "soft block"}};
+// A family of ten (normal, indestructible, soft) has a one-letter code and
+// takes a digit; a kind without a code (the plain blocks) is written as its
+// number.
+bool is_family(const BlockKind& kind) { return kind.code[0] != '\0' && kind.code[1] == '\0'; }
 
 bool parse_int(const std::string& text, long long* out) {
     if (text.empty()) return false;
@@ -53,11 +23,15 @@ bool parse_int(const std::string& text, long long* out) {
 }
 
 bool parse_cell(const std::string& token, int32_t* out) {
-    for (const Code& code : kCodes)
-        if (token == code.code) return *out = code.value, true;
-    for (const Family& family : kFamilies)
-        if (token.size() == 2 && token[0] == family.letter && token[1] >= '0' && token[1] <= '9')
-            return *out = family.first + (token[1] - '0'), true;
+    for (const BlockKind& kind : kBlockKinds) {
+        if (kind.code[0] == '\0') continue;
+        if (is_family(kind)) {
+            if (token.size() == 2 && token[0] == kind.code[0] && token[1] >= '0' && token[1] <= '9')
+                return *out = kind.first + (token[1] - '0'), true;
+        } else if (token == kind.code) {
+            return *out = kind.first, true;
+        }
+    }
     long long value;
     if (!parse_int(token, &value) || value < INT32_MIN || value > INT32_MAX) return false;
     *out = static_cast<int32_t>(value);
@@ -69,24 +43,16 @@ std::string line_error(int line, const std::string& message) { return "line " + 
 }  // namespace
 
 std::string block_code(int value) {
-    for (const Code& code : kCodes)
-        if (code.value == value) return code.code;
-    for (const Family& family : kFamilies)
-        if (value >= family.first && value < family.first + 10)
-            return std::string(1, family.letter) + static_cast<char>('0' + value - family.first);
-    return std::to_string(value);
+    const BlockKind* kind = block_kind(value);
+    if (!kind || kind->code[0] == '\0') return std::to_string(value);
+    if (is_family(*kind)) return std::string(1, kind->code[0]) + static_cast<char>('0' + value - kind->first);
+    return kind->code;
 }
 
 const char* block_name(int value) {
-    for (const Code& code : kCodes)
-        if (code.value == value) return code.name;
-    for (const Family& family : kFamilies)
-        if (value >= family.first && value < family.first + 10) return family.name;
-    if (value >= 72 && value <= 100) return "plain block";
-    return "not a block";
+    const BlockKind* kind = block_kind(value);
+    return kind ? kind->name : "not a block";
 }
-
-bool is_required_block(int value) { return (value >= 1 && value <= 10) || (value >= 21 && value <= 35) || value == 67; }
 
 std::string format_stage_text(const StageRecord& stage) {
     std::ostringstream out;

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "editor/stage_record.h"
+#include "stage/block_kinds.h"
+#include "stage/stage_record.h"
 
 // Parses stage text into `out`. On failure returns false and sets `error`
 // to a one-line message naming the line.
@@ -18,6 +19,3 @@ std::string block_code(int value);
 
 // Name of a block value for reports ("normal block", "bomb", ...).
 const char* block_name(int value);
-
-// True for the values that must be broken to clear a stage.
-bool is_required_block(int value);

@@ -84,7 +84,7 @@ int info(const char* path) {
             ++counts[value];
         else
             ++others;
-        if (is_required_block(value)) ++required;
+        if (block_is_required(value)) ++required;
     }
     for (int value = 1; value <= 100; ++value)
         if (counts[value])

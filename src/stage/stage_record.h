@@ -10,6 +10,11 @@ inline constexpr int kGridRows = 21;
 inline constexpr int kGridCells = kGridColumns * kGridRows;  // 504
 inline constexpr int32_t kBuiltinStageKind = 29712;
 inline constexpr int32_t kUserStageKind = 0;
+// Ranges of a stage's bar half-width and ball speed.
+inline constexpr int kMinBarHalfWidth = 1;
+inline constexpr int kMaxBarHalfWidth = 368;
+inline constexpr int kMinBallSpeed = 1;
+inline constexpr int kMaxBallSpeed = 25;
 
 struct StageRecord {
     int32_t cell_grid[kGridCells];

@@ -1,5 +1,5 @@
 // Reading and writing the save record, its defaults and the data reset.
-#include "shell/save_record.h"
+#include "core/save_record.h"
 
 #include <bit>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // or import a 24 x 21 picture as a stage of colour blocks.
 #include <cstring>
 
-#include "editor/stage_record.h"
+#include "core/game_mode.h"
+#include "core/shared_state.h"
 #include "kit/kit.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void set_default_extension(const char* extension) {
 // to the start-up directory whatever the outcome, since every relative path
 // of the program depends on it.
 bool run_dialog(int kind, const KitFileFilter* filters, int count) {
-    int chosen = kit_file_dialog(kind, filters, count, KIT_OFN_FILEMUSTEXIST,
+    int chosen = kit_file_dialog(kind, filters, count,
                                  file_dialog_settings.default_extension,
                                  file_dialog_settings.file_name,
                                  int(sizeof file_dialog_settings.file_name));
@@ -40,7 +40,7 @@ bool run_dialog(int kind, const KitFileFilter* filters, int count) {
 }
 
 void open_stage() {
-    if (!read_stage_file(file_dialog_settings.file_name)) game_mode = MODE_EDITOR_ERROR;
+    if (!read_stage_file(file_dialog_settings.file_name)) enter_screen(MODE_EDITOR_ERROR);
     // Built-in stages are not opened for editing, also when the record
     // still holds one from before a failed open.
     if (stage_record.stage_kind == kBuiltinStageKind) game_mode = MODE_DATA_ERROR;
@@ -52,7 +52,7 @@ void import_picture() {
     if (picture == -1 || kit_pixel_image_size(picture, &width, &height) != 0 ||
         width != kGridColumns || height != kGridRows) {
         kit_free_pixel_image(picture);
-        game_mode = MODE_EDITOR_ERROR;
+        enter_screen(MODE_EDITOR_ERROR);
         return;
     }
     for (int column = 0; column < kGridColumns; ++column) {

@@ -1,8 +1,8 @@
 // The globals shared by every screen, and the key hold counters.
 #include <cstring>
 
+#include "core/shared_state.h"
 #include "kit/kit.h"
-#include "shell/shell.h"
 
 int32_t game_mode = 0;
 int32_t key_hold[256];

@@ -1,12 +1,11 @@
-// State shared by every screen: the game mode, the key hold counters, the
-// two fade levels, the main menu's state, the start-up directory and the
+// State shared by every screen: the game mode (core/game_mode.h), the key
+// hold counters, the two fade levels, the main menu's state, the start-up directory and the
 // shared file-dialog settings.
 #pragma once
 
 #include <cstdint>
 
-// Screen of the next pass (see screens.h for the table).
-extern int32_t game_mode;
+#include "core/game_mode.h"
 
 // Per scan code: 0 up, 1 pressed in this pass, above 1 held.
 extern int32_t key_hold[256];

@@ -1,5 +1,5 @@
 // Loads every picture and sound once at start-up, in the catalogue's order.
-#include "shell/assets.h"
+#include "core/assets.h"
 
 #include <cstdio>
 

@@ -2,10 +2,10 @@
 #include <bit>
 #include <cstdio>
 
-#include "editor/stage_record.h"
+#include "core/game_mode.h"
+#include "core/shared_state.h"
 #include "kit/kit.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 static_assert(std::endian::native == std::endian::little,
               "stage files are the little-endian memory image of the record");
@@ -51,6 +51,6 @@ void write_stage_file(const char* path) {
 void load_builtin_stage(int stage_index) {
     const char* path = builtin_stage_path(stage_index);
     // An index outside 0..99 has no file: treated like a missing one.
-    if (path == nullptr || !read_stage_file(path)) game_mode = MODE_DATA_ERROR;
-    if (stage_record.stage_kind != kBuiltinStageKind) game_mode = MODE_DATA_ERROR;
+    if (path == nullptr || !read_stage_file(path)) enter_screen(MODE_DATA_ERROR);
+    if (stage_record.stage_kind != kBuiltinStageKind) enter_screen(MODE_DATA_ERROR);
 }

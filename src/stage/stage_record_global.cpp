@@ -1,4 +1,4 @@
 // The one stage record of the program.
-#include "editor/stage_record.h"
+#include "stage/stage_record.h"
 
 StageRecord stage_record;

@@ -1,6 +1,6 @@
-#include "shell/save_fields.h"
+#include "core/save_fields.h"
 
-#include "shell/save_record.h"
+#include "core/save_record.h"
 
 const SaveField* save_fields(int* count) {
     static const SaveField fields[] = {

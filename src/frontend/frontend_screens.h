@@ -1,0 +1,19 @@
+// The front end's screens, called once per pass by the shell while the
+// game mode selects them, and its part of the script runner's dump.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+// Returns 1 in the pass in which the logo has finished.
+int boot_logo_screen();
+void title_screen();
+void main_menu_screen();
+void stage_select_screen();
+void options_screen();
+
+// Set-up of every entry into the main menu: its sub-state and fade-in
+// start from the beginning.
+void enter_main_menu();
+
+// Adds the "frontend" keys.
+void dump_frontend(nlohmann::json& root);

@@ -1,0 +1,16 @@
+// The extra modes' screens, called once per pass by the shell while the
+// game mode selects them, and their part of the script runner's dump.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+void ending_roll_screen();
+void extra_mode_select_screen();
+void target_game_screen();
+
+// Set-up of every entry into the extra mode select: its fade-in starts
+// from black.
+void enter_extra_mode_select();
+
+// Adds the "modes" keys.
+void dump_modes(nlohmann::json& root);

@@ -1,0 +1,60 @@
+// The screen table: each game mode's screen function and the set-up that
+// enter_screen runs when a screen hands over to it.
+#include "shell/screens.h"
+
+#include "core/assets.h"
+#include "core/game_mode.h"
+#include "core/shared_state.h"
+#include "editor/editor_screen.h"
+#include "frontend/frontend_screens.h"
+#include "kit/keys.h"
+#include "kit/kit.h"
+#include "modes/modes_screens.h"
+#include "play/play_screen.h"
+
+namespace {
+
+void draw_error_picture() {
+    kit_set_draw_brightness(255, 255, 255);
+    kit_draw_image(0, 0, img_back[8], 0);
+}
+
+// The editor-error screen returns to the editor within the same pass.
+void editor_error_screen() {
+    draw_error_picture();
+    if (key_hold[KEY_RETURN] == 1 || key_hold[KEY_Z] == 1) {
+        enter_screen(MODE_EDITOR);
+        stage_editor_screen();
+    }
+}
+
+}  // namespace
+
+void enter_screen(int mode) {
+    game_mode = mode;
+    switch (mode) {
+        case MODE_MAIN_MENU: enter_main_menu(); break;
+        case MODE_EXTRA_SELECT: enter_extra_mode_select(); break;
+        default: break;  // the other screens start from their own step
+    }
+}
+
+void run_current_screen() {
+    switch (game_mode) {
+        case MODE_DATA_ERROR: draw_error_picture(); break;
+        case MODE_EDITOR_ERROR: editor_error_screen(); break;
+        case MODE_EDITOR: stage_editor_screen(); break;
+        case MODE_BOOT_LOGO:
+            if (boot_logo_screen() == 1) enter_screen(MODE_TITLE);
+            break;
+        case MODE_TITLE: title_screen(); break;
+        case MODE_MAIN_MENU: main_menu_screen(); break;
+        case MODE_STAGE_SELECT: stage_select_screen(); break;
+        case MODE_PLAY: play_screen(); break;
+        case MODE_ENDING_ROLL: ending_roll_screen(); break;
+        case MODE_EXTRA_SELECT: extra_mode_select_screen(); break;
+        case MODE_TARGET_GAME: target_game_screen(); break;
+        case MODE_OPTIONS: options_screen(); break;
+        default: break;  // no screen: the pass still clears and presents
+    }
+}
