@@ -94,7 +94,7 @@ const std::vector<Entry>& catalogue() {
             {"effect08.png", 1024, 768}, {"effect09.png", 1024, 768}, {"effect10.png", 224, 768},
             {"effect11.png", 1024, 768}, {"effect12.png", 1024, 768}, {"effect13.png", 1024, 768},
             {"effect16.png", 768, 32}, {"effect17.png", 32, 672}, {"effect18.png", 768, 1536},
-            {"effect20.png", 512, 512}, {"effect23.png", 1024, 768}, {"effect33.png", 100, 100},
+            {"effect20.png", 512, 512}, {"effect23.png", 1024, 768}, {"effect33.png", 168, 100},
             {"Staff.jpg", 800, 3000}, {"Start01.png", 0, 0}, {"Start02.png", 0, 0},
             {"opt_06.png", 300, 80},
         };
@@ -228,7 +228,7 @@ TEST_F(AssetgenTest, OverlaysAndOpaquePicturesFollowTheirDrawingRules) {
         {"effect04.png", 0, 0, 1024, 110, false, 1.0},
         {"effect05.png", 0, 0, 1024, 110, false, 1.0},
         {"effect06.png", 0, 0, 1024, 110, false, 1.0},
-        {"effect33.png", 0, 0, 100, 100, false, 1.0},
+        {"effect33.png", 0, 0, 168, 100, false, 1.0},
         {"effect10.png", 0, 0, 224, 768, false, 1.0},     // the panel hides the backdrop behind it
         {"BACK04.png", 260, 22, 380, 132, false, 1.0},    // the banner hides the far drum slots
     };

@@ -292,8 +292,8 @@ void slate_block(cairo_t* cr, double x, double y) {
     line(cr, x + 16.5, y + 21, x + 16.5, y + 29, 1, joint);
 }
 
-// Plain blocks (values 72 to 100): flat matte tiles without shine, in a
-// wheel of hues and three surface patterns, for drawing pictures.
+// Plain blocks (values 72 to 100): matte bevelled tiles without shine, in
+// a wheel of hues and three surface patterns, for drawing pictures.
 void plain_block(cairo_t* cr, double x, double y, int i) {
     double h = (i % 29) / 29.0 * 6.0;
     int sector = int(h);
@@ -311,12 +311,7 @@ void plain_block(cairo_t* cr, double x, double y, int i) {
     }
     if (i >= 26) r = g = b = 0.35 + 0.22 * (i - 26);
     Colour c{int(r * 255), int(g * 255), int(b * 255)};
-    cairo_rectangle(cr, x, y, 32, 32);
-    set_colour(cr, c.scaled(0.5));
-    cairo_fill(cr);
-    cairo_rectangle(cr, x + 1, y + 1, 30, 30);
-    set_colour(cr, c);
-    cairo_fill(cr);
+    bevel_block(cr, x, y, 32, 32, c, 3, 2);
     switch (i % 3) {
         case 0:  // inset square
             cairo_rectangle(cr, x + 8.5, y + 8.5, 15, 15);
@@ -326,7 +321,7 @@ void plain_block(cairo_t* cr, double x, double y, int i) {
             break;
         case 1:  // diagonal stripes
             cairo_save(cr);
-            cairo_rectangle(cr, x + 1, y + 1, 30, 30);
+            cairo_rectangle(cr, x + 4, y + 4, 24, 24);
             cairo_clip(cr);
             for (int k = -32; k < 32; k += 8) line(cr, x + k, y + 32, x + k + 32, y, 2.5, c.scaled(0.85));
             cairo_restore(cr);

@@ -37,6 +37,34 @@ void small_button(cairo_t* cr, double x, double y, double w, double h, const std
     button_plate(cr, x, y, w, h, text, accent, size);
 }
 
+// A read-out field for the editor's 16-pixel digits, which the editor
+// writes from the screen's left edge: a pale well open to that edge and
+// framed above, right and below in the accent colour of its control, so
+// dark and red digits read on it.
+void readout_field(cairo_t* cr, double y, double h, Colour accent) {
+    const double w = 31, r = 4;
+    auto outline = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, y + 1);
+        cairo_line_to(cr, w - r, y + 1);
+        cairo_arc(cr, w - r, y + 1 + r, r, -kPi / 2, 0);
+        cairo_line_to(cr, w, y + h - 1 - r);
+        cairo_arc(cr, w - r, y + h - 1 - r, r, 0, kPi / 2);
+        cairo_line_to(cr, 0, y + h - 1);
+    };
+    outline();
+    cairo_close_path(cr);
+    set_colour(cr, Colour{236, 234, 222});
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, y + 2, w - 2, 2);
+    set_colour(cr, Colour{0, 0, 0, 36});
+    cairo_fill(cr);
+    outline();
+    set_colour(cr, accent);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
 void make_background(Output& out) {
     Picture p(1024, 768);
     cairo_t* cr = p.cr();
@@ -85,15 +113,11 @@ void make_background(Output& out) {
     vertical_label(cr, 16, 130, "BALL SPEED", 14, pal::kCyan.scaled(1.3));
     small_button(cr, 0, 192, 32, 32, "+", pal::kCyan, 20);
     small_button(cr, 0, 224, 32, 32, "\u2212", pal::kCyan, 20);
-    rounded_rect(cr, 0, 262, 32, 22, 3);
-    set_colour(cr, Colour{200, 205, 220});
-    cairo_fill(cr);
+    readout_field(cr, 260, 26, pal::kCyan);
     vertical_label(cr, 16, 580, "BAR WIDTH", 14, pal::kGold.scaled(1.2));
     small_button(cr, 0, 640, 32, 32, "+", pal::kGold, 20);
     small_button(cr, 0, 672, 32, 32, "\u2212", pal::kGold, 20);
-    rounded_rect(cr, 0, 747, 34, 21, 3);
-    set_colour(cr, Colour{200, 205, 220});
-    cairo_fill(cr);
+    readout_field(cr, 745, 23, pal::kGold);
 
     // Bar preview strip under the grid.
     cairo_rectangle(cr, 32, 706, 768, 62);
@@ -327,12 +351,18 @@ void make_picker(Output& out) {
     // Sliders: read-outs at local x 130, knobs from local x 162 + value.
     static const char* kNames[3] = {"R", "G", "B"};
     static constexpr Colour kTracks[3] = {{255, 60, 60}, {60, 255, 60}, {70, 90, 255}};
+    // The values are drawn in pure red, green and blue: red and blue read
+    // best on a pale well, green on a dark one.
+    static constexpr Colour kWells[3] = {{246, 240, 238}, {10, 16, 12}, {238, 240, 250}};
     for (int i = 0; i < 3; ++i) {
         double y = 194 + 32 * i;
         draw_text(cr, 114, y + 19, kNames[i], editor_label(17, kTracks[i]));
         rounded_rect(cr, 126, y + 2, 34, 22, 3);
-        set_colour(cr, Colour{70, 72, 90});
-        cairo_fill(cr);
+        set_colour(cr, kWells[i]);
+        cairo_fill_preserve(cr);
+        set_colour(cr, kTracks[i]);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
         cairo_rectangle(cr, 170, y + 11, 256, 6);
         cairo_pattern_t* g = cairo_pattern_create_linear(170, 0, 426, 0);
         cairo_pattern_add_color_stop_rgb(g, 0, 0.05, 0.05, 0.08);

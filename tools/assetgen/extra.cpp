@@ -31,41 +31,50 @@ void make_staff(Output& out) {
     nebula(cr, 800, 3000, rng, Colour{60, 80, 220}, 24, 0.18);
     star_field(cr, 800, 3000, rng, 900, 1.4);
 
-    double y = 320;
-    TextStyle logo = neon(110, pal::kWhite, pal::kMagenta);
-    draw_text(cr, 400, y, "Vrexion", logo);
+    double y = 300;
+    draw_text(cr, 400, y, "Vrexion", neon(110, pal::kWhite, pal::kMagenta));
     y += 56;
-    draw_text(cr, 400, y, "by the Vrexion team", label(28, pal::kCyan.scaled(1.3)));
-    y += 120;
-    struct Section {
-        const char* title;
-        std::vector<const char*> lines;
-    };
-    const Section kSections[] = {
-        {"GAME DESIGN", {"The Vrexion team"}},
-        {"PROGRAMMING",
-         {"Platform kit and main loop", "Stage play and block kinds", "Front end screens", "Stage editor",
-          "Extra modes", "Asset archive", "The Vrexion team"}},
-        {"STAGE DESIGN", {"One hundred stages", "The Vrexion team"}},
-        {"GRAPHICS", {"Every picture drawn by our own generator", "The Vrexion team"}},
-        {"SOUND AND MUSIC", {"Synthesized effects and tracks", "The Vrexion team"}},
-        {"TESTING", {"Script runner and test suite", "The Vrexion team"}},
-        {"MADE WITH", {"SDL2, libpng, libjpeg-turbo, zlib, cairo, LAME", "DejaVu fonts"}},
-    };
+    draw_text(cr, 400, y, "B L O C K   B R E A K E R", label(24, pal::kCyan.scaled(1.3)));
+    y += 150;
+    // The roles, each credited to the team.
+    static const char* const kRoles[] = {"DESIGN", "PROGRAMMING", "STAGES", "ART", "MUSIC", "SOUND"};
     int index = 0;
-    for (const Section& s : kSections) {
-        block_row(cr, 400, y - 70, 7, 60 + index);
-        draw_text(cr, 400, y, s.title, neon(40, pal::kWhite, index % 2 ? pal::kMagenta : pal::kCyan));
-        y += 58;
-        for (const char* line : s.lines) {
-            bool team = std::string(line) == "The Vrexion team";
-            draw_text(cr, 400, y, line, label(team ? 30 : 26, team ? pal::kGold.scaled(1.2) : pal::kWhite));
-            y += 42;
-        }
+    for (const char* role : kRoles) {
+        block_row(cr, 400, y - 64, 7, 60 + index);
+        draw_text(cr, 400, y, role, neon(40, pal::kWhite, index % 2 ? pal::kMagenta : pal::kCyan));
+        y += 52;
+        draw_text(cr, 400, y, "The Vrexion team", label(30, pal::kGold.scaled(1.2)));
         y += 150;
         ++index;
     }
-    y += 60;
+    // Thanks to the libraries and fonts the game stands on, with the names
+    // of their licences.
+    struct Credit {
+        const char* name;
+        const char* licence;
+    };
+    static const Credit kThanks[] = {
+        {"SDL", "zlib License"},
+        {"SDL_mixer", "zlib License"},
+        {"SDL_ttf", "zlib License"},
+        {"libpng", "PNG Reference Library License version 2"},
+        {"libjpeg-turbo", "IJG License, BSD 3-Clause License, zlib License"},
+        {"zlib", "zlib License"},
+        {"cairo", "GNU LGPL 2.1 or Mozilla Public License 1.1"},
+        {"LAME", "GNU LGPL 2 or later"},
+        {"VL Gothic font", "VL Gothic License (BSD style) and M+ FONTS License"},
+        {"DejaVu fonts", "Bitstream Vera Fonts License"},
+    };
+    block_row(cr, 400, y - 64, 7, 70);
+    draw_text(cr, 400, y, "THANKS TO", neon(40, pal::kWhite, pal::kGold));
+    y += 58;
+    for (const Credit& credit : kThanks) {
+        draw_text(cr, 400, y, credit.name, label(28, pal::kWhite));
+        y += 28;
+        draw_text(cr, 400, y, credit.licence, label(18, pal::kGrey.scaled(1.3)));
+        y += 46;
+    }
+    y += 150;
     draw_text(cr, 400, y, "THANK YOU", neon(64, pal::kWhite, pal::kGold));
     y += 62;
     draw_text(cr, 400, y, "FOR PLAYING", neon(48, pal::kWhite, pal::kGold));
@@ -155,8 +164,11 @@ void make_extra_select(Output& out) {
 }
 
 void make_target_game(Output& out) {
-    {  // Background with its own frame and the level read-out panel.
-        Picture p(1024, 768);
+    // Background with its own frame and the level read-out panel; kept for
+    // the target, which shows it around its counter plate.
+    Picture background(1024, 768);
+    {
+        Picture& p = background;
         cairo_t* cr = p.cr();
         space_gradient(cr, 1024, 768, Colour{8, 20, 30}, Colour{4, 6, 12});
         Rng rng(14);
@@ -196,10 +208,21 @@ void make_target_game(Output& out) {
         draw_text(cr, 914, 582, "its number is zero.", label(16, pal::kGold.scaled(1.2)));
         out.png(p, "T_BACK14.png");
     }
-    {  // Target: 100 x 100, drawn opaque and centred at (432, 368); the hits
-       // left are drawn over its middle.
-        Picture p(100, 100);
+    {  // Target: drawn opaque and centred at (432, 368). The block is the
+       // 100 x 100 square the ball hits (382..482); the hits left, four
+       // digits centred at x 372..492 (each 27 pixels wide), reach past it,
+       // so a counter plate runs across the block under them and the
+       // picture is wide enough to hold it. Outside the block and the plate
+       // it shows the background that lies there.
+        constexpr int kWidth = 168, kHeight = 100;
+        constexpr double kLeft = 432 - kWidth / 2, kTop = 368 - kHeight / 2;
+        constexpr double kBlock = (kWidth - 100) / 2.0;
+        Picture p(kWidth, kHeight);
         cairo_t* cr = p.cr();
+        cairo_set_source_surface(cr, background.surface(), -kLeft, -kTop);
+        cairo_paint(cr);
+        cairo_save(cr);
+        cairo_translate(cr, kBlock, 0);
         bevel_block(cr, 0, 0, 100, 100, Colour{210, 40, 50}, 7, 0);
         cairo_rectangle(cr, 9, 9, 82, 82);
         set_colour(cr, Colour{22, 10, 20});
@@ -220,6 +243,14 @@ void make_target_game(Output& out) {
         }
         set_colour(cr, pal::kGold);
         cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        // Counter plate: digits 58.5 pixels high stand at y 339..397.
+        rounded_rect(cr, 3.5, 17.5, kWidth - 7, kHeight - 35, 8);
+        set_colour(cr, Colour{10, 12, 28, 160});
+        cairo_fill_preserve(cr);
+        set_colour(cr, pal::kGold);
+        cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
         out.png(p, "effect33.png");
     }

@@ -137,15 +137,19 @@ void make_title(Output& out) {
         Colour accents[2] = {pal::kCyan, pal::kMagenta};
         for (int e = 0; e < 2; ++e) {
             double y0 = e * 200;
+            // The start entry names its keys under its word.
+            const double word_h = e == 0 ? 50 : 64;
             neon_panel(cr, 20, y0 + 18, 260, 64, accents[e].scaled(0.7), 200, 12);
-            draw_text_in(cr, 20, y0 + 18, 260, 64, names[e], neon(34, pal::kWhite.scaled(0.85), Colour{0, 0, 0, 0}));
+            draw_text_in(cr, 20, y0 + 18, 260, word_h, names[e], neon(34, pal::kWhite.scaled(0.85), Colour{0, 0, 0, 0}));
+            if (e == 0) draw_text(cr, 150, y0 + 77, "RETURN / Z", label(13, pal::kCyan.scaled(0.9)));
             // Highlight: brighter plate and a strong halo.
             double y1 = y0 + 100;
             notched_rect(cr, 14, y1 + 12, 272, 76, 14);
             glow_stroke(cr, accents[e], 18, 5);
             cairo_new_path(cr);
             neon_panel(cr, 20, y1 + 18, 260, 64, accents[e], 235, 12);
-            draw_text_in(cr, 20, y1 + 18, 260, 64, names[e], neon(36, pal::kWhite, accents[e]));
+            draw_text_in(cr, 20, y1 + 18, 260, word_h, names[e], neon(36, pal::kWhite, accents[e]));
+            if (e == 0) draw_text(cr, 150, y1 + 77, "RETURN / Z", label(13, pal::kCyan.scaled(1.4)));
         }
         out.png(p, "menu01.png");
     }
@@ -405,7 +409,9 @@ void make_stage_select(Output& out) {
             bevel_block(cr, 324 + (k % 2) * 36, 60 + (k / 2) * 36, 30, 30,
                         k == 0 ? pal::kMagenta : accent.scaled(0.8), 3, 2);
         }
-        draw_text(cr, 210, 182, last ? "the last challenge" : "RETURN / Z : PLAY", label(16, pal::kGrey));
+        // The card is the same for locked and open stages, so it names no
+        // key: the panel above says whether the stage can be played.
+        draw_text(cr, 210, 182, last ? "the last challenge" : "VREXION", label(16, pal::kGrey));
         out.png(p, name);
     };
     card("effect02.png", false);

@@ -117,7 +117,11 @@ void make_side_panel(Output& out) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     }
-    draw_text(cr, 112, 724, "SPACE  PAUSE", label(15, pal::kGrey));
+    // The keys, below the read-outs and clear of the frame-rate read-out
+    // in the bottom right corner.
+    draw_text(cr, 60, 708, "Z / X  FIRE", label(15, pal::kGrey.scaled(1.2)));
+    draw_text(cr, 166, 708, "A / S  BAR", label(15, pal::kGrey.scaled(1.2)));
+    draw_text(cr, 112, 732, "SPACE  PAUSE", label(15, pal::kGrey.scaled(1.2)));
     out.png(p, "effect10.png");
 }
 
