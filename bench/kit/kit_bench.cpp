@@ -1,6 +1,7 @@
 // One play-screen frame into the software back buffer: a full-screen
 // background, 504 block tiles (32 x 32) and 8064 block pieces (8 x 8),
 // plain, dimmed (draw brightness) and faded (brightness and blend mode 1).
+// Each with the scalar reference blitters (argument 0) and the fast ones (1).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "kit/kit.h"
+#include "kit/kit_blit.h"
 #include "kit/kit_internal.h"
 #include "kit/sim.h"
 
@@ -64,40 +66,51 @@ void draw_frame(const Scene& s) {
     kit_present();
 }
 
+// Chooses the blitters named by the benchmark's argument.
+void choose_blitters(benchmark::State& state) {
+    const bool reference = state.range(0) == 0;
+    kit::use_blitters(reference ? kit::BlitterKind::reference : kit::fastest_blitters());
+    state.SetLabel(reference ? "scalar reference" : "fast");
+}
+
 void BM_PlayFrame(benchmark::State& state) {
     Scene& s = scene();
+    choose_blitters(state);
     kit_set_draw_brightness(255, 255, 255);
     kit_set_blend_mode(0, 0);
     for (auto _ : state) draw_frame(s);
 }
-BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The screens' fades: draw brightness only.
 void BM_PlayFrameDimmed(benchmark::State& state) {
     Scene& s = scene();
+    choose_blitters(state);
     kit_set_draw_brightness(128, 128, 128);
     kit_set_blend_mode(0, 0);
     for (auto _ : state) draw_frame(s);
     kit_set_draw_brightness(255, 255, 255);
 }
-BENCHMARK(BM_PlayFrameDimmed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameDimmed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PlayFrameFaded(benchmark::State& state) {
     Scene& s = scene();
+    choose_blitters(state);
     kit_set_draw_brightness(128, 128, 128);
     kit_set_blend_mode(1, 160);
     for (auto _ : state) draw_frame(s);
     kit_set_draw_brightness(255, 255, 255);
     kit_set_blend_mode(0, 0);
 }
-BENCHMARK(BM_PlayFrameFaded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameFaded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RotatedBall(benchmark::State& state) {
     Scene& s = scene();
+    choose_blitters(state);
     for (auto _ : state)
         for (int i = 0; i < 1000; ++i) kit_draw_image_rotated(500.0 + i % 100, 400.0, 1.5, i * 0.01, s.tiles[i % 100], 1);
 }
-BENCHMARK(BM_RotatedBall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotatedBall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Text(benchmark::State& state) {
     scene();

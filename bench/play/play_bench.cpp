@@ -7,13 +7,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "core/assets.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
 #include "core/shared_state.h"
 #include "kit/kit.h"
+#include "kit/kit_blit.h"
 #include "kit/sim.h"
 #include "play/ball_table.h"
 #include "play/blasts.h"
@@ -62,6 +65,19 @@ void build_field(Field field) {
     stage_index = 0;
 }
 
+// The blitters named by the argument `index`: 0 the scalar reference, 1 the fast ones.
+std::string choose_blitters(benchmark::State& state, int index) {
+    const bool reference = state.range(index) == 0;
+    kit::use_blitters(reference ? kit::BlitterKind::reference : kit::fastest_blitters());
+    return reference ? "scalar reference blitters" : "fast blitters";
+}
+
+double thread_cpu_seconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
 // Every frame starts from the same full field and ball spread.
 void restart_frame() {
     std::memcpy(stage_record.cell_grid, field_record.cell_grid, sizeof stage_record.cell_grid);
@@ -98,6 +114,7 @@ BENCHMARK(play_frame_logic)
 // The whole play-screen pass as the main loop runs it: clear, screen, present.
 void play_frame_with_drawing(benchmark::State& state) {
     build_field(Field(state.range(0)));
+    const std::string blitters = choose_blitters(state, 1);
     play_drawing = true;
     for (auto _ : state) {
         restart_frame();
@@ -105,14 +122,16 @@ void play_frame_with_drawing(benchmark::State& state) {
         play_screen();
         kit_present();
     }
-    state.SetLabel(state.range(0) == SOFT_BLOCKS ? "soft blocks" : "normal blocks");
+    state.SetLabel((state.range(0) == SOFT_BLOCKS ? "soft blocks, " : "normal blocks, ") + blitters);
 }
-BENCHMARK(play_frame_with_drawing)->Arg(NORMAL_BLOCKS)->Arg(SOFT_BLOCKS)
+BENCHMARK(play_frame_with_drawing)
+    ->Args({NORMAL_BLOCKS, 0})->Args({NORMAL_BLOCKS, 1})->Args({SOFT_BLOCKS, 0})->Args({SOFT_BLOCKS, 1})
     ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // All 504 cells broken at once: the effects pass draws 8064 pieces.
 void effects_all_cells_breaking(benchmark::State& state) {
     build_field(NORMAL_BLOCKS);
+    state.SetLabel(choose_blitters(state, 0));
     play_drawing = true;
     for (auto _ : state) {
         restart_frame();
@@ -123,29 +142,35 @@ void effects_all_cells_breaking(benchmark::State& state) {
         run_effects_pass();
     }
 }
-BENCHMARK(effects_all_cells_breaking)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(effects_all_cells_breaking)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A field of bombs set off in one corner: every frame of the chain, with
-// its explosions, pieces and queued blasts, until it has burnt out.
+// its explosions, pieces and queued blasts, until it has burnt out. Besides
+// the average, the worst frame's CPU time.
 void effects_bomb_chain(benchmark::State& state) {
     build_field(NORMAL_BLOCKS);
+    state.SetLabel(choose_blitters(state, 0));
     play_drawing = true;
     int64_t frames = 0;
+    double worst = 0;
     for (auto _ : state) {
         restart_frame();
         for (int& value : stage_record.cell_grid) value = 54;
         bomb_blast(0, 0);
         for (int frame = 0; frame < 40; ++frame) {
+            const double start = thread_cpu_seconds();
             kit_clear_screen();
             age_blast_triggers();
             run_effects_pass();
+            worst = std::max(worst, thread_cpu_seconds() - start);
             ++frames;
         }
     }
     state.counters["s_per_frame"] =
         benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["worst_frame_s"] = worst;
 }
-BENCHMARK(effects_bomb_chain)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(effects_bomb_chain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // Drawing into the software back buffer: clip rectangle, draw brightness,
-// blend mode, boxes and lines. Pictures are drawn in kit_images.cpp.
+// blend mode, boxes and lines. Pictures are drawn in kit_images.cpp
+// through the blitters of kit_blit_*.cpp.
 #include <algorithm>
 #include <cmath>
 
 #include "kit/kit.h"
 #include "kit/kit_blend.h"
+#include "kit/kit_blit.h"
 #include "kit/kit_internal.h"
 
 namespace kit {
@@ -43,13 +45,10 @@ void fill_rect(int x1, int y1, int x2, int y2, uint32_t colour, int opacity) {
     x2 = std::min(x2, draw_state.clip_x2);
     y2 = std::min(y2, draw_state.clip_y2);
     if (x1 >= x2 || y1 >= y2) return;
-    for (int y = y1; y < y2; ++y) fill_span(y, x1, x2, colour, opacity);
+    blitters->fill(x1, y1, x2, y2, colour, opacity);
 }
 
-uint32_t bright_colour(uint32_t colour) {
-    return (uint32_t(bright_lut[0][(colour >> 16) & 255]) << 16) |
-           (uint32_t(bright_lut[1][(colour >> 8) & 255]) << 8) | bright_lut[2][colour & 255];
-}
+uint32_t bright_colour(uint32_t colour) { return brighten(colour); }
 
 }  // namespace
 
@@ -66,9 +65,7 @@ bool clip_empty() {
 
 using namespace kit;
 
-void kit_clear_screen() {
-    if (back_pixels) std::fill(back_pixels, back_pixels + kScreenWidth * kScreenHeight, 0xFF000000u);
-}
+void kit_clear_screen() { clear_back_buffer(); }
 
 void kit_set_clip_rect(int x1, int y1, int x2, int y2) {
     draw_state.clip_x1 = std::clamp(x1, 0, kScreenWidth);
@@ -104,6 +101,7 @@ void kit_draw_box(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
     if (!back_pixels || clip_empty() || x1 >= x2 || y1 >= y2) return;
     int opacity = current_opacity();
     if (opacity == 0) return;
+    before_drawing();
     uint32_t c = bright_colour(colour);
     if (fill) {
         fill_rect(x1, y1, x2, y2, c, opacity);
@@ -128,6 +126,7 @@ void kit_draw_line(int x1, int y1, int x2, int y2, uint32_t colour, int thicknes
     if (!back_pixels || clip_empty()) return;
     int opacity = current_opacity();
     if (opacity == 0) return;
+    before_drawing();
     uint32_t c = bright_colour(colour);
     thickness = std::clamp(thickness, 1, 2048);
     if (x1 == x2 && y1 == y2) return;

@@ -13,6 +13,7 @@
 
 #include "kit/kit.h"
 #include "kit/kit_blend.h"
+#include "kit/kit_blit.h"
 #include "kit/kit_internal.h"
 
 namespace kit {
@@ -131,117 +132,31 @@ int add_image(int picture, int x, int y, int width, int height) {
     return int(images.size() - 1);
 }
 
-bool bright_is_plain() {
-    return draw_state.bright_r == 255 && draw_state.bright_g == 255 && draw_state.bright_b == 255;
-}
-
-inline uint32_t brighten(uint32_t p) {
-    return (uint32_t(bright_lut[0][(p >> 16) & 255]) << 16) |
-           (uint32_t(bright_lut[1][(p >> 8) & 255]) << 8) | bright_lut[2][p & 255];
-}
-
-// Writes source pixel `p` at `dst` under the drawing state: with
-// `transparent`, black is skipped and the pixel's alpha applies. At full
-// brightness (`kPlain`) the colour is taken as it is, without the tables.
-template <bool kPlain>
-inline void put_pixel(uint32_t* dst, uint32_t p, bool transparent, int opacity) {
-    int alpha = opacity;
-    if (transparent) {
-        if ((p & 0xFFFFFFu) == 0) return;
-        uint32_t a = p >> 24;
-        if (a != 255) alpha = int((a * uint32_t(opacity) + 127) / 255);
-    }
-    if (alpha == 0) return;
-    uint32_t colour = kPlain ? (p & 0xFFFFFFu) : brighten(p);
-    *dst = alpha >= 255 ? (colour | 0xFF000000u) : blend_pixel(*dst, colour, alpha);
+// The handle's rectangle of its decoded picture; false when the picture
+// draws nothing (damaged data) or nothing can be drawn now.
+bool source_of(const ImageRef& image, BlitSource& source) {
+    if (!back_pixels || clip_empty() || current_opacity() == 0) return false;
+    const Picture* picture = decoded(image.picture);
+    if (!picture) return false;
+    before_drawing();
+    const int stride = picture->pixels.width;
+    source = BlitSource{picture->pixels.data.data() + size_t(image.y) * stride + image.x, stride, image.width,
+                        image.height, picture->has_alpha};
+    return true;
 }
 
 void blit(const ImageRef& image, int x, int y, bool transparent) {
-    if (!back_pixels || clip_empty()) return;
-    const int opacity = current_opacity();
-    if (opacity == 0) return;
-    const Picture* decoded_picture = decoded(image.picture);
-    if (!decoded_picture) return;
-    const Picture& picture = *decoded_picture;
-    int x1 = std::max(x, draw_state.clip_x1);
-    int x2 = int(std::min<int64_t>(int64_t(x) + image.width, draw_state.clip_x2));
-    int y1 = std::max(y, draw_state.clip_y1);
-    int y2 = int(std::min<int64_t>(int64_t(y) + image.height, draw_state.clip_y2));
-    if (x1 >= x2 || y1 >= y2) return;
-    const int stride = picture.pixels.width;
-    const bool bright_plain = bright_is_plain();
-    const bool plain = opacity == 255 && bright_plain;
-    const bool straight_copy = plain && !transparent;
-    // Opaque picture drawn with the flag: only black is skipped.
-    const bool skip_black_copy = plain && transparent && !picture.has_alpha;
-    for (int dy = y1; dy < y2; ++dy) {
-        const uint32_t* src = picture.pixels.data.data() + size_t(image.y + dy - y) * stride +
-                              (image.x + x1 - x);
-        uint32_t* dst = back_pixels + dy * kScreenWidth + x1;
-        const int count = x2 - x1;
-        if (straight_copy) {
-            for (int i = 0; i < count; ++i) dst[i] = src[i] | 0xFF000000u;
-        } else if (skip_black_copy) {
-            for (int i = 0; i < count; ++i)
-                if (src[i] & 0xFFFFFFu) dst[i] = src[i];
-        } else if (bright_plain) {
-            for (int i = 0; i < count; ++i) put_pixel<true>(dst + i, src[i], transparent, opacity);
-        } else {
-            for (int i = 0; i < count; ++i) put_pixel<false>(dst + i, src[i], transparent, opacity);
-        }
-    }
-}
-
-// Snaps sines and cosines of right angles to exact values, so a picture
-// turned by a quarter turn maps pixel centres exactly.
-double snap_unit(double v) {
-    if (std::fabs(v) < 1e-12) return 0.0;
-    if (std::fabs(v - 1.0) < 1e-12) return 1.0;
-    if (std::fabs(v + 1.0) < 1e-12) return -1.0;
-    return v;
+    BlitSource source;
+    if (source_of(image, source)) blitters->blit(source, x, y, transparent);
 }
 
 void blit_rotated(const ImageRef& image, double cx, double cy, double scale, double angle,
                   bool transparent, bool mirror) {
-    if (!back_pixels || clip_empty() || !(scale > 0) || !std::isfinite(scale) ||
-        !std::isfinite(angle) || !(std::fabs(cx) < 1e7) || !(std::fabs(cy) < 1e7))
+    if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(angle) || !(std::fabs(cx) < 1e7) ||
+        !(std::fabs(cy) < 1e7))
         return;
-    const int opacity = current_opacity();
-    if (opacity == 0) return;
-    const Picture* decoded_picture = decoded(image.picture);
-    if (!decoded_picture) return;
-    const Picture& picture = *decoded_picture;
-    const double c = snap_unit(std::cos(angle)), s = snap_unit(std::sin(angle));
-    const double half_w = image.width / 2.0, half_h = image.height / 2.0;
-    // Bounding box of the turned, scaled rectangle on screen.
-    const double ext_x = (std::fabs(c) * half_w + std::fabs(s) * half_h) * scale;
-    const double ext_y = (std::fabs(s) * half_w + std::fabs(c) * half_h) * scale;
-    if (!std::isfinite(ext_x) || !std::isfinite(ext_y)) return;
-    // Clamped in floating point first: a huge scale covers at most the clip.
-    auto clamp_to = [](double v, int low, int high) { return int(std::clamp(v, double(low), double(high))); };
-    const int x1 = clamp_to(std::floor(cx - ext_x) - 1, draw_state.clip_x1, draw_state.clip_x2);
-    const int x2 = clamp_to(std::ceil(cx + ext_x) + 1, draw_state.clip_x1, draw_state.clip_x2);
-    const int y1 = clamp_to(std::floor(cy - ext_y) - 1, draw_state.clip_y1, draw_state.clip_y2);
-    const int y2 = clamp_to(std::ceil(cy + ext_y) + 1, draw_state.clip_y1, draw_state.clip_y2);
-    const double inv = 1.0 / scale;
-    const int stride = picture.pixels.width;
-    const uint32_t* base = picture.pixels.data.data() + size_t(image.y) * stride + image.x;
-    // Screen offsets turned back (clockwise angle on a y-down screen): the
-    // source position moves by (c, -s) / scale for each step to the right.
-    const double step_u = c * inv, step_v = -s * inv;
-    for (int py = y1; py < y2; ++py) {
-        const double dy = py + 0.5 - cy;
-        const double dx0 = x1 + 0.5 - cx;
-        double u = (dx0 * c + dy * s) * inv + half_w;
-        double v = (-dx0 * s + dy * c) * inv + half_h;
-        uint32_t* row = back_pixels + py * kScreenWidth;
-        for (int px = x1; px < x2; ++px, u += step_u, v += step_v) {
-            if (u < 0 || v < 0 || u >= image.width || v >= image.height) continue;
-            int sx = int(u), sy = int(v);
-            if (mirror) sx = image.width - 1 - sx;
-            put_pixel<false>(row + px, base[size_t(sy) * stride + sx], transparent, opacity);
-        }
-    }
+    BlitSource source;
+    if (source_of(image, source)) blitters->blit_rotated(source, cx, cy, scale, angle, transparent, mirror);
 }
 
 }  // namespace

@@ -22,7 +22,15 @@ constexpr int kScreenHeight = 768;
 // software blitters in window and simulation mode alike, so the same
 // drawing gives the same pixels on every machine.
 extern uint32_t* back_pixels;     // kScreenWidth * kScreenHeight
-extern std::vector<uint32_t> last_frame;  // copy made by kit_present (sim mode)
+// The last presented frame in simulation mode, or null before the first.
+const uint32_t* presented_frame();
+// Called before anything is drawn into the back buffer. In simulation mode
+// the presented frame stays in the back buffer until then, and is copied
+// aside only when drawing starts without a clear.
+void before_drawing();
+// Makes the back buffer opaque black (the presented frame, when it is
+// still there, moves aside without a copy).
+void clear_back_buffer();
 
 extern bool sim_mode;
 extern bool started;

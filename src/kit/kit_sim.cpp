@@ -17,11 +17,12 @@ void kit_sim_enable() {
 bool kit_sim_enabled() { return sim_mode; }
 
 bool kit_sim_write_last_frame(const char* path) {
-    if (!path || last_frame.size() != size_t(kScreenWidth) * kScreenHeight) return false;
+    const uint32_t* frame = presented_frame();
+    if (!path || !frame) return false;
     size_t length = std::strlen(path);
     bool bmp = length >= 4 && strcasecmp(path + length - 4, ".bmp") == 0;
-    std::vector<uint8_t> file = bmp ? encode_bmp24(last_frame.data(), kScreenWidth, kScreenHeight, kScreenWidth)
-                                    : encode_png24(last_frame.data(), kScreenWidth, kScreenHeight, kScreenWidth);
+    std::vector<uint8_t> file = bmp ? encode_bmp24(frame, kScreenWidth, kScreenHeight, kScreenWidth)
+                                    : encode_png24(frame, kScreenWidth, kScreenHeight, kScreenWidth);
     return !file.empty() && kit_write_file_atomic(path, file.data(), file.size());
 }
 
@@ -31,6 +32,7 @@ uint32_t kit_sim_pixel(int x, int y) {
 }
 
 uint32_t kit_sim_frame_pixel(int x, int y) {
-    if (last_frame.empty() || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
-    return last_frame[size_t(y) * kScreenWidth + x] & 0xFFFFFFu;
+    const uint32_t* frame = presented_frame();
+    if (!frame || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
+    return frame[size_t(y) * kScreenWidth + x] & 0xFFFFFFu;
 }

@@ -82,6 +82,7 @@ void draw_mask(const Mask& mask, int x, int y, uint32_t colour) {
     if (!back_pixels || clip_empty() || mask.width == 0) return;
     const int opacity = current_opacity();
     if (opacity == 0) return;
+    before_drawing();
     const uint32_t c = (uint32_t(bright_lut[0][(colour >> 16) & 255]) << 16) |
                        (uint32_t(bright_lut[1][(colour >> 8) & 255]) << 8) | bright_lut[2][colour & 255];
     int x1 = std::max(x, draw_state.clip_x1);

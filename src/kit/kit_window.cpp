@@ -2,6 +2,7 @@
 // pump and presenting the back buffer.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -14,7 +15,6 @@
 namespace kit {
 
 uint32_t* back_pixels = nullptr;
-std::vector<uint32_t> last_frame;
 bool sim_mode = false;
 bool started = false;
 SDL_Window* window = nullptr;
@@ -22,6 +22,10 @@ SDL_Window* window = nullptr;
 namespace {
 
 std::vector<uint32_t> back_storage;
+// Simulation mode: the last presented frame, once it has left the back
+// buffer; `frame_in_back` while the back buffer still holds it unchanged.
+std::vector<uint32_t> last_frame;
+bool frame_in_back = false;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 bool close_requested = false;
@@ -121,6 +125,30 @@ void stop_window() {
 
 }  // namespace
 
+const uint32_t* presented_frame() {
+    if (frame_in_back) return back_pixels;
+    return last_frame.empty() ? nullptr : last_frame.data();
+}
+
+void before_drawing() {
+    if (!frame_in_back) return;
+    last_frame.assign(back_pixels, back_pixels + kScreenWidth * kScreenHeight);
+    frame_in_back = false;
+}
+
+void clear_back_buffer() {
+    if (!back_pixels) return;
+    if (frame_in_back) {
+        // The presented frame's buffer becomes the last frame; the back
+        // buffer takes the older one's memory.
+        last_frame.resize(back_storage.size());
+        last_frame.swap(back_storage);
+        back_pixels = back_storage.data();
+        frame_in_back = false;
+    }
+    std::fill(back_pixels, back_pixels + kScreenWidth * kScreenHeight, 0xFF000000u);
+}
+
 void warn_once(const std::string& key, const std::string& message) {
     if (!warned.insert(key).second) return;
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -195,6 +223,7 @@ void kit_shutdown() {
     back_pixels = nullptr;
     back_storage = std::vector<uint32_t>();
     last_frame = std::vector<uint32_t>();
+    frame_in_back = false;
     started = false;
     SDL_Quit();
 }
@@ -217,7 +246,7 @@ int kit_message_pump() {
 void kit_present() {
     if (!started) return;
     if (sim_mode) {
-        last_frame.assign(back_pixels, back_pixels + kScreenWidth * kScreenHeight);
+        frame_in_back = true;  // copied aside only if drawing goes on without a clear
         return;
     }
     SDL_UpdateTexture(texture, nullptr, back_pixels, kScreenWidth * 4);

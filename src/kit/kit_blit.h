@@ -1,0 +1,71 @@
+// The software blitters behind the drawing calls (kit-internal). Two sets
+// give the same pixels: the plain scalar reference and the vectorised fast
+// set (SSE2, or AVX2 where the processor has it). The kit draws with the
+// fast set; tests and benchmarks switch to the reference to compare.
+#pragma once
+
+#include <cstdint>
+
+namespace kit {
+
+// A rectangle of a decoded picture: `pixels` is its top-left pixel, rows
+// are `stride` pixels apart.
+struct BlitSource {
+    const uint32_t* pixels;
+    int stride, width, height;
+    bool has_alpha;  // some pixel of the picture is not fully opaque
+};
+
+// Callers have checked the back buffer, the clip rectangle and a non-zero
+// opacity; the blitters read the rest of the drawing state.
+struct Blitters {
+    // `source` with its top-left pixel at (x, y).
+    void (*blit)(const BlitSource& source, int x, int y, bool transparent);
+    // `source` centred on (cx, cy), scaled and turned clockwise by `angle`
+    // radians (scale positive and finite, angle finite, centre within 1e7).
+    void (*blit_rotated)(const BlitSource& source, double cx, double cy, double scale, double angle,
+                         bool transparent, bool mirror);
+    // The rectangle x1..x2-1 by y1..y2-1 (already clipped, not empty) in
+    // `colour` (0xRRGGBB, brightness applied) at `opacity` 1..255.
+    void (*fill)(int x1, int y1, int x2, int y2, uint32_t colour, int opacity);
+};
+
+extern const Blitters reference_blitters;
+
+// Where a rotated draw lands: the screen box it may touch (clipped, x1..x2-1
+// by y1..y2-1), the turn's cosine and sine (right angles exact) and the
+// inverse scale. False when nothing can be drawn.
+struct RotatedBox {
+    double c, s, inv, half_w, half_h;
+    int x1, y1, x2, y2;
+};
+bool rotated_box(const BlitSource& source, double cx, double cy, double scale, double angle, RotatedBox& box);
+
+// Which inner loops the fast set uses.
+enum class BlitterKind { reference, sse2, avx2 };
+// Chooses the blitters the kit draws with; false (nothing changed) for
+// AVX2 on a processor without it. The default is the fastest available.
+bool use_blitters(BlitterKind kind);
+BlitterKind fastest_blitters();
+extern const Blitters* blitters;
+
+// Inner loops over rectangles of the back buffer (rows kScreenWidth apart)
+// from source rows `src_stride` apart. One set per instruction set.
+struct PutMode {
+    bool transparent;  // black skipped, the picture's alpha applies
+    bool plain;        // full brightness: colours as they are
+    int opacity;       // 1..255
+};
+struct SpanKernels {
+    // Every pixel copied, made opaque.
+    void (*copy)(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height);
+    // Pure black skipped, the rest copied as it is (opaque pictures only).
+    void (*copy_skip_black)(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height);
+    // Every pixel put down as put_pixel does.
+    void (*put)(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode);
+    void (*fill)(uint32_t* dst, int width, int height, uint32_t colour, int opacity);
+};
+extern const SpanKernels sse2_kernels;
+extern const SpanKernels avx2_kernels;
+
+}  // namespace kit

@@ -1,0 +1,136 @@
+// The fast blitters: the same pixels as the reference, with the inner loops
+// vectorised (kit_span_kernels.h) and the rotated draw split into a scalar
+// walk that finds each row's source pixels and a vectorised put.
+#include <algorithm>
+#include <cmath>
+
+#include "kit/kit_blend.h"
+#include "kit/kit_blit.h"
+#include "kit/kit_internal.h"
+
+namespace kit {
+namespace {
+
+const SpanKernels* kernels = &sse2_kernels;
+
+PutMode put_mode(bool transparent) {
+    const bool plain = draw_state.bright_r == 255 && draw_state.bright_g == 255 && draw_state.bright_b == 255;
+    return PutMode{transparent, plain, current_opacity()};
+}
+
+// Draws `count` pixels at `dst` from `src` under `mode`, choosing the
+// cheapest loop that gives the same pixels as put_pixel.
+void put_rect(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode,
+              bool has_alpha) {
+    if (mode.plain && mode.opacity == 255) {
+        if (!mode.transparent) return kernels->copy(dst, src, src_stride, width, height);
+        if (!has_alpha) return kernels->copy_skip_black(dst, src, src_stride, width, height);
+    }
+    kernels->put(dst, src, src_stride, width, height, mode);
+}
+
+void blit(const BlitSource& source, int x, int y, bool transparent) {
+    const int x1 = std::max(x, draw_state.clip_x1);
+    const int x2 = int(std::min<int64_t>(int64_t(x) + source.width, draw_state.clip_x2));
+    const int y1 = std::max(y, draw_state.clip_y1);
+    const int y2 = int(std::min<int64_t>(int64_t(y) + source.height, draw_state.clip_y2));
+    if (x1 >= x2 || y1 >= y2) return;
+    const uint32_t* src = source.pixels + size_t(y1 - y) * source.stride + (x1 - x);
+    put_rect(back_pixels + y1 * kScreenWidth + x1, src, source.stride, x2 - x1, y2 - y1, put_mode(transparent),
+             source.has_alpha);
+}
+
+// The rotated draw walks each row of its box as the reference does (the
+// same floating-point steps, so the same source pixels), collects the
+// source pixels of the row's inside run (one run: both coordinates move
+// monotonically) and puts the run down with the vectorised loop.
+void blit_rotated(const BlitSource& source, double cx, double cy, double scale, double angle,
+                  bool transparent, bool mirror) {
+    RotatedBox box;
+    if (!rotated_box(source, cx, cy, scale, angle, box)) return;
+    const PutMode mode = put_mode(transparent);
+    const double c = box.c, s = box.s, inv = box.inv;
+    const double step_u = c * inv, step_v = -s * inv;
+    const double width = source.width, height = source.height;
+    const int box_width = box.x2 - box.x1;
+    uint32_t gathered[kScreenWidth];
+    // Without a turn (sine 0) every row meets the same source columns and
+    // each row one source row: the columns are found once.
+    int columns[kScreenWidth];
+    int first = 0, last = 0;  // the inside run of columns, [first, last)
+    bool straight = false;    // columns[first..last) are consecutive source columns
+    if (s == 0) {
+        const double dy = box.y1 + 0.5 - cy;
+        const double dx0 = box.x1 + 0.5 - cx;
+        double u = (dx0 * c + dy * s) * inv + box.half_w;
+        first = box_width;
+        for (int i = 0; i < box_width; ++i, u += step_u) {
+            if (!(u >= 0 && u < width)) continue;
+            int sx = int(u);
+            if (mirror) sx = source.width - 1 - sx;
+            columns[i] = sx;
+            first = std::min(first, i);
+            last = i + 1;
+        }
+        if (first >= last) return;
+        straight = true;
+        for (int i = first + 1; i < last && straight; ++i) straight = columns[i] == columns[i - 1] + 1;
+    }
+    for (int py = box.y1; py < box.y2; ++py) {
+        const double dy = py + 0.5 - cy;
+        const double dx0 = box.x1 + 0.5 - cx;
+        double u = (dx0 * c + dy * s) * inv + box.half_w;
+        double v = (-dx0 * s + dy * c) * inv + box.half_h;
+        uint32_t* row = back_pixels + py * kScreenWidth + box.x1;
+        if (s == 0) {
+            // v does not move along the row (its step is zero).
+            if (!(v >= 0 && v < height)) continue;
+            const uint32_t* line = source.pixels + size_t(int(v)) * source.stride;
+            if (straight) {
+                put_rect(row + first, line + columns[first], 0, last - first, 1, mode, source.has_alpha);
+                continue;
+            }
+            for (int i = first; i < last; ++i) gathered[i] = line[columns[i]];
+            put_rect(row + first, gathered + first, 0, last - first, 1, mode, source.has_alpha);
+            continue;
+        }
+        int run_first = box_width, run_last = 0;
+        for (int i = 0; i < box_width; ++i, u += step_u, v += step_v) {
+            if (!(u >= 0 && v >= 0 && u < width && v < height)) continue;
+            int sx = int(u), sy = int(v);
+            if (mirror) sx = source.width - 1 - sx;
+            gathered[i] = source.pixels[size_t(sy) * source.stride + sx];
+            run_first = std::min(run_first, i);
+            run_last = i + 1;
+        }
+        if (run_first < run_last)
+            put_rect(row + run_first, gathered + run_first, 0, run_last - run_first, 1, mode, source.has_alpha);
+    }
+}
+
+void fill(int x1, int y1, int x2, int y2, uint32_t colour, int opacity) {
+    kernels->fill(back_pixels + y1 * kScreenWidth + x1, x2 - x1, y2 - y1, colour, opacity);
+}
+
+const Blitters fast = {blit, blit_rotated, fill};
+
+}  // namespace
+
+const Blitters* blitters = &fast;
+
+BlitterKind fastest_blitters() {
+    __builtin_cpu_init();  // may run in a static initialiser, before the library's own
+    return __builtin_cpu_supports("avx2") ? BlitterKind::avx2 : BlitterKind::sse2;
+}
+
+bool use_blitters(BlitterKind kind) {
+    if (kind == BlitterKind::avx2 && !__builtin_cpu_supports("avx2")) return false;
+    blitters = kind == BlitterKind::reference ? &reference_blitters : &fast;
+    kernels = kind == BlitterKind::avx2 ? &avx2_kernels : &sse2_kernels;
+    return true;
+}
+
+// The fastest inner loops from the start.
+[[maybe_unused]] const bool chosen = use_blitters(fastest_blitters());
+
+}  // namespace kit

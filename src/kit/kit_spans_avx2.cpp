@@ -1,0 +1,42 @@
+// The inner loops on AVX2: 8 pixels at a time. Built with -mavx2 and used only
+// when the processor reports AVX2.
+#include <immintrin.h>
+
+#include "kit/kit_span_kernels.h"
+
+namespace kit {
+namespace {
+
+struct Avx2 {
+    using T = __m256i;
+    static constexpr int N = 8;
+    static T load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void store(uint32_t* p, T v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static T zero() { return _mm256_setzero_si256(); }
+    static T set32(uint32_t v) { return _mm256_set1_epi32(int(v)); }
+    static T set16(int16_t v) { return _mm256_set1_epi16(v); }
+    static T set64(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
+    static T and_(T a, T b) { return _mm256_and_si256(a, b); }
+    static T or_(T a, T b) { return _mm256_or_si256(a, b); }
+    // mask ? a : b, per bit
+    static T select(T mask, T a, T b) { return _mm256_or_si256(_mm256_and_si256(mask, a), _mm256_andnot_si256(mask, b)); }
+    static T cmpeq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+    static T cmpeq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
+    static bool all_ones(T mask) { return _mm256_movemask_epi8(mask) == -1; }
+    static T unpacklo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
+    static T unpackhi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
+    static T packus16(T a, T b) { return _mm256_packus_epi16(a, b); }
+    static T packs16(T a, T b) { return _mm256_packs_epi16(a, b); }
+    static T add16(T a, T b) { return _mm256_add_epi16(a, b); }
+    static T sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
+    static T mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+    static T srli16_8(T a) { return _mm256_srli_epi16(a, 8); }
+    // The alpha lane (the fourth) of each pixel in all four of its lanes.
+    static T broadcast_alpha16(T a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
+};
+
+}  // namespace
+
+const SpanKernels avx2_kernels = spans::Kernels<Avx2>::table();
+
+}  // namespace kit

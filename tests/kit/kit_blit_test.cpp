@@ -1,0 +1,284 @@
+// The vectorised blitters against the scalar reference: the same drawing
+// done with each set must leave the same back buffer, bit for bit.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <variant>
+
+#include "kit/kit.h"
+#include "kit/kit_blit.h"
+#include "kit/kit_internal.h"
+#include "kit/sim.h"
+#include "kit_fixtures.h"
+
+namespace {
+
+using kit::BlitterKind;
+
+// One drawing call with its state.
+struct Draw {
+    enum Kind { image, image_f, rotated, box, line, clip, bright, blend } kind;
+    int handle = 0, transparent = 0, mirror = 0, fill = 0;
+    int a = 0, b = 0, c = 0, d = 0;
+    double x = 0, y = 0, scale = 1, angle = 0;
+    uint32_t colour = 0;
+};
+
+class BlitTest : public KitTest {
+protected:
+    void TearDown() override {
+        kit::use_blitters(kit::fastest_blitters());
+        KitTest::TearDown();
+    }
+
+    // Every set the processor can run, the reference first.
+    static std::vector<BlitterKind> kinds() {
+        std::vector<BlitterKind> all = {BlitterKind::reference, BlitterKind::sse2};
+        if (kit::fastest_blitters() == BlitterKind::avx2) all.push_back(BlitterKind::avx2);
+        return all;
+    }
+
+    int load(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels) {
+        write_png(name, width, height, pixels);
+        int handle = kit_load_image(name.c_str());
+        EXPECT_GE(handle, 0) << name;
+        return handle;
+    }
+
+    // Random pixels, a share of them pure black; with `alpha`, alphas of
+    // 0, 255 and everything between.
+    std::vector<uint32_t> random_pixels(std::mt19937& rng, int count, bool alpha) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(count));
+        for (uint32_t& p : pixels) {
+            uint32_t colour = rng() % 5 == 0 ? 0 : rng() & 0xFFFFFF;
+            uint32_t a = 255;
+            if (alpha) {
+                int pick = int(rng() % 4);
+                a = pick == 0 ? 0 : pick == 1 ? 255 : rng() & 255;
+            }
+            p = a << 24 | colour;
+        }
+        return pixels;
+    }
+
+    static void run(const Draw& draw) {
+        switch (draw.kind) {
+            case Draw::image: kit_draw_image(draw.a, draw.b, draw.handle, draw.transparent); break;
+            case Draw::image_f: kit_draw_image_f(float(draw.x), float(draw.y), draw.handle, draw.transparent); break;
+            case Draw::rotated:
+                kit_draw_image_rotated(draw.x, draw.y, draw.scale, draw.angle, draw.handle, draw.transparent,
+                                       draw.mirror);
+                break;
+            case Draw::box: kit_draw_box(draw.a, draw.b, draw.c, draw.d, draw.colour, draw.fill); break;
+            case Draw::line: kit_draw_line(draw.a, draw.b, draw.c, draw.d, draw.colour, draw.fill); break;
+            case Draw::clip: kit_set_clip_rect(draw.a, draw.b, draw.c, draw.d); break;
+            case Draw::bright: kit_set_draw_brightness(draw.a, draw.b, draw.c); break;
+            case Draw::blend: kit_set_blend_mode(draw.a, draw.b); break;
+        }
+    }
+
+    // The back buffer after `draws` from a noisy background, with `kind`.
+    std::vector<uint32_t> render(BlitterKind kind, int background, const std::vector<Draw>& draws) {
+        EXPECT_TRUE(kit::use_blitters(kind));
+        kit_set_clip_rect(0, 0, 1024, 768);
+        kit_set_draw_brightness(255, 255, 255);
+        kit_set_blend_mode(0, 0);
+        kit_clear_screen();
+        if (background >= 0) kit_draw_image(0, 0, background, 0);
+        for (const Draw& draw : draws) run(draw);
+        return std::vector<uint32_t>(kit::back_pixels, kit::back_pixels + 1024 * 768);
+    }
+
+    // Renders with every set and reports the first pixel that differs.
+    void expect_same_pixels(int background, const std::vector<Draw>& draws, const std::string& what) {
+        std::vector<uint32_t> reference;
+        for (BlitterKind kind : kinds()) {
+            std::vector<uint32_t> frame = render(kind, background, draws);
+            if (kind == BlitterKind::reference) {
+                reference = std::move(frame);
+                continue;
+            }
+            for (size_t i = 0; i < frame.size(); ++i)
+                if (frame[i] != reference[i]) {
+                    ADD_FAILURE() << what << ": set " << int(kind) << " differs at (" << i % 1024 << ", "
+                                  << i / 1024 << "): " << std::hex << frame[i] << " instead of " << reference[i];
+                    break;
+                }
+        }
+    }
+};
+
+TEST_F(BlitTest, RandomDrawsInEveryModeMatchTheReference) {
+    std::mt19937 rng(12345);
+    const int background = load("back.png", 1024, 768, random_pixels(rng, 1024 * 768, false));
+    // Odd and even sizes, with and without alpha.
+    const int sizes[][2] = {{1, 1}, {3, 5}, {7, 7}, {8, 8}, {9, 4}, {17, 9}, {32, 32}, {33, 31}, {64, 3}, {101, 47}};
+    std::vector<int> handles;
+    for (int i = 0; i < int(std::size(sizes)); ++i)
+        for (bool alpha : {false, true}) {
+            const int w = sizes[i][0], h = sizes[i][1];
+            int handle = load("p" + std::to_string(i) + (alpha ? "a" : "o") + ".png", w, h,
+                              random_pixels(rng, w * h, alpha));
+            handles.push_back(handle);
+            if (w > 4 && h > 4) handles.push_back(kit_cut_image(1, 2, w - 3, h - 4, handle));  // inside a picture
+        }
+    auto pick = [&](int low, int high) { return low + int(rng() % uint32_t(high - low + 1)); };
+    const double right_angles[] = {0, M_PI / 2, M_PI, 3 * M_PI / 2, -M_PI / 2, 2 * M_PI};
+    for (int round = 0; round < 12; ++round) {
+        std::vector<Draw> draws;
+        for (int i = 0; i < 400; ++i) {
+            Draw draw;
+            draw.handle = handles[rng() % handles.size()];
+            draw.transparent = int(rng() % 3 != 0);
+            const int kind = pick(0, 19);
+            if (kind < 6) {
+                draw.kind = Draw::image;
+                draw.a = pick(-120, 1100);
+                draw.b = pick(-60, 800);
+            } else if (kind < 8) {
+                draw.kind = Draw::image_f;
+                draw.x = pick(-5000, 105000) / 100.0;
+                draw.y = pick(-5000, 80000) / 100.0;
+            } else if (kind < 12) {
+                draw.kind = Draw::rotated;
+                draw.x = pick(-8000, 110000) / 100.0;
+                draw.y = pick(-8000, 85000) / 100.0;
+                const double scales[] = {1.0, 1.0, 0.3, 2.5, pick(1, 400) / 100.0};
+                draw.scale = scales[rng() % 5];
+                draw.angle = rng() % 2 ? right_angles[rng() % 6] : pick(-700, 700) / 100.0;
+                draw.mirror = int(rng() % 3 == 0);
+            } else if (kind < 15) {
+                draw.kind = kind == 14 ? Draw::line : Draw::box;
+                draw.a = pick(-50, 1050);
+                draw.b = pick(-50, 800);
+                draw.c = draw.a + pick(-20, 300);
+                draw.d = draw.b + pick(-20, 200);
+                draw.colour = rng() & 0xFFFFFF;
+                draw.fill = kind == 14 ? pick(1, 5) : int(rng() % 4 != 0);
+            } else if (kind < 16) {
+                draw.kind = Draw::clip;
+                if (rng() % 3 == 0) {
+                    draw.a = draw.b = 0, draw.c = 1024, draw.d = 768;
+                } else {
+                    draw.a = pick(-10, 600), draw.b = pick(-10, 500);
+                    draw.c = draw.a + pick(0, 500), draw.d = draw.b + pick(0, 400);
+                }
+            } else if (kind < 18) {
+                draw.kind = Draw::bright;
+                const bool full = rng() % 2;
+                draw.a = full ? 255 : pick(0, 255), draw.b = full ? 255 : pick(0, 255), draw.c = full ? 255 : pick(0, 255);
+            } else {
+                draw.kind = Draw::blend;
+                draw.a = int(rng() % 2);
+                draw.b = rng() % 4 == 0 ? 255 : pick(0, 255);
+            }
+            draws.push_back(draw);
+        }
+        expect_same_pixels(background, draws, "round " + std::to_string(round));
+    }
+}
+
+// Every source colour and alpha over a few backgrounds, under brightness
+// and opacity: all the 16-bit lane arithmetic against the scalar formulas.
+TEST_F(BlitTest, EveryChannelValueAndAlphaMatchesTheReference) {
+    std::vector<uint32_t> pixels(256 * 256);
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t v = 0; v < 256; ++v) pixels[a * 256 + v] = a << 24 | v << 16 | (255 - v) << 8 | (v * 7 & 255);
+    const int picture = load("all.png", 256, 256, pixels);
+    std::vector<uint32_t> backs(1024 * 768);
+    for (size_t i = 0; i < backs.size(); ++i) backs[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const int background = load("back.png", 1024, 768, backs);
+    const int settings[][5] = {// brightness r g b, blend mode, param
+                               {255, 255, 255, 0, 0}, {255, 255, 255, 1, 1},   {255, 255, 255, 1, 254},
+                               {0, 128, 255, 0, 0},   {77, 200, 13, 1, 160},  {254, 1, 255, 1, 255}};
+    for (const auto& setting : settings) {
+        std::vector<Draw> draws;
+        Draw state{Draw::bright};
+        state.a = setting[0], state.b = setting[1], state.c = setting[2];
+        draws.push_back(state);
+        state = Draw{Draw::blend};
+        state.a = setting[3], state.b = setting[4];
+        draws.push_back(state);
+        for (int i = 0; i < 8; ++i) {
+            Draw draw{Draw::image};
+            draw.handle = picture;
+            draw.transparent = i % 2;
+            draw.a = (i % 4) * 256 + i / 4;
+            draw.b = (i / 4) * 300;
+            draws.push_back(draw);
+        }
+        Draw box{Draw::box};
+        box.a = 3, box.b = 600, box.c = 1021, box.d = 700, box.colour = 0x7F80FE, box.fill = 1;
+        draws.push_back(box);
+        expect_same_pixels(background, draws, "setting " + std::to_string(&setting - settings));
+    }
+}
+
+// Pictures of any accepted size drawn anywhere, at any scale and angle:
+// the same pixels as the reference, and nothing where nothing can be drawn.
+TEST_F(BlitTest, ExtremeSizesPositionsScalesAndAnglesDrawCorrectlyOrNothing) {
+    std::mt19937 rng(7);
+    const int one = load("one.png", 1, 1, {0xFFFF8040u});
+    const int wide = load("wide.png", 16384, 1, random_pixels(rng, 16384, true));
+    const int tall = load("tall.png", 1, 16384, random_pixels(rng, 16384, false));
+    const int odd = load("odd.png", 13, 7, random_pixels(rng, 13 * 7, true));
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        Draw draw;
+        bool draws_nothing;
+    };
+    auto image = [](int handle, int x, int y) {
+        Draw d{Draw::image};
+        d.handle = handle, d.a = x, d.b = y, d.transparent = 1;
+        return d;
+    };
+    auto rotated = [](int handle, double x, double y, double scale, double angle, int mirror = 0) {
+        Draw d{Draw::rotated};
+        d.handle = handle, d.x = x, d.y = y, d.scale = scale, d.angle = angle, d.mirror = mirror, d.transparent = 1;
+        return d;
+    };
+    auto image_f = [](int handle, double x, double y) {
+        Draw d{Draw::image_f};
+        d.handle = handle, d.x = x, d.y = y, d.transparent = 1;
+        return d;
+    };
+    const Case cases[] = {
+        {"1x1 at the corner", image(one, 1023, 767), false},
+        {"1x1 scaled up", rotated(one, 500, 400, 37.5, 0.3), false},
+        {"1x1 scaled to nothing", rotated(one, 500, 400, 1e-9, 0), true},
+        {"16384x1 from far left", image(wide, -8000, 5), false},
+        {"16384x1 turned upright", rotated(wide, 512, 384, 1, M_PI / 2), false},
+        {"16384x1 shrunk and mirrored", rotated(wide, 512, 384, 0.05, 0.1, 1), false},
+        {"1x16384 from far above", image(tall, 3, -9000), false},
+        {"1x16384 turned flat", rotated(tall, 512, 300, 0.5, -M_PI / 2), false},
+        {"odd width at every alignment", image(odd, 1019, 0), false},
+        {"odd width from the left edge", image(odd, -5, 761), false},
+        {"int extremes", image(odd, small, big), true},
+        {"float position huge", image_f(odd, 3e9, 10), true},
+        {"float position NaN", image_f(odd, nan, 10), true},
+        {"negative scale", rotated(odd, 500, 400, -2, 0), true},
+        {"zero scale", rotated(odd, 500, 400, 0, 0), true},
+        {"denormal scale", rotated(odd, 500.5, 400.5, 5e-324, 0), true},
+        {"huge scale", rotated(odd, 500, 400, 1e300, 0.2), false},
+        {"infinite scale", rotated(odd, 500, 400, inf, 0), true},
+        {"NaN scale", rotated(odd, 500, 400, nan, 0), true},
+        {"NaN angle", rotated(odd, 500, 400, 1, nan), true},
+        {"infinite angle", rotated(odd, 500, 400, 1, -inf), true},
+        {"huge angle", rotated(odd, 500, 400, 3, 1e300), false},
+        {"centre far off", rotated(odd, -1e6, 1e6, 1e5, 0.7), false},
+        {"centre NaN", rotated(odd, nan, 400, 1, 0), true},
+    };
+    for (const Case& c : cases) {
+        expect_same_pixels(-1, {c.draw}, c.what);
+        if (!c.draws_nothing) continue;
+        bool blank = true;
+        for (int i = 0; i < 1024 * 768 && blank; ++i) blank = kit::back_pixels[i] == 0xFF000000u;
+        EXPECT_TRUE(blank) << c.what;
+    }
+}
+
+}  // namespace
