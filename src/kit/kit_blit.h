@@ -55,6 +55,7 @@ struct PutMode {
     bool transparent;  // black skipped, the picture's alpha applies
     bool plain;        // full brightness: colours as they are
     int opacity;       // 1..255
+    bool has_alpha;    // the picture has pixels that are not fully opaque
 };
 struct SpanKernels {
     // Every pixel copied, made opaque.

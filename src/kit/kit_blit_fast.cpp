@@ -13,18 +13,17 @@ namespace {
 
 const SpanKernels* kernels = &sse2_kernels;
 
-PutMode put_mode(bool transparent) {
+PutMode put_mode(bool transparent, bool has_alpha) {
     const bool plain = draw_state.bright_r == 255 && draw_state.bright_g == 255 && draw_state.bright_b == 255;
-    return PutMode{transparent, plain, current_opacity()};
+    return PutMode{transparent, plain, current_opacity(), has_alpha};
 }
 
-// Draws `count` pixels at `dst` from `src` under `mode`, choosing the
+// Draws a rectangle at `dst` from `src` under `mode`, choosing the
 // cheapest loop that gives the same pixels as put_pixel.
-void put_rect(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode,
-              bool has_alpha) {
+void put_rect(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode) {
     if (mode.plain && mode.opacity == 255) {
         if (!mode.transparent) return kernels->copy(dst, src, src_stride, width, height);
-        if (!has_alpha) return kernels->copy_skip_black(dst, src, src_stride, width, height);
+        if (!mode.has_alpha) return kernels->copy_skip_black(dst, src, src_stride, width, height);
     }
     kernels->put(dst, src, src_stride, width, height, mode);
 }
@@ -36,8 +35,8 @@ void blit(const BlitSource& source, int x, int y, bool transparent) {
     const int y2 = int(std::min<int64_t>(int64_t(y) + source.height, draw_state.clip_y2));
     if (x1 >= x2 || y1 >= y2) return;
     const uint32_t* src = source.pixels + size_t(y1 - y) * source.stride + (x1 - x);
-    put_rect(back_pixels + y1 * kScreenWidth + x1, src, source.stride, x2 - x1, y2 - y1, put_mode(transparent),
-             source.has_alpha);
+    put_rect(back_pixels + y1 * kScreenWidth + x1, src, source.stride, x2 - x1, y2 - y1,
+             put_mode(transparent, source.has_alpha));
 }
 
 // The rotated draw walks each row of its box as the reference does (the
@@ -48,7 +47,7 @@ void blit_rotated(const BlitSource& source, double cx, double cy, double scale, 
                   bool transparent, bool mirror) {
     RotatedBox box;
     if (!rotated_box(source, cx, cy, scale, angle, box)) return;
-    const PutMode mode = put_mode(transparent);
+    const PutMode mode = put_mode(transparent, source.has_alpha);
     const double c = box.c, s = box.s, inv = box.inv;
     const double step_u = c * inv, step_v = -s * inv;
     const double width = source.width, height = source.height;
@@ -87,11 +86,11 @@ void blit_rotated(const BlitSource& source, double cx, double cy, double scale, 
             if (!(v >= 0 && v < height)) continue;
             const uint32_t* line = source.pixels + size_t(int(v)) * source.stride;
             if (straight) {
-                put_rect(row + first, line + columns[first], 0, last - first, 1, mode, source.has_alpha);
+                put_rect(row + first, line + columns[first], 0, last - first, 1, mode);
                 continue;
             }
             for (int i = first; i < last; ++i) gathered[i] = line[columns[i]];
-            put_rect(row + first, gathered + first, 0, last - first, 1, mode, source.has_alpha);
+            put_rect(row + first, gathered + first, 0, last - first, 1, mode);
             continue;
         }
         int run_first = box_width, run_last = 0;
@@ -104,7 +103,7 @@ void blit_rotated(const BlitSource& source, double cx, double cy, double scale, 
             run_last = i + 1;
         }
         if (run_first < run_last)
-            put_rect(row + run_first, gathered + run_first, 0, run_last - run_first, 1, mode, source.has_alpha);
+            put_rect(row + run_first, gathered + run_first, 0, run_last - run_first, 1, mode);
     }
 }
 

@@ -2,8 +2,7 @@
 // vector operations (`V`: SSE2 with 4 pixels, AVX2 with 8) and built once
 // per instruction set. Each channel goes through 16-bit lanes with the same
 // integer formulas as the scalar helpers in kit_blend.h, so the results are
-// the same to the bit; the last few pixels of a row that fill no vector go
-// through those helpers themselves.
+// the same to the bit.
 #pragma once
 
 #include <cstdint>
@@ -14,17 +13,16 @@
 
 namespace kit::spans {
 
-// x / 255 rounded down, exact for x <= 255 * 255 + 127 in 16-bit lanes.
+// x / 255 rounded down, exact for every 16-bit x: (x * 0x8081) >> 23.
 template <class V>
 inline typename V::T div255_floor(typename V::T x) {
-    return V::srli16_8(V::add16(V::add16(x, V::set16(1)), V::srli16_8(x)));
+    return V::srli16_7(V::mulhi16(x, V::set16(int16_t(0x8081))));
 }
 
-// round(x / 255) for x <= 255 * 255: the formula of blend_pixel.
+// round(x / 255) for x <= 255 * 255, as blend_pixel rounds: (x + 127) / 255.
 template <class V>
 inline typename V::T div255_round(typename V::T x) {
-    x = V::add16(x, V::set16(128));
-    return V::srli16_8(V::add16(x, V::srli16_8(x)));
+    return div255_floor<V>(V::add16(x, V::set16(127)));
 }
 
 template <class V>
@@ -32,27 +30,40 @@ struct Kernels {
     using T = typename V::T;
     static constexpr int N = V::N;
 
+    // Runs `step(dst, src, n)` over a row of `width` pixels, a whole vector
+    // (n == N) at a time; the last pixels that fill no vector go through a
+    // step with fewer (n < N), which reads and writes only those through
+    // load() and store().
+    template <class Step>
+    [[gnu::always_inline]] static inline void row(uint32_t* dst, const uint32_t* src, int width, const Step& step) {
+        int i = 0;
+        for (; i + N <= width; i += N) step(dst + i, src ? src + i : nullptr, N);
+        if (i < width) step(dst + i, src ? src + i : nullptr, width - i);
+    }
+    [[gnu::always_inline]] static inline T load(const uint32_t* p, int n) {
+        return n == N ? V::load(p) : V::load_part(p, n);
+    }
+    [[gnu::always_inline]] static inline void store(uint32_t* p, T v, int n) {
+        if (n == N) V::store(p, v);
+        else V::store_part(p, v, n);
+    }
+
     static void copy(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height) {
         const T opaque = V::set32(0xFF000000u);
-        for (; height > 0; --height, dst += kScreenWidth, src += src_stride) {
-            int i = 0;
-            for (; i + N <= width; i += N) V::store(dst + i, V::or_(V::load(src + i), opaque));
-            for (; i < width; ++i) dst[i] = src[i] | 0xFF000000u;
-        }
+        for (; height > 0; --height, dst += kScreenWidth, src += src_stride)
+            row(dst, src, width, [&](uint32_t* d, const uint32_t* s, int n) __attribute__((always_inline)) {
+                store(d, V::or_(load(s, n), opaque), n);
+            });
     }
 
     static void copy_skip_black(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height) {
         const T colour_bits = V::set32(0x00FFFFFFu), zero = V::zero();
-        for (; height > 0; --height, dst += kScreenWidth, src += src_stride) {
-            int i = 0;
-            for (; i + N <= width; i += N) {
-                const T s = V::load(src + i);
-                const T black = V::cmpeq32(V::and_(s, colour_bits), zero);
-                V::store(dst + i, V::select(black, V::load(dst + i), s));
-            }
-            for (; i < width; ++i)
-                if (src[i] & 0xFFFFFFu) dst[i] = src[i];
-        }
+        for (; height > 0; --height, dst += kScreenWidth, src += src_stride)
+            row(dst, src, width, [&](uint32_t* d, const uint32_t* s, int n) __attribute__((always_inline)) {
+                const T pixels = load(s, n);
+                const T black = V::cmpeq32(V::and_(pixels, colour_bits), zero);
+                store(d, V::select(black, load(d, n), pixels), n);
+            });
     }
 
     // One half (the low or high pixels) of a vector in 16-bit lanes: the
@@ -68,7 +79,9 @@ struct Kernels {
         return div255_floor<V>(V::add16(V::mullo16(V::broadcast_alpha16(s16), opacity16), V::set16(127)));
     }
 
-    template <bool kTransparent, bool kPlain>
+    // kAlpha: the picture has pixels that are not fully opaque (only read
+    // with kTransparent; without it every pixel takes the opacity).
+    template <bool kTransparent, bool kAlpha, bool kPlain>
     static void put_rows(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, int opacity) {
         const T zero = V::zero(), colour_bits = V::set32(0x00FFFFFFu), alpha_bits = V::set32(0xFF000000u);
         const T opacity16 = V::set16(int16_t(opacity));
@@ -76,44 +89,48 @@ struct Kernels {
         const T levels = V::set64(uint64_t(draw_state.bright_b) | uint64_t(draw_state.bright_g) << 16 |
                                   uint64_t(draw_state.bright_r) << 32);
         const bool opaque_plain = kPlain && opacity == 255;
-        for (; height > 0; --height, dst += kScreenWidth, src += src_stride) {
-            int i = 0;
-            for (; i + N <= width; i += N) {
-                const T s = V::load(src + i);
-                T skip = zero;
-                if (kTransparent) {
-                    skip = V::cmpeq32(V::and_(s, colour_bits), zero);
-                    if (V::all_ones(skip)) continue;
-                    // Fully opaque pixels at full strength are copied.
-                    if (opaque_plain && V::all_ones(V::cmpeq32(V::and_(s, alpha_bits), alpha_bits))) {
-                        V::store(dst + i, V::select(skip, V::load(dst + i), s));
-                        continue;
-                    }
+        auto step = [&](uint32_t* dst_at, const uint32_t* src_at, int n) __attribute__((always_inline)) {
+            const T s = load(src_at, n);
+            T skip = zero;
+            if (kTransparent) {
+                skip = V::cmpeq32(V::and_(s, colour_bits), zero);
+                if (V::all_ones(skip)) return;
+                // Fully opaque pixels at full strength are copied.
+                if (opaque_plain && (!kAlpha || V::all_ones(V::cmpeq32(V::and_(s, alpha_bits), alpha_bits)))) {
+                    store(dst_at, V::select(skip, load(dst_at, n), s), n);
+                    return;
                 }
-                const T d = V::load(dst + i);
-                const T s_lo = V::unpacklo8(s, zero), s_hi = V::unpackhi8(s, zero);
-                const T a_lo = kTransparent ? alpha_half(s_lo, opacity16) : opacity16;
-                const T a_hi = kTransparent ? alpha_half(s_hi, opacity16) : opacity16;
-                if (kTransparent) {
-                    // An alpha of 0 leaves the destination as it is.
-                    skip = V::or_(skip, V::packs16(V::cmpeq16(a_lo, zero), V::cmpeq16(a_hi, zero)));
-                }
-                const T r_lo = blend_half(s_lo, V::unpacklo8(d, zero), a_lo, levels, kPlain);
-                const T r_hi = blend_half(s_hi, V::unpackhi8(d, zero), a_hi, levels, kPlain);
-                const T out = V::or_(V::packus16(r_lo, r_hi), alpha_bits);
-                V::store(dst + i, kTransparent ? V::select(skip, d, out) : out);
             }
-            for (; i < width; ++i) put_pixel<kPlain>(dst + i, src[i], kTransparent, opacity);
-        }
+            const T d = load(dst_at, n);
+            const T s_lo = V::unpacklo8(s, zero), s_hi = V::unpackhi8(s, zero);
+            T a_lo = opacity16, a_hi = opacity16;
+            // Pixels of alpha 255 take the opacity as it is; only vectors
+            // with other alphas work theirs out.
+            if (kTransparent && kAlpha && !V::all_ones(V::cmpeq32(V::and_(s, alpha_bits), alpha_bits))) {
+                a_lo = alpha_half(s_lo, opacity16);
+                a_hi = alpha_half(s_hi, opacity16);
+                // An alpha of 0 leaves the destination as it is.
+                skip = V::or_(skip, V::packs16(V::cmpeq16(a_lo, zero), V::cmpeq16(a_hi, zero)));
+            }
+            const T r_lo = blend_half(s_lo, V::unpacklo8(d, zero), a_lo, levels, kPlain);
+            const T r_hi = blend_half(s_hi, V::unpackhi8(d, zero), a_hi, levels, kPlain);
+            const T out = V::or_(V::packus16(r_lo, r_hi), alpha_bits);
+            store(dst_at, kTransparent ? V::select(skip, d, out) : out, n);
+        };
+        for (; height > 0; --height, dst += kScreenWidth, src += src_stride) row(dst, src, width, step);
     }
 
     static void put(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode) {
-        if (mode.transparent) {
-            if (mode.plain) put_rows<true, true>(dst, src, src_stride, width, height, mode.opacity);
-            else put_rows<true, false>(dst, src, src_stride, width, height, mode.opacity);
+        const int opacity = mode.opacity;
+        if (mode.transparent && mode.has_alpha) {
+            if (mode.plain) put_rows<true, true, true>(dst, src, src_stride, width, height, opacity);
+            else put_rows<true, true, false>(dst, src, src_stride, width, height, opacity);
+        } else if (mode.transparent) {
+            if (mode.plain) put_rows<true, false, true>(dst, src, src_stride, width, height, opacity);
+            else put_rows<true, false, false>(dst, src, src_stride, width, height, opacity);
         } else {
-            if (mode.plain) put_rows<false, true>(dst, src, src_stride, width, height, mode.opacity);
-            else put_rows<false, false>(dst, src, src_stride, width, height, mode.opacity);
+            if (mode.plain) put_rows<false, false, true>(dst, src, src_stride, width, height, opacity);
+            else put_rows<false, false, false>(dst, src, src_stride, width, height, opacity);
         }
     }
 
@@ -121,26 +138,21 @@ struct Kernels {
         const T zero = V::zero();
         if (opacity >= 255) {
             const T c = V::set32(colour | 0xFF000000u);
-            for (; height > 0; --height, dst += kScreenWidth) {
-                int i = 0;
-                for (; i + N <= width; i += N) V::store(dst + i, c);
-                for (; i < width; ++i) dst[i] = colour | 0xFF000000u;
-            }
+            for (; height > 0; --height, dst += kScreenWidth)
+                row(dst, nullptr, width,
+                    [&](uint32_t* d, const uint32_t*, int n) __attribute__((always_inline)) { store(d, c, n); });
             return;
         }
         // colour * alpha is the same for every pixel.
         const T scaled = V::mullo16(V::unpacklo8(V::set32(colour), zero), V::set16(int16_t(opacity)));
         const T inv = V::set16(int16_t(255 - opacity)), alpha_bits = V::set32(0xFF000000u);
-        for (; height > 0; --height, dst += kScreenWidth) {
-            int i = 0;
-            for (; i + N <= width; i += N) {
-                const T d = V::load(dst + i);
+        for (; height > 0; --height, dst += kScreenWidth)
+            row(dst, nullptr, width, [&](uint32_t* d_at, const uint32_t*, int n) __attribute__((always_inline)) {
+                const T d = load(d_at, n);
                 const T r_lo = div255_round<V>(V::add16(scaled, V::mullo16(V::unpacklo8(d, zero), inv)));
                 const T r_hi = div255_round<V>(V::add16(scaled, V::mullo16(V::unpackhi8(d, zero), inv)));
-                V::store(dst + i, V::or_(V::packus16(r_lo, r_hi), alpha_bits));
-            }
-            for (; i < width; ++i) dst[i] = blend_pixel(dst[i], colour, opacity);
-        }
+                store(d_at, V::or_(V::packus16(r_lo, r_hi), alpha_bits), n);
+            });
     }
 
     static constexpr SpanKernels table() { return SpanKernels{copy, copy_skip_black, put, fill}; }

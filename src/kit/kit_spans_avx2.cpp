@@ -2,6 +2,8 @@
 // when the processor reports AVX2.
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "kit/kit_span_kernels.h"
 
 namespace kit {
@@ -12,6 +14,15 @@ struct Avx2 {
     static constexpr int N = 8;
     static T load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void store(uint32_t* p, T v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    // The first n (< 8) pixels only, through masked loads and stores that
+    // never touch the others.
+    static T part_mask(int n) {
+        return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    }
+    static T load_part(const uint32_t* p, int n) {
+        return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), part_mask(n));
+    }
+    static void store_part(uint32_t* p, T v, int n) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), part_mask(n), v); }
     static T zero() { return _mm256_setzero_si256(); }
     static T set32(uint32_t v) { return _mm256_set1_epi32(int(v)); }
     static T set16(int16_t v) { return _mm256_set1_epi16(v); }
@@ -30,7 +41,8 @@ struct Avx2 {
     static T add16(T a, T b) { return _mm256_add_epi16(a, b); }
     static T sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
     static T mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
-    static T srli16_8(T a) { return _mm256_srli_epi16(a, 8); }
+    static T srli16_7(T a) { return _mm256_srli_epi16(a, 7); }
+    static T mulhi16(T a, T b) { return _mm256_mulhi_epu16(a, b); }  // unsigned
     // The alpha lane (the fourth) of each pixel in all four of its lanes.
     static T broadcast_alpha16(T a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
 };
