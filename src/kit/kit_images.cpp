@@ -138,7 +138,6 @@ bool source_of(const ImageRef& image, BlitSource& source) {
     if (!back_pixels || clip_empty() || current_opacity() == 0) return false;
     const Picture* picture = decoded(image.picture);
     if (!picture) return false;
-    before_drawing();
     const int stride = picture->pixels.width;
     source = BlitSource{picture->pixels.data.data() + size_t(image.y) * stride + image.x, stride, image.width,
                         image.height, picture->has_alpha};
@@ -147,7 +146,19 @@ bool source_of(const ImageRef& image, BlitSource& source) {
 
 void blit(const ImageRef& image, int x, int y, bool transparent) {
     BlitSource source;
-    if (source_of(image, source)) blitters->blit(source, x, y, transparent);
+    if (!source_of(image, source)) return;
+    // A picture that covers the whole screen at full opacity, where only
+    // black could be skipped, writes every pixel of a cleared screen: black
+    // skipped leaves the clear's black, black drawn is that same black
+    // (under any brightness). The clear before it is then not needed.
+    const bool covers_screen = x <= 0 && y <= 0 && int64_t(x) + source.width >= kScreenWidth &&
+                               int64_t(y) + source.height >= kScreenHeight && draw_state.clip_x1 == 0 &&
+                               draw_state.clip_y1 == 0 && draw_state.clip_x2 == kScreenWidth &&
+                               draw_state.clip_y2 == kScreenHeight;
+    if (covers_screen && current_opacity() == 255 && (!transparent || !source.has_alpha) && take_pending_clear())
+        transparent = false;
+    before_drawing();
+    blitters->blit(source, x, y, transparent);
 }
 
 void blit_rotated(const ImageRef& image, double cx, double cy, double scale, double angle,
@@ -156,7 +167,9 @@ void blit_rotated(const ImageRef& image, double cx, double cy, double scale, dou
         !(std::fabs(cy) < 1e7))
         return;
     BlitSource source;
-    if (source_of(image, source)) blitters->blit_rotated(source, cx, cy, scale, angle, transparent, mirror);
+    if (!source_of(image, source)) return;
+    before_drawing();
+    blitters->blit_rotated(source, cx, cy, scale, angle, transparent, mirror);
 }
 
 }  // namespace
@@ -238,6 +251,7 @@ void kit_draw_image_rotated(double x, double y, double scale, double angle, int 
 
 int kit_save_screenshot(int x1, int y1, int x2, int y2, const char* path) {
     if (!back_pixels || !path) return -1;
+    settle_back_buffer();
     x1 = std::clamp(x1, 0, kScreenWidth);
     x2 = std::clamp(x2, 0, kScreenWidth);
     y1 = std::clamp(y1, 0, kScreenHeight);

@@ -29,8 +29,15 @@ const uint32_t* presented_frame();
 // aside only when drawing starts without a clear.
 void before_drawing();
 // Makes the back buffer opaque black (the presented frame, when it is
-// still there, moves aside without a copy).
+// still there, moves aside without a copy). The black is filled in only
+// when something reads or draws into the back buffer, and not at all when
+// the first drawing covers the whole screen (take_pending_clear).
 void clear_back_buffer();
+// Fills in a pending clear; everything that reads the back buffer calls it.
+void settle_back_buffer();
+// True (and the clear is dropped) when a clear is pending: the caller is
+// about to write every pixel of the screen regardless of what is there.
+bool take_pending_clear();
 
 extern bool sim_mode;
 extern bool started;

@@ -28,6 +28,7 @@ bool kit_sim_write_last_frame(const char* path) {
 
 uint32_t kit_sim_pixel(int x, int y) {
     if (!back_pixels || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
+    settle_back_buffer();
     return back_pixels[y * kScreenWidth + x] & 0xFFFFFFu;
 }
 

@@ -26,6 +26,9 @@ std::vector<uint32_t> back_storage;
 // buffer; `frame_in_back` while the back buffer still holds it unchanged.
 std::vector<uint32_t> last_frame;
 bool frame_in_back = false;
+// The back buffer is to be black, but is not filled yet: the first drawing
+// may cover it whole (the play screen's backdrop does, every pass).
+bool clear_pending = false;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 bool close_requested = false;
@@ -130,10 +133,24 @@ const uint32_t* presented_frame() {
     return last_frame.empty() ? nullptr : last_frame.data();
 }
 
+void settle_back_buffer() {
+    if (!clear_pending) return;
+    clear_pending = false;
+    if (back_pixels) std::fill(back_pixels, back_pixels + kScreenWidth * kScreenHeight, 0xFF000000u);
+}
+
 void before_drawing() {
-    if (!frame_in_back) return;
-    last_frame.assign(back_pixels, back_pixels + kScreenWidth * kScreenHeight);
-    frame_in_back = false;
+    if (frame_in_back) {
+        last_frame.assign(back_pixels, back_pixels + kScreenWidth * kScreenHeight);
+        frame_in_back = false;
+    }
+    settle_back_buffer();
+}
+
+bool take_pending_clear() {
+    if (!clear_pending || frame_in_back) return false;
+    clear_pending = false;
+    return true;
 }
 
 void clear_back_buffer() {
@@ -146,7 +163,7 @@ void clear_back_buffer() {
         back_pixels = back_storage.data();
         frame_in_back = false;
     }
-    std::fill(back_pixels, back_pixels + kScreenWidth * kScreenHeight, 0xFF000000u);
+    clear_pending = true;
 }
 
 void warn_once(const std::string& key, const std::string& message) {
@@ -224,6 +241,7 @@ void kit_shutdown() {
     back_storage = std::vector<uint32_t>();
     last_frame = std::vector<uint32_t>();
     frame_in_back = false;
+    clear_pending = false;
     started = false;
     SDL_Quit();
 }
@@ -245,6 +263,7 @@ int kit_message_pump() {
 
 void kit_present() {
     if (!started) return;
+    settle_back_buffer();
     if (sim_mode) {
         frame_in_back = true;  // copied aside only if drawing goes on without a clear
         return;

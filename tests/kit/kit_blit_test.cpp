@@ -88,6 +88,7 @@ protected:
         kit_clear_screen();
         if (background >= 0) kit_draw_image(0, 0, background, 0);
         for (const Draw& draw : draws) run(draw);
+        kit::settle_back_buffer();
         return std::vector<uint32_t>(kit::back_pixels, kit::back_pixels + 1024 * 768);
     }
 
@@ -278,6 +279,57 @@ TEST_F(BlitTest, ExtremeSizesPositionsScalesAndAnglesDrawCorrectlyOrNothing) {
         bool blank = true;
         for (int i = 0; i < 1024 * 768 && blank; ++i) blank = kit::back_pixels[i] == 0xFF000000u;
         EXPECT_TRUE(blank) << c.what;
+    }
+}
+
+// A clear followed by a full-screen picture is not filled in; whatever the
+// picture leaves (black skipped, pixels under alpha, a border left by an
+// offset, a clip) must still show the clear's black, not the older frame.
+TEST_F(BlitTest, ClearedScreenShowsBlackWhereverTheNextDrawingLeavesPixels) {
+    std::vector<uint32_t> pixels(1024 * 768, 0xFF204060u);
+    for (int i = 0; i < 1024 * 768; i += 7) pixels[size_t(i)] = 0xFF000000u;  // pure black, skipped
+    const int opaque = load("opaque.png", 1024, 768, pixels);
+    pixels[5] = 0x80FFFFFFu;  // one pixel with alpha
+    const int with_alpha = load("alpha.png", 1024, 768, pixels);
+    const int white = load("white.png", 1024, 768, std::vector<uint32_t>(1024 * 768, 0xFFFFFFFFu));
+    struct Case {
+        const char* what;
+        int picture, x, transparent, opacity, clip_x1;
+        int black_x, coloured_x;  // pixels of row 0 that must be black and the picture's colour
+    };
+    const Case cases[] = {
+        {"opaque, black skipped", opaque, 0, 1, 255, 0, 7, 8},
+        {"opaque, drawn plainly", opaque, 0, 0, 255, 0, 7, 8},
+        {"with alpha", with_alpha, 0, 1, 255, 0, 7, 8},
+        {"half opacity", opaque, 0, 1, 128, 0, 7, -1},
+        {"offset by one", opaque, 1, 1, 255, 0, 0, 2},
+        {"one short on the right", opaque, -1, 1, 255, 0, 1023, 0},
+        {"clipped", opaque, 0, 0, 255, 3, 2, 3},
+    };
+    for (const Case& c : cases) {
+        for (BlitterKind kind : kinds()) {
+            kit::use_blitters(kind);
+            kit_set_clip_rect(0, 0, 1024, 768);
+            kit_set_blend_mode(0, 0);
+            for (int frame = 0; frame < 2; ++frame) {  // both buffers hold white
+                kit_clear_screen();
+                kit_draw_image(0, 0, white, 0);
+                kit_present();
+            }
+            kit_clear_screen();
+            kit_set_clip_rect(c.clip_x1, 0, 1024, 768);
+            kit_set_blend_mode(1, c.opacity);
+            kit_draw_image(c.x, 0, c.picture, c.transparent);
+            kit_present();
+            EXPECT_EQ(kit_sim_frame_pixel(c.black_x, 0), 0u) << c.what;
+            EXPECT_EQ(kit_sim_pixel(c.black_x, 0), 0u) << c.what;
+            if (c.coloured_x >= 0) {
+                EXPECT_EQ(kit_sim_pixel(c.coloured_x, 0), 0x204060u) << c.what;
+            }
+            if (c.picture == with_alpha) {
+                EXPECT_EQ(kit_sim_pixel(5, 0), 0x808080u) << c.what;  // half white over black
+            }
+        }
     }
 }
 
