@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 line() { printf '%-58s | %-26s | %-24s | %s\n' "$1" "$2" "$3" "$4"; }
 
 # The median row of benchmark NAME in FILE: "cpu_time unit counter=value ...".
-median() { grep -F "$1/repeats:" "$2" | grep -F '_median' | awk '{ out = $4 " " $5; for (i = 6; i <= NF; i++) if ($i ~ /=/) out = out " " $i; print out }'; }
+median() { grep -E "^$1(/repeats:[0-9]+)?_median " "$2" | awk '{ out = $4 " " $5; for (i = 6; i <= NF; i++) if ($i ~ /=/) out = out " " $i; print out }'; }
 # A counter's value from such a row, in milliseconds.
 counter_ms() { echo "$1" | tr ' ' '\n' | grep "^$2=" | sed "s/^$2=//" | awk '{ v = $1; if (v ~ /ms$/) v = v + 0; else if (v ~ /us$/) v = v / 1000; else if (v ~ /m$/) v = v + 0; else v = v * 1000; printf "%.2f", v }'; }
 to_ms() { awk -v t="$1" -v u="$2" 'BEGIN { f = u == "us" ? 0.001 : u == "ns" ? 1e-6 : u == "s" ? 1000 : 1; printf "%.2f", t * f }'; }
@@ -42,7 +42,7 @@ line "faded frame with 8064 pieces" "$(to_ms $ref) ms" "$(to_ms $now) ms" "<= 2.
 ref=$(median play_frame_with_drawing/0/0 "$work/play.txt"); now=$(median play_frame_with_drawing/0/1 "$work/play.txt")
 line "999 balls over a full field, frame with drawing" "$(to_ms $ref) ms" "$(to_ms $now) ms" "<= 3 ms"
 ref=$(median play_frame_logic/0/1 "$work/play.txt"); now=$(median play_frame_logic/0/0 "$work/play.txt")
-ratio=$(awk -v r="$(to_ms $ref)" -v n="$(to_ms $now)" 'BEGIN { printf "%.1f", n > 0 ? r / n : 0 }')
+ratio=$(awk -v r="$(to_ms $ref)" -v n="$(to_ms $now)" 'BEGIN { printf "%.1f", (n > 0 ? r / n : 0) }')
 line "play logic alone, 999 balls at speed 25" "$(to_ms $ref) ms (full scan)" "$(to_ms $now) ms (${ratio}x)" \
   "<= 0.5 ms and >= 20x"
 
@@ -51,7 +51,7 @@ line "play logic alone, 999 balls at speed 25" "$(to_ms $ref) ms (full scan)" "$
 cd "$game" || exit 2
 /usr/bin/time -f '%M' -o "$work/rss.txt" "$build/bin/vrexion-stage" autoplay --draw System/Data_01.vrex > "$work/draw.txt" 2>&1
 rate=$(awk '{ for (i = 1; i <= NF; i++) { if ($(i) == "passes,") p = $(i-1); if ($(i) == "play") c = $(i+1) } }
-            END { printf "%.0f", c > 0 ? p / c : 0 }' "$work/draw.txt")
+            END { printf "%.0f", (c > 0 ? p / c : 0) }' "$work/draw.txt")
 line "headless passes per CPU second with drawing (stage 1)" "" "$rate" ">= 2500"
 line "peak memory of a headless run through stage 1" "" "$(awk '{ printf "%.0f MB", $1 / 1024 }' "$work/rss.txt")" "<= 120 MB"
 cd - > /dev/null || exit 2

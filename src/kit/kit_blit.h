@@ -14,6 +14,13 @@ struct BlitSource {
     const uint32_t* pixels;
     int stride, width, height;
     bool has_alpha;  // some pixel of the picture is not fully opaque
+    // Optional: for each row of the rectangle, runs[row_runs[row] ..
+    // row_runs[row + 1]) are [start, end) column pairs of the picture
+    // (whose column run_x is the rectangle's first) outside which every
+    // pixel is skipped by a transparent draw.
+    const uint32_t* row_runs = nullptr;
+    const uint16_t* runs = nullptr;
+    int run_x = 0;
 };
 
 // Callers have checked the back buffer, the clip rectangle and a non-zero

@@ -34,9 +34,26 @@ void blit(const BlitSource& source, int x, int y, bool transparent) {
     const int y1 = std::max(y, draw_state.clip_y1);
     const int y2 = int(std::min<int64_t>(int64_t(y) + source.height, draw_state.clip_y2));
     if (x1 >= x2 || y1 >= y2) return;
+    const PutMode mode = put_mode(transparent, source.has_alpha);
+    if (transparent && source.runs) {
+        // Only the runs that can show, cut to the clipped columns.
+        const int first = source.run_x + (x1 - x), last = source.run_x + (x2 - x);
+        const int64_t shift = int64_t(x) - source.run_x;  // screen column of picture column 0
+        for (int dy = y1; dy < y2; ++dy) {
+            const int row = dy - y;
+            const uint16_t* run = source.runs + source.row_runs[row];
+            const uint16_t* end = source.runs + source.row_runs[row + 1];
+            const uint32_t* line = source.pixels + size_t(row) * source.stride - source.run_x;
+            uint32_t* dst = back_pixels + dy * kScreenWidth;
+            for (; run < end; run += 2) {
+                const int start = std::max<int>(run[0], first), stop = std::min<int>(run[1], last);
+                if (start < stop) put_rect(dst + (shift + start), line + start, 0, stop - start, 1, mode);
+            }
+        }
+        return;
+    }
     const uint32_t* src = source.pixels + size_t(y1 - y) * source.stride + (x1 - x);
-    put_rect(back_pixels + y1 * kScreenWidth + x1, src, source.stride, x2 - x1, y2 - y1,
-             put_mode(transparent, source.has_alpha));
+    put_rect(back_pixels + y1 * kScreenWidth + x1, src, source.stride, x2 - x1, y2 - y1, mode);
 }
 
 // The rotated draw walks each row of its box as the reference does (the

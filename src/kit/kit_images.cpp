@@ -29,7 +29,43 @@ struct Picture {
     bool ok = false;            // decoded without fault
     Pixels pixels;
     bool has_alpha = false;     // some pixel is not fully opaque
+    // Pictures that are mostly empty with the transparency flag (frames,
+    // overlays): per row, the runs of pixels that may draw. Empty when the
+    // picture is not worth it.
+    std::vector<uint32_t> row_runs;  // height + 1 offsets into runs
+    std::vector<uint16_t> runs;      // [start, end) column pairs
 };
+
+// Finds the runs of pixels a transparent draw can change (neither pure
+// black nor of alpha 0). Kept only for pictures where at least a quarter
+// of the pixels are skipped and rows have few runs on average, so drawing
+// run by run is cheaper than looking at every pixel.
+void find_visible_runs(Picture& picture) {
+    const int width = picture.pixels.width, height = picture.pixels.height;
+    if (width > 65535) return;
+    std::vector<uint32_t> row_runs(size_t(height) + 1);
+    std::vector<uint16_t> runs;
+    size_t visible = 0;
+    for (int y = 0; y < height; ++y) {
+        row_runs[size_t(y)] = uint32_t(runs.size());
+        const uint32_t* row = picture.pixels.data.data() + size_t(y) * width;
+        for (int x = 0; x < width;) {
+            auto shows = [](uint32_t p) { return (p & 0xFFFFFFu) != 0 && (p >> 24) != 0; };
+            while (x < width && !shows(row[x])) ++x;
+            if (x == width) break;
+            const int start = x;
+            while (x < width && shows(row[x])) ++x;
+            runs.push_back(uint16_t(start));
+            runs.push_back(uint16_t(x));
+            visible += size_t(x - start);
+            if (runs.size() > size_t(height) * 8) return;  // four runs a row on average at most
+        }
+    }
+    row_runs[size_t(height)] = uint32_t(runs.size());
+    if (visible * 4 > size_t(width) * height * 3) return;
+    picture.row_runs = std::move(row_runs);
+    picture.runs = std::move(runs);
+}
 
 // A handle: a rectangle of one picture. Tiles and cut images point at the
 // same picture as their source.
@@ -66,6 +102,7 @@ void decode(Picture& picture) {
                 picture.has_alpha = true;
                 break;
             }
+    if (picture.ok) find_visible_runs(picture);
     std::vector<uint8_t>().swap(picture.encoded);
 }
 
@@ -141,6 +178,11 @@ bool source_of(const ImageRef& image, BlitSource& source) {
     const int stride = picture->pixels.width;
     source = BlitSource{picture->pixels.data.data() + size_t(image.y) * stride + image.x, stride, image.width,
                         image.height, picture->has_alpha};
+    if (!picture->runs.empty()) {
+        source.row_runs = picture->row_runs.data() + image.y;
+        source.runs = picture->runs.data();
+        source.run_x = image.x;
+    }
     return true;
 }
 

@@ -125,6 +125,19 @@ TEST_F(BlitTest, RandomDrawsInEveryModeMatchTheReference) {
             handles.push_back(handle);
             if (w > 4 && h > 4) handles.push_back(kit_cut_image(1, 2, w - 3, h - 4, handle));  // inside a picture
         }
+    // Mostly empty pictures (a frame, scattered dots), drawn run by run.
+    for (bool alpha : {false, true}) {
+        const int w = 61, h = 45;
+        std::vector<uint32_t> sparse = random_pixels(rng, w * h, alpha);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool border = x < 4 || y < 3 || x >= w - 5 || y >= h - 2 || (x == 30 && y % 3 == 0);
+                if (!border) sparse[size_t(y) * w + x] = alpha && rng() % 2 ? 0x00FFFFFFu : 0xFF000000u;
+            }
+        const int handle = load(std::string("sparse") + (alpha ? "a" : "o") + ".png", w, h, sparse);
+        handles.push_back(handle);
+        handles.push_back(kit_cut_image(2, 1, w - 9, h - 3, handle));
+    }
     auto pick = [&](int low, int high) { return low + int(rng() % uint32_t(high - low + 1)); };
     const double right_angles[] = {0, M_PI / 2, M_PI, 3 * M_PI / 2, -M_PI / 2, 2 * M_PI};
     for (int round = 0; round < 12; ++round) {
