@@ -50,7 +50,7 @@ line "play logic alone, 999 balls at speed 25" "$(to_ms $ref) ms (full scan)" "$
 # passes, and the peak memory of the whole run.
 cd "$game" || exit 2
 /usr/bin/time -f '%M' -o "$work/rss.txt" "$build/bin/vrexion-stage" autoplay --draw System/Data_01.vrex > "$work/draw.txt" 2>&1
-rate=$(awk '{ for (i = 1; i <= NF; i++) { if ($(i) == "passes,") p = $(i-1); if ($(i) == "play") c = $(i+1) } }
+rate=$(awk '{ for (i = 1; i <= NF; i++) { if ($(i) == "passes,") p = $(i-1); if ($(i) == "play" && $(i+1) ~ /^[0-9.]+$/) c = $(i+1) } }
             END { printf "%.0f", (c > 0 ? p / c : 0) }' "$work/draw.txt")
 line "headless passes per CPU second with drawing (stage 1)" "" "$rate" ">= 2500"
 line "peak memory of a headless run through stage 1" "" "$(awk '{ printf "%.0f MB", $1 / 1024 }' "$work/rss.txt")" "<= 120 MB"
