@@ -10,7 +10,7 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
-  libcairo2-dev libmp3lame-dev fonts-vlgothic fonts-dejavu-core
+  libcairo2-dev libmp3lame-dev libebur128-dev fonts-vlgothic fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xdotool zenity x11-apps
 )

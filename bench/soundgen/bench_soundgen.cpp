@@ -33,7 +33,7 @@ const SoundFile& find(const std::string& path) {
 std::string temp_mp3() { return "/tmp/bench_soundgen_" + std::to_string(::getpid()) + ".mp3"; }
 
 void BM_RenderLongestTrack(benchmark::State& state) {
-    const SoundFile& f = find("image/Sound/Sound08.mp3");
+    const SoundFile& f = find("image/Sound/Sound10.mp3");
     for (auto _ : state) {
         Buffer b = f.render();
         benchmark::DoNotOptimize(b.left.data());

@@ -1,75 +1,27 @@
 // The generated sounds: every file of the catalogue and the music table is
-// a decodable MP3 of the right length, not clipped, not silent; effects end
-// without a silent tail; and the generator gives the same bytes every run.
+// a decodable MP3 of the right length, not clipped, not silent; the music
+// sits at one loudness and every loop meets its start; each effect has the
+// level of its role and fades out; and the generator gives the same bytes
+// every run.
 #include <gtest/gtest.h>
-#include <mpg123.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "sound_figures.h"
 #include "test_support.h"
 
 namespace {
 
-struct Decoded {
-    bool ok = false;
-    long rate = 0;
-    int channels = 0;
-    size_t frames = 0;
-    float peak = 0;           // highest absolute sample
-    double rms = 0;           // over the whole file, all channels
-    double trailing_quiet = 0; // seconds at the end below -60 dBFS
-    double seconds() const { return rate ? double(frames) / rate : 0; }
-};
+using sound_figures::Decoded;
+using sound_figures::decode;
 
-// Decodes with libmpg123 (gapless: the encoder's delay and padding are cut
-// as the file's Info frame says) into 32-bit floats.
-Decoded decode(const std::string& path) {
-    Decoded d;
-    int err = 0;
-    mpg123_handle* mh = mpg123_new(nullptr, &err);
-    if (!mh) return d;
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0);
-    mpg123_format_none(mh);
-    mpg123_format(mh, 44100, MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    if (mpg123_open(mh, path.c_str()) != MPG123_OK) {
-        mpg123_delete(mh);
-        return d;
-    }
-    int encoding = 0;
-    if (mpg123_getformat(mh, &d.rate, &d.channels, &encoding) != MPG123_OK || d.channels < 1) {
-        mpg123_close(mh);
-        mpg123_delete(mh);
-        return d;
-    }
-    std::vector<float> buf(16384);
-    double sum = 0;
-    size_t samples = 0, last_loud = 0;
-    for (;;) {
-        size_t got = 0;
-        int r = mpg123_read(mh, reinterpret_cast<unsigned char*>(buf.data()), buf.size() * sizeof(float), &got);
-        for (size_t i = 0; i < got / sizeof(float); ++i, ++samples) {
-            float a = std::fabs(buf[i]);
-            d.peak = std::max(d.peak, a);
-            sum += double(a) * a;
-            if (a >= 0.001f) last_loud = samples;
-        }
-        if (r == MPG123_DONE) {
-            d.ok = true;
-            break;
-        }
-        if (r != MPG123_OK && r != MPG123_NEW_FORMAT) break;
-    }
-    mpg123_close(mh);
-    mpg123_delete(mh);
-    d.frames = samples / d.channels;
-    d.rms = samples ? std::sqrt(sum / samples) : 0;
-    d.trailing_quiet = double(samples - 1 - last_loud) / d.channels / d.rate;
-    return d;
-}
+float peak_of(const Decoded& d) { return sound_figures::peak_of(d.pcm); }
+double rms_of(const Decoded& d) { return std::pow(10.0, sound_figures::rms_db(d.pcm, 0, d.pcm.frames()) / 20.0); }
 
 std::string game_file(const std::string& relative) { return std::string(VREXION_GAME_DIR) + "/image/" + relative; }
 
@@ -107,10 +59,10 @@ TEST(Soundgen, EveryFileDecodesWithItsLengthAndLevel) {
         EXPECT_EQ(d.rate, 44100);
         EXPECT_GE(d.seconds(), e.min_s);
         EXPECT_LE(d.seconds(), e.max_s);
-        EXPECT_LT(d.peak, 1.0f) << "clips";
-        EXPECT_GT(d.rms, 0.01) << "nearly silent";
+        EXPECT_LT(peak_of(d), 1.0f) << "clips";
+        EXPECT_GT(rms_of(d), 0.01) << "nearly silent";
         if (e.effect) {
-            EXPECT_LT(d.trailing_quiet, 0.1) << "silent tail";
+            EXPECT_LT(sound_figures::tail_of(d.pcm).trailing_quiet_s, 0.1) << "silent tail";
         }
     }
 }
@@ -127,8 +79,117 @@ TEST(Soundgen, MusicIsLouderThanTheSoftTick) {
     // The tick plays all the time under the music and must stay in the background.
     Decoded tick = decode(game_file("SE/SE04.mp3"));
     Decoded music = decode(game_file("Sound/Sound05.mp3"));
+    // Measured as loudness, with the game's 7.1 dB attenuation of the tick.
     ASSERT_TRUE(tick.ok && music.ok);
-    EXPECT_LT(tick.peak, music.peak);
+    double tick_played = soundgen::measure_loudness(tick.pcm, true).max_momentary - 7.1;
+    EXPECT_LT(tick_played, soundgen::measure_loudness(music.pcm).integrated - 6.0);
+}
+
+// What a listener hears of one file, measured once and kept: decoding
+// and measuring every track takes a while.
+struct Heard {
+    soundgen::LoudnessFigures loudness;
+    sound_figures::Tail tail;
+    sound_figures::Seam seam;
+};
+
+const Heard& heard(const std::string& file, bool effect) {
+    static std::map<std::string, Heard> cache;
+    auto found = cache.find(file);
+    if (found != cache.end()) return found->second;
+    Heard h;
+    Decoded d = decode(game_file(file));
+    if (d.ok) {
+        h.loudness = soundgen::measure_loudness(d.pcm, effect);
+        h.tail = sound_figures::tail_of(d.pcm);
+        if (!effect) h.seam = sound_figures::seam_of(d.pcm);
+    } else {
+        ADD_FAILURE() << file << " does not decode";
+    }
+    return cache[file] = h;
+}
+
+std::vector<std::string> loops() {
+    std::vector<std::string> out;
+    for (int n = 1; n <= 15; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Sound/Sound%02d.mp3", n);
+        out.push_back(name);
+    }
+    out.push_back("Sound/SoundA_1.mp3");
+    return out;
+}
+
+TEST(Soundgen, EveryMusicTrackHasTheSameLoudnessAndHeadroom) {
+    auto music = loops();
+    music.push_back("Sound/End.mp3");
+    music.push_back("SE/SE02.mp3");  // the boot jingle plays as music
+    for (const auto& file : music) {
+        SCOPED_TRACE(file);
+        const Heard& h = heard(file, false);
+        EXPECT_NEAR(h.loudness.integrated, -16.0, 1.0) << "integrated loudness, LUFS";
+        EXPECT_LT(h.loudness.true_peak, -1.0) << "true peak, dBTP";
+    }
+}
+
+TEST(Soundgen, EveryLoopFlowsIntoItsStart) {
+    // The game plays a loop round and round: its last and first three
+    // seconds sound as loud as the whole piece (no sparse intro after a full
+    // ending), and the waveform does not jump where the end meets the start.
+    for (const auto& file : loops()) {
+        SCOPED_TRACE(file);
+        const Heard& h = heard(file, false);
+        double whole = h.loudness.integrated;
+        EXPECT_NEAR(h.seam.end_lufs, whole, 1.5) << "the last three seconds";
+        EXPECT_NEAR(h.seam.start_lufs, whole, 1.5) << "the first three seconds";
+        EXPECT_NEAR(h.seam.end_lufs, h.seam.start_lufs, 1.5);
+        EXPECT_NEAR(h.seam.across_lufs, whole, 1.5) << "the three seconds round the seam";
+        EXPECT_LT(h.seam.step_ratio, 1.0) << "a step at the seam larger than the file's own steps";
+    }
+}
+
+TEST(Soundgen, EveryEffectHasTheLevelOfItsRoleAndFadesOut) {
+    // Loudest short-term loudness (LUFS) by role, against music at -16 LUFS.
+    struct Role { const char* file; double lufs; };
+    const Role roles[] = {
+        {"SE/SE01.mp3", -28}, {"SE/SE04.mp3", -30},                       // ticks
+        {"SE/SE03.mp3", -21}, {"SE/SE08.mp3", -21},                       // choosing, saving
+        {"SE/SE05.mp3", -20},                                             // a block breaks
+        {"SE/SE09.mp3", -19}, {"SE/SE10.mp3", -19}, {"SE/SE11.mp3", -19}, // specials, generator, barrier
+        {"SE/SE13.mp3", -18},                                             // column or row blast
+        {"SE/SE15.mp3", -17}, {"SE/SE16.mp3", -17},                       // missile charge, flight
+        {"SE/SE12.mp3", -16}, {"SE/SE14.mp3", -15},                       // bomb, missile hit
+        {"SE/SE06.mp3", -15}, {"SE/SE07.mp3", -15},                       // stage clear, game over
+    };
+    for (const Role& r : roles) {
+        SCOPED_TRACE(r.file);
+        const Heard& h = heard(r.file, true);
+        EXPECT_NEAR(h.loudness.max_short_term, r.lufs, 1.0) << "loudest short-term loudness, LUFS";
+        EXPECT_LT(h.loudness.true_peak, -1.0) << "true peak, dBTP";
+        // Faded to silence: the last 10 ms are far below the loudest 10 ms.
+        EXPECT_LT(h.tail.last_vs_loudest, -47.0) << "ends abruptly";
+    }
+}
+
+TEST(Soundgen, BreakSoundIsHeardOverTheMusic) {
+    const Heard& brk = heard("SE/SE05.mp3", true);
+    const Heard& special = heard("SE/SE09.mp3", true);
+    const Heard& tick = heard("SE/SE04.mp3", true);
+    for (int group = 5; group <= 15; ++group) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Sound/Sound%02d.mp3", group);
+        SCOPED_TRACE(name);
+        const Heard& music = heard(name, false);
+        // While it sounds, the break stands well above the music and at
+        // least as loud as its loudest moments.
+        EXPECT_GT(brk.loudness.max_momentary, music.loudness.integrated + 3.0);
+        EXPECT_GT(brk.loudness.max_momentary, music.loudness.max_momentary);
+    }
+    // The most frequent sound is not buried under the rarer power-up sound,
+    // and the constant wall tick, which the game plays 7.1 dB lower, stays
+    // well under it.
+    EXPECT_GT(brk.loudness.max_short_term, special.loudness.max_short_term - 2.0);
+    EXPECT_LT(tick.loudness.max_momentary - 7.1, brk.loudness.max_momentary - 10.0);
 }
 
 TEST(Soundgen, SameBytesOnEveryRun) {

@@ -10,12 +10,13 @@ namespace soundgen {
 
 namespace {
 
-const int kModeSteps[5][7] = {
+const int kModeSteps[6][7] = {
     {0, 2, 4, 5, 7, 9, 11},   // major
     {0, 2, 3, 5, 7, 8, 10},   // natural minor
     {0, 2, 3, 5, 7, 9, 10},   // dorian
     {0, 2, 4, 5, 7, 9, 10},   // mixolydian
     {0, 2, 4, 6, 7, 9, 11},   // lydian
+    {0, 1, 3, 5, 7, 8, 10},   // phrygian
 };
 
 int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -91,6 +92,20 @@ Instrument lead_instrument(Lead l) {
         i.cutoff = 900; i.cutoff_env = 2600; i.cutoff_decay = 0.25f; i.key_track = 0.5f;
         i.env = {0.03f, 0.4f, 0.7f, 0.15f};
         i.vibrato = 0.1f; i.vibrato_rate = 5.f; i.vibrato_delay = 0.3f; i.gain = 0.5f;
+        break;
+    case Lead::organ:
+        // A square softened by the filter over a sine an octave up, with a
+        // fast shallow vibrato like a rotating speaker.
+        i.wave = Wave::square; i.wave2 = Wave::sine; i.mix2 = 0.8f; i.detune = 12.f;
+        i.cutoff = 1800; i.key_track = 0.4f;
+        i.env = {0.004f, 0.1f, 0.9f, 0.06f};
+        i.vibrato = 0.08f; i.vibrato_rate = 6.5f; i.vibrato_delay = 0.05f; i.gain = 0.45f;
+        break;
+    case Lead::chip:
+        // A thin quarter pulse, bright and short, with a quick vibrato.
+        i.wave = Wave::pulse25; i.cutoff = 6000;
+        i.env = {0.001f, 0.12f, 0.55f, 0.05f};
+        i.vibrato = 0.2f; i.vibrato_rate = 6.f; i.vibrato_delay = 0.15f; i.gain = 0.4f;
         break;
     }
     return i;
@@ -286,6 +301,14 @@ const DrumPattern kGrooves[] = {
     {"x.........x..x..", "....x..o.o..x...", "", "x.xxx.x.x.xxx.x.", "", ""},
     // fast
     {"x...x...x...x.x.", "....x.......x...", "", "xoxoxoxoxoxoxoxo", "..............x.", ""},
+    // halftime
+    {"x.........x.....", "........x.......", "", "x.o.x.o.x.o.x.o.", "..............x.", "..o...o...o...o."},
+    // shuffle
+    {"x.......x.x.....", "....x.......x...", "", "x.o.x.o.x.o.x.o.", "", "o.x.o.x.o.x.o.x."},
+    // offbeat
+    {"x.......x.......", "....x.......x...", "", "o...o...o...o...", "..x...x...x...x.", ""},
+    // twostep
+    {"x.........x..x..", "....x..o....x.o.", "", "xoxoxoxoxoxoxoxo", "......x.........", ""},
 };
 
 struct DrumWriter {
@@ -316,6 +339,10 @@ struct DrumWriter {
     // The second half of the bar becomes a fill leading into the next section.
     void fill(const DrumPattern& g, int bar, float v) {
         groove(g, bar, v, true, 8);
+        // The cymbals keep time through the fill, so the bar never drops out.
+        float hv = v * (0.25f + 0.2f * energy);
+        line(g.hat, bar, Drum::hat, hv, 8, 16);
+        line(g.shaker, bar, Drum::shaker, hv * 1.2f, 8, 16);
         if (energy < 0.3f) {
             hit(bar * 4 + 3.5, Drum::snare, v * 0.4f);
         } else if (energy < 0.6f) {
@@ -344,8 +371,30 @@ const char* bass_pattern(BassStyle b) {
     case BassStyle::eighths: return "R-R-R-R-R-R-R-O-";
     case BassStyle::octaves: return "R-O-R-O-R-O-R-O-";
     case BassStyle::funk: return "R-.R.-5.R-.RO.5.";
+    case BassStyle::tresillo: return "R--R--R-R--R--5-";
     }
     return "R---------------";
+}
+
+// The order in which the arpeggio walks its rising chord tones.
+std::vector<int> arp_order(const std::vector<int>& rising, ArpStyle style) {
+    std::vector<int> out;
+    switch (style) {
+    case ArpStyle::up: return rising;
+    case ArpStyle::down: return {rising.rbegin(), rising.rend()};
+    case ArpStyle::updown:
+        out = rising;
+        for (size_t i = rising.size() - 2; i > 0; --i) out.push_back(rising[i]);
+        return out;
+    case ArpStyle::broken:
+        // Up in thirds of the chord: 1 3 2 4 3 5 ...
+        for (size_t i = 0; i + 2 < rising.size(); ++i) {
+            out.push_back(rising[i]);
+            out.push_back(rising[i + 2]);
+        }
+        return out;
+    }
+    return rising;
 }
 
 // Chord tones as pitches in one window around `centre`: every chord is
@@ -387,6 +436,7 @@ Song compose(const SongPlan& p) {
     s.length_beats = plan_bars(p) * 4.0;
     s.echo_beats = p.bpm > 130 ? 0.75 : 0.5;
     s.drum_gain = 0.55f + 0.2f * p.energy;
+    s.lufs = kMusicLufs;
 
     Rng rng(p.seed);
     const int lead_base = p.key <= 52 ? p.key + 24 : p.key + 12;
@@ -429,20 +479,38 @@ Song compose(const SongPlan& p) {
         const int bars = section == 'E' ? 2 : p.section_bars;
         const auto& chords = section == 'B' ? chords_b : chords_a;
 
-        // Melody.
-        if (section == 'A' || section == 'B' || section == 'D') {
+        // Melody. When the next section has a melody too (for a loop, the
+        // first section follows the last), the lead leaves its last beat for
+        // two pickup notes that climb into the next section's first note.
+        auto melodic = [](char c) { return c == 'A' || c == 'B' || c == 'D'; };
+        const char* following = c + 1;
+        while (*following && !std::strchr("IABCDE", *following)) ++following;
+        char next = *following ? *following : p.loop ? p.form[0] : '\0';
+        if (melodic(section)) {
             const auto& melody = section == 'B' ? melody_b : melody_a;
+            const bool pickup = melodic(next);
+            const int pickup_step = bars * 16 - 4;
             for (const MelodyNote& n : melody) {
+                if (pickup && n.step >= pickup_step) continue;
                 int chord = chords[n.step / 16];
                 int pitch = scale_pitch(p, lead_base, n.degree, chord);
                 double beat = bar * 4 + n.step / 4.0;
-                double len = n.length / 4.0 * 0.92;
+                double len = std::min(n.length, pickup ? pickup_step - n.step : n.length) / 4.0 * 0.92;
                 float v = (n.step % 8 == 0 ? 1.0f : 0.85f) + 0.05f * rng.noise();
                 s.tracks[kLeadTrack].notes.push_back({beat, len, double(pitch), v});
                 if (section == 'D' && harmony)
                     s.tracks[kHarmonyTrack].notes.push_back({beat, len, double(scale_pitch(p, lead_base, n.degree - 2, chord)), v});
                 else if (section == 'D')
                     s.tracks[kBellTrack].notes.push_back({beat, len, double(pitch + 12), v});
+            }
+            if (pickup) {
+                const auto& coming = next == 'B' ? melody_b : melody_a;
+                int target = coming.empty() ? 0 : coming.front().degree;
+                int chord = chords[(bars - 1) % chords.size()];
+                for (int k = 0; k < 2; ++k) {
+                    int pitch = scale_pitch(p, lead_base, target - 2 + k, chord);
+                    s.tracks[kLeadTrack].notes.push_back({bar * 4 + (pickup_step + 2 * k) / 4.0, 0.45, double(pitch), 0.8f + 0.1f * k});
+                }
             }
         }
         if (section == 'C') {
@@ -509,6 +577,7 @@ Song compose(const SongPlan& p) {
                 std::vector<int> tones;
                 for (int o = 0; o < 2; ++o)
                     for (int pitch : voicing) tones.push_back(pitch + 12 * o + 12);
+                tones = arp_order(tones, p.arp_style);
                 int k = 0;
                 for (int st = 0; st < 16; st += step, ++k) {
                     float v = st % 4 == 0 ? 0.9f : 0.6f;

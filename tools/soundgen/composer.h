@@ -11,10 +11,14 @@
 
 namespace soundgen {
 
-enum class Mode { major, minor, dorian, mixolydian, lydian };
-enum class Lead { square, saw, bell, flute, pluck, brass };
-enum class Groove { calm, pop, drive, four, breakbeat, fast };
-enum class BassStyle { long_notes, pop, eighths, octaves, funk };
+enum class Mode { major, minor, dorian, mixolydian, lydian, phrygian };
+enum class Lead { square, saw, bell, flute, pluck, brass, organ, chip };
+// halftime: the back-beat on beat three; shuffle: meant with swing;
+// offbeat: hats and stabs on the and of every beat; twostep: a broken
+// fast beat with a ghosted snare.
+enum class Groove { calm, pop, drive, four, breakbeat, fast, halftime, shuffle, offbeat, twostep };
+enum class BassStyle { long_notes, pop, eighths, octaves, funk, tresillo };
+enum class ArpStyle { up, down, updown, broken };
 enum class ChordStyle { pad, stabs, pad_and_stabs };
 
 struct SongPlan {
@@ -27,19 +31,27 @@ struct SongPlan {
     // One letter per section: I intro (no melody), A main melody, B second
     // melody over prog_b, C breakdown (no kick or snare), D main melody
     // doubled (a third below when energetic, else a bell an octave above),
-    // E two-bar closing chord (pieces played once).
+    // E two-bar closing chord (pieces played once). A loop that starts with
+    // a melody and ends with one has the lead lead into the start again,
+    // so its end flows into its start.
     const char* form = "IABD";
     int section_bars = 8;         // 4 or 8
     Groove groove = Groove::pop;
     BassStyle bass = BassStyle::pop;
     ChordStyle chords = ChordStyle::pad;
     bool arp = true;              // sixteenth arpeggio of the chord
+    ArpStyle arp_style = ArpStyle::up;
     Lead lead = Lead::square;
     double swing = 0;
     float energy = 0.5f;          // 0 calm .. 1 driving: density and accents
     bool sevenths = false;        // four-note chords
     bool loop = true;
 };
+
+// Every piece of music is mastered to this integrated loudness, so that
+// no track is louder than another and the effects can be balanced
+// against all of them at once.
+inline constexpr double kMusicLufs = -16.0;
 
 // Bars that the plan's form spans.
 int plan_bars(const SongPlan& p);

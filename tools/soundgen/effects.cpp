@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "catalogue.h"
+#include "loudness.h"
 #include "sequencer.h"
 
 namespace soundgen {
@@ -60,23 +61,68 @@ inline double expo(double from, double to, double t, double length) {
     return from * std::pow(to / from, std::clamp(t / length, 0.0, 1.0));
 }
 
-// Mono to stereo, with a short fade at the end so nothing clicks, no DC,
-// and the given peak level.
-Buffer finish(const Mono& m, float peak) {
-    Buffer b(m.size());
-    b.left = m;
-    b.right = m;
+// How loud each kind of effect is: its loudest short-term loudness (LUFS,
+// three-second window, both speakers). The music plays at -16 LUFS
+// integrated, about -15 short-term at its loudest. A sound much shorter
+// than the window reads about 9 LU below its momentary loudness, so the
+// short cues sit at -20 to -19 short-term to be heard some 5 LU above the music
+// while they sound, and the long, rare ones come up to the music or a
+// little over it.
+namespace level {
+constexpr double kSoftTick = -30;   // wall ticks: constant, in the background (and played 7 dB lower)
+constexpr double kMenuTick = -28;   // moving through a menu: crisp but small
+constexpr double kInterface = -21;  // choosing, saving: a clear confirmation
+constexpr double kBreak = -20;      // the most frequent play sound: clearly over the music
+constexpr double kPickup = -19;     // special blocks, generator, barrier: as present as a break
+constexpr double kBlast = -18;      // a column or row blast: sharp, and many in some stages
+constexpr double kAction = -17;     // the missile's charge and flight
+constexpr double kExplosion = -16;  // the bomb
+constexpr double kBigBlast = -15;   // the missile hit, the biggest sound of the game
+constexpr double kResult = -15;     // stage clear, game over: the moment's message
+}  // namespace level
+
+// dBTP before encoding: the encoder adds up to about a decibel on
+// the sharpest attacks, and the played file stays below -1 dBTP.
+constexpr double kEffectCeiling = -2.5;
+
+// Fades the last `seconds` to silence along a raised cosine: the tail
+// ends on zero and no step is heard.
+void fade_tail(Buffer& b, double seconds) {
+    size_t n = b.frames(), f = std::min(n, seconds_to_frames(seconds));
+    for (size_t i = 0; i < f; ++i) {
+        float g = float(0.5 - 0.5 * std::cos(M_PI * double(i) / double(f)));
+        b.left[n - 1 - i] *= g;
+        b.right[n - 1 - i] *= g;
+    }
+}
+
+// Cuts what follows the last sample above -74 dBFS (5 ms after it, faded
+// out), so an effect never ends in a stretch of silence.
+void trim_silence(Buffer& b) {
+    size_t last = 0;
+    for (size_t i = 0; i < b.frames(); ++i)
+        if (std::max(std::fabs(b.left[i]), std::fabs(b.right[i])) >= 0.0002f) last = i;
+    size_t keep = std::min(b.frames(), last + 1 + seconds_to_frames(0.005));
+    if (keep >= b.frames()) return;
+    b.resize(keep);
+    fade_tail(b, 0.005);
+}
+
+// No DC, the tail faded to silence, and the level of its kind.
+Buffer finish_stereo(Buffer b, double lufs, double tail_s) {
     remove_dc(b);
-    fade(b, 0, std::min(0.01, double(m.size()) / kRate));
-    normalise(b, peak);
+    fade_tail(b, tail_s);
+    level_effect(b, lufs, kEffectCeiling);
+    trim_silence(b);
     return b;
 }
 
-Buffer finish_stereo(Buffer b, float peak) {
-    remove_dc(b);
-    fade(b, 0, 0.02);
-    normalise(b, peak);
-    return b;
+// The same for a sound made in one channel, played on both speakers.
+Buffer finish(const Mono& m, double lufs, double tail_s) {
+    Buffer b(m.size());
+    b.left = m;
+    b.right = m;
+    return finish_stereo(std::move(b), lufs, tail_s);
 }
 
 // ---- interface ------------------------------------------------------------
@@ -92,7 +138,7 @@ Buffer choice_tick() {
     // Two poles: crisp, without the square wave's fizz at the top.
     lowpass(m, 7000);
     lowpass(m, 7000);
-    return finish(m, 0.55f);
+    return finish(m, level::kMenuTick, 0.03);
 }
 
 // SE03: an entry is chosen: a bright two-note chime.
@@ -101,7 +147,7 @@ Buffer confirm_chime() {
     Mono m = blank(0.7);
     add_bell(m, 0.0, 987.8, 0.09, 0.8f, rng);    // B5
     add_bell(m, 0.07, 1318.5, 0.12, 1.0f, rng);  // E6
-    return finish(m, 0.65f);
+    return finish(m, level::kInterface, 0.15);
 }
 
 // SE04: the soft tick of a ball on a wall block or a bounce; it plays
@@ -113,20 +159,24 @@ Buffer soft_tick() {
              [](double t) { return std::min(1.0, t / 0.0008) * std::exp(-t / 0.007); }, rng);
     add_tone(m, 0, 0.03, Wave::triangle, [](double) { return 950.0; },
              [](double t) { return std::min(1.0, t / 0.0008) * std::exp(-t / 0.006); }, rng, 0.4f);
-    return finish(m, 0.45f);
+    return finish(m, level::kSoftTick, 0.02);
 }
 
-// SE05: a block breaks: a glassy crack with a falling pitched body.
+// SE05: a block breaks: a glassy crack with a falling pitched body and two
+// glass pings. The body and the pings carry its loudness, so the crack can
+// stay crisp and the sound still stands out over the music.
 Buffer block_break() {
     Rng rng(105);
-    Mono m = blank(0.2);
-    add_noise(m, 0, 0.2, [](double) { return 6000.0; }, [](double t) { return std::exp(-t / 0.018); }, rng, 1.6f, 1800);
-    add_tone(m, 0, 0.2, Wave::square, [](double t) { return expo(900, 420, t, 0.12); },
-             [](double t) { return std::exp(-t / 0.045); }, rng, 0.35f);
-    add_tone(m, 0.004, 0.1, Wave::sine, [](double) { return 2793.8; },
-             [](double t) { return std::exp(-t / 0.03); }, rng, 0.3f);
+    Mono m = blank(0.26);
+    add_noise(m, 0, 0.2, [](double) { return 6000.0; }, [](double t) { return std::exp(-t / 0.022); }, rng, 0.8f, 1800);
+    add_tone(m, 0, 0.26, Wave::square, [](double t) { return expo(900, 420, t, 0.12); },
+             [](double t) { return std::min(1.0, t / 0.002) * std::exp(-t / 0.07); }, rng, 0.4f);
+    add_tone(m, 0.018, 0.2, Wave::sine, [](double) { return 2793.8; },
+             [](double t) { return std::exp(-t / 0.05); }, rng, 0.35f);
+    add_tone(m, 0.035, 0.15, Wave::sine, [](double) { return 3729.3; },
+             [](double t) { return std::exp(-t / 0.035); }, rng, 0.2f);
     lowpass(m, 9000);
-    return finish(m, 0.7f);
+    return finish(m, level::kBreak, 0.06);
 }
 
 // SE08: the save record was written: a calm rising arpeggio.
@@ -135,7 +185,7 @@ Buffer save_done() {
     Mono m = blank(1.0);
     const double notes[] = {1046.5, 1318.5, 1568.0, 2093.0};  // C6 E6 G6 C7
     for (int i = 0; i < 4; ++i) add_bell(m, i * 0.075, notes[i], i == 3 ? 0.14 : 0.08, i == 3 ? 0.9f : 0.7f, rng);
-    return finish(m, 0.6f);
+    return finish(m, level::kInterface, 0.2);
 }
 
 // ---- play -------------------------------------------------------------------
@@ -151,20 +201,21 @@ Buffer item_sweep() {
              [](double t) { return std::min(1.0, t / 0.01) * (t < 0.16 ? 1.0 : std::exp(-(t - 0.16) / 0.02)); }, rng, 0.25f);
     const double sparkle[] = {2093.0, 2637.0, 3136.0};
     for (int i = 0; i < 3; ++i) add_bell(m, 0.17 + i * 0.05, sparkle[i], 0.05, 0.45f, rng);
-    return finish(m, 0.65f);
+    return finish(m, level::kPickup, 0.12);
 }
 
 // SE10: the ball generator spawns three balls: three quick rising blips.
 Buffer triple_blip() {
     Rng rng(110);
-    Mono m = blank(0.22);
+    Mono m = blank(0.3);
     const double f[] = {659.3, 880.0, 1174.7};
+    // Each blip rings on to -60 dB, so none of them is cut short.
     for (int i = 0; i < 3; ++i)
-        add_tone(m, i * 0.05, 0.07, Wave::square, [&, i](double t) { return f[i] * (1.0 + 0.15 * t / 0.07); },
+        add_tone(m, i * 0.05, 0.16, Wave::square, [&, i](double t) { return f[i] * (1.0 + 0.15 * std::min(t, 0.07) / 0.07); },
                  [](double t) { return std::min(1.0, t / 0.002) * std::exp(-t / 0.025); }, rng, 0.5f);
     lowpass(m, 4000);
     lowpass(m, 4000);
-    return finish(m, 0.6f);
+    return finish(m, level::kPickup, 0.05);
 }
 
 // SE11: a ball bounces off the barrier: a springy electric "bwong".
@@ -177,12 +228,12 @@ Buffer barrier_bounce() {
     add_tone(m, 0, 0.32, Wave::sine, [](double t) { return expo(1560, 780, t, 0.25); },
              [](double t) { return std::exp(-t / 0.05); }, rng, 0.3f);
     add_noise(m, 0, 0.1, [](double) { return 4000.0; }, [](double t) { return std::exp(-t / 0.02); }, rng, 0.4f, 1500);
-    return finish(m, 0.65f);
+    return finish(m, level::kPickup, 0.1);
 }
 
 // An explosion: low-passed noise whose cutoff falls, a pitched thump, and
 // a slightly different noise in each channel for width.
-Buffer explosion(uint64_t seed, double seconds, double decay, double cutoff_from, double cutoff_to, double thump_hz, float peak) {
+Buffer explosion(uint64_t seed, double seconds, double decay, double cutoff_from, double cutoff_to, double thump_hz, double lufs) {
     Rng rng(seed);
     Mono l = blank(seconds), r = blank(seconds);
     auto cutoff = [=](double t) { return expo(cutoff_from, cutoff_to, t, seconds * 0.8); };
@@ -206,11 +257,11 @@ Buffer explosion(uint64_t seed, double seconds, double decay, double cutoff_from
     Buffer wet(b.frames());
     reverb(b, wet, 0.8f, 0.7f, 0.5f);
     b.mix(wet, 1.f);
-    return finish_stereo(b, peak);
+    return finish_stereo(b, lufs, seconds * 0.35);
 }
 
 // SE12: a bomb goes off.
-Buffer bomb() { return explosion(112, 1.2, 0.22, 3200, 180, 55, 0.85f); }
+Buffer bomb() { return explosion(112, 1.2, 0.22, 3200, 180, 55, level::kExplosion); }
 
 // SE13: a column or row blast: a sweeping zap across the field with a
 // crackling tail.
@@ -230,11 +281,11 @@ Buffer line_blast() {
     Buffer rep = b;
     echo(rep, 0.09, 0.35, 3000);
     b.mix(rep, 0.4f);
-    return finish_stereo(b, 0.75f);
+    return finish_stereo(b, level::kBlast, 0.2);
 }
 
 // SE14: the missile hits: the biggest blast in the game.
-Buffer missile_blast() { return explosion(114, 2.2, 0.45, 2600, 90, 42, 0.9f); }
+Buffer missile_blast() { return explosion(114, 2.2, 0.45, 2600, 90, 42, level::kBigBlast); }
 
 // SE15: the missile appears and charges: an ignition thump, then a
 // pulsing tone that climbs.
@@ -252,7 +303,7 @@ Buffer missile_charge() {
     add_noise(m, 0.05, 1.85, [](double t) { return expo(400, 3000, t, 1.6); }, pulse, rng, 0.5f, 150);
     lowpass(m, 4500);
     lowpass(m, 4500);
-    return finish(m, 0.7f);
+    return finish(m, level::kAction, 0.12);
 }
 
 // SE16: the missile dives at its target: a falling whistle over a rushing
@@ -271,7 +322,7 @@ Buffer missile_flight() {
         b.left[i] = whistle[i] * 0.8f + rush[i] * float(1.0 - pan);
         b.right[i] = whistle[i] * 0.8f + rush[i] * float(pan);
     }
-    return finish_stereo(b, 0.7f);
+    return finish_stereo(b, level::kAction, 0.3);
 }
 
 // ---- results ----------------------------------------------------------------
@@ -313,8 +364,7 @@ Buffer stage_clear() {
     s.drums.push_back({2.0, Drum::snare, 0.7f});
     s.drums.push_back({2.0, Drum::crash, 0.6f});
     s.drum_gain = 0.7f;
-    s.peak = 0.85f;
-    return render_song(s);
+    return finish_stereo(render_song(s), level::kResult, 0.3);
 }
 
 // SE07: the last ball is lost: a slow falling line that settles on a
@@ -344,8 +394,7 @@ Buffer game_over() {
     s.drums.push_back({1.0, Drum::tom_low, 0.45f});
     s.drums.push_back({1.5, Drum::tom_low, 0.6f});
     s.drum_gain = 0.6f;
-    s.peak = 0.8f;
-    return render_song(s);
+    return finish_stereo(render_song(s), level::kResult, 0.4);
 }
 
 }  // namespace

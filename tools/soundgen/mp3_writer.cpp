@@ -21,6 +21,11 @@ bool write_mp3(const std::string& path, const Buffer& b, bool stereo, int kbps) 
     lame_set_VBR(gf, vbr_off);
     lame_set_brate(gf, kbps);
     lame_set_quality(gf, 7);
+    // Float input comes out of the encoder and a decoder at 0.95 of its
+    // level (-0.45 dB at every frequency, measured through libmpg123);
+    // scaling back up makes the file decode to the samples given, so the
+    // loudness measured before encoding is the loudness played.
+    lame_set_scale(gf, 1.0f / 0.95f);
     lame_set_bWriteVbrTag(gf, 1);
     lame_set_write_id3tag_automatic(gf, 0);
     if (lame_init_params(gf) < 0) {

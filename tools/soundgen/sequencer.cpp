@@ -1,5 +1,7 @@
 #include "sequencer.h"
 
+#include "loudness.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -63,7 +65,8 @@ Buffer render_song(const Song& s) {
         dry.resize(loop_frames);
         fade(dry, 0, s.tail_seconds);
     }
-    normalise(dry, s.peak);
+    if (s.lufs < 0) master(dry, s.lufs, s.ceiling_dbtp, s.loop);
+    else normalise(dry, s.peak);
     return dry;
 }
 

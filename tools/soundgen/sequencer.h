@@ -43,6 +43,11 @@ struct Song {
     double echo_beats = 0.75;   // echo delay
     float echo_feedback = 0.4f;
     float peak = 0.85f;         // final peak level after normalising
+    // When below zero, the piece is mastered to this integrated loudness
+    // (LUFS) with its true peak under `ceiling_dbtp`, instead of normalised
+    // to `peak`.
+    double lufs = 0;
+    double ceiling_dbtp = -2.0;
     std::vector<Track> tracks;
     std::vector<DrumEvent> drums;
 };
@@ -51,7 +56,8 @@ struct Song {
 double beat_time(const Song& s, double beat);
 
 // Renders every track and the drums, the echo and reverb buses, wraps or
-// fades the end and normalises to the song's peak.
+// fades the end and normalises to the song's peak or masters it to its
+// loudness.
 Buffer render_song(const Song& s);
 
 // Parses a line of written notes and appends them to `out`, starting at

@@ -54,7 +54,7 @@ Buffer boot_jingle() {
     s.drums.push_back({1.5, Drum::kick, 0.9f});
     s.drums.push_back({1.5, Drum::crash, 0.55f});
     s.drum_gain = 0.7f;
-    s.peak = 0.85f;
+    s.lufs = kMusicLufs;
     return render_song(s);
 }
 
@@ -76,47 +76,71 @@ SongPlan plan(uint64_t seed, double bpm, int key, Mode mode, const char* a, cons
     return p;
 }
 
+// A plan with its arpeggio, swing and section length set too.
+SongPlan with(SongPlan p, ArpStyle arp, double swing = 0, int section_bars = 8) {
+    p.arp_style = arp;
+    p.swing = swing;
+    p.section_bars = section_bars;
+    return p;
+}
+
+// Every loop starts on its main melody with the whole band and ends on a
+// full section whose last beat leads back into that melody, so the file
+// plays round without a restart.
 std::vector<std::pair<const char*, SongPlan>> track_plans() {
     using M = Mode;
     using G = Groove;
     using B = BassStyle;
     using C = ChordStyle;
     using L = Lead;
+    using A = ArpStyle;
     std::vector<std::pair<const char*, SongPlan>> t;
 
     // Title: bright and welcoming, D major.
-    t.push_back({"Sound01", plan(11, 112, 50, M::major, "1 5 6 4", "4 5 3 6", "IABD", G::pop, B::pop, C::pad, L::brass, 0.5f)});
+    t.push_back({"Sound01", plan(11, 112, 50, M::major, "1 5 6 4", "4 5 3 6", "ABAD", G::pop, B::pop, C::pad, L::brass, 0.5f)});
     // Main menu: relaxed, swung, F major with sevenths.
     {
-        SongPlan p = plan(12, 100, 53, M::major, "1 6 2 5", "4 3 2 5", "IAB", G::calm, B::pop, C::pad_and_stabs, L::pluck, 0.35f);
+        SongPlan p = plan(12, 100, 53, M::major, "1 6 2 5", "4 3 2 5", "ABD", G::calm, B::pop, C::pad_and_stabs, L::pluck, 0.35f);
         p.swing = 0.25;
         p.sevenths = true;
         t.push_back({"Sound02", p});
     }
     // Stage select: expectant, A minor.
-    t.push_back({"Sound03", plan(13, 120, 45, M::minor, "1 6 3 7", "4 5 1 1", "IABD", G::drive, B::eighths, C::pad, L::square, 0.55f)});
+    t.push_back({"Sound03", plan(13, 120, 45, M::minor, "1 6 3 7", "4 5 1 1", "ABAD", G::drive, B::eighths, C::pad, L::square, 0.55f)});
     // Editor: calm and unhurried, G major, swung.
     {
-        SongPlan p = plan(14, 88, 55, M::major, "1 4 6 5", "2 5 3 6", "IAB", G::calm, B::long_notes, C::pad, L::bell, 0.2f);
+        SongPlan p = plan(14, 88, 55, M::major, "1 4 6 5", "2 5 3 6", "ABD", G::calm, B::long_notes, C::pad, L::bell, 0.2f);
         p.swing = 0.3;
         p.sevenths = true;
         t.push_back({"Sound04", p});
     }
-    // The ten stage groups, rising in tempo and drive.
-    t.push_back({"Sound05", plan(15, 116, 48, M::major, "1 4 6 5", "4 1 2 5", "IABD", G::pop, B::pop, C::pad, L::pluck, 0.35f)});
-    t.push_back({"Sound06", plan(16, 120, 52, M::dorian, "1 4 1 7", "3 4 5 4", "IABD", G::pop, B::pop, C::pad_and_stabs, L::square, 0.42f)});
-    t.push_back({"Sound07", plan(17, 124, 55, M::mixolydian, "1 7 4 1", "4 5 7 1", "IABD", G::breakbeat, B::funk, C::pad, L::saw, 0.48f)});
-    t.push_back({"Sound08", plan(18, 128, 45, M::minor, "1 7 6 7", "4 6 5 5", "IABCD", G::drive, B::eighths, C::pad_and_stabs, L::square, 0.55f)});
-    t.push_back({"Sound09", plan(19, 132, 50, M::major, "1 5 6 3", "4 1 4 5", "IABCD", G::four, B::octaves, C::pad, L::saw, 0.6f)});
-    t.push_back({"Sound10", plan(20, 136, 47, M::minor, "1 6 4 5", "6 7 1 1", "IABCD", G::drive, B::eighths, C::stabs, L::brass, 0.66f)});
-    t.push_back({"Sound11", plan(21, 140, 53, M::lydian, "1 2 1 2", "6 5 4 5", "IABCD", G::four, B::octaves, C::pad_and_stabs, L::square, 0.72f)});
-    t.push_back({"Sound12", plan(22, 144, 49, M::minor, "1 4 7 3", "6 4 5 5", "IABCD", G::fast, B::funk, C::stabs, L::saw, 0.8f)});
-    t.push_back({"Sound13", plan(23, 148, 51, M::dorian, "1 7 6 7", "4 4 1 1", "IABCD", G::fast, B::eighths, C::pad_and_stabs, L::brass, 0.88f)});
-    t.push_back({"Sound14", plan(24, 152, 46, M::minor, "1 6 7 5", "4 6 7 1", "IABCD", G::fast, B::octaves, C::stabs, L::saw, 0.95f)});
-    // User and random stages: playful, A-flat major.
-    t.push_back({"Sound15", plan(25, 124, 56, M::major, "1 6 4 5", "2 5 1 6", "IABD", G::breakbeat, B::funk, C::pad_and_stabs, L::square, 0.55f)});
+    // The ten stage groups, each its own tempo, key and mode, groove, lead
+    // and form, rising in tempo, density and drive from the first to the last.
+    // 1: sunny pop, C major, a plucked lead over a plain pad.
+    t.push_back({"Sound05", with(plan(15, 112, 48, M::major, "1 4 6 5", "4 1 2 5", "ABAD", G::pop, B::pop, C::pad, L::pluck, 0.3f), A::up)});
+    // 2: a swung shuffle in E dorian, an organ over funky bass.
+    t.push_back({"Sound06", with(plan(16, 118, 52, M::dorian, "1 4 1 7", "3 4 5 4", "AABA", G::shuffle, B::funk, C::pad_and_stabs, L::organ, 0.38f), A::broken, 0.33)});
+    // 3: off-beat skank in G mixolydian, a chiptune lead, short phrases.
+    t.push_back({"Sound07", with(plan(17, 122, 55, M::mixolydian, "1 7 4 1", "4 5 7 1", "AABBCABD", G::offbeat, B::octaves, C::stabs, L::chip, 0.45f), A::updown, 0, 4)});
+    // 4: heavy half-time in A minor, a wide saw lead, falling arpeggio.
+    t.push_back({"Sound08", with(plan(18, 126, 45, M::minor, "1 7 6 7", "4 6 5 5", "ABAD", G::halftime, B::long_notes, C::pad, L::saw, 0.52f), A::down)});
+    // 5: four on the floor in D major, octave bass, square lead; the breakdown comes early.
+    t.push_back({"Sound09", with(plan(19, 130, 50, M::major, "1 5 6 3", "4 1 4 5", "ACBD", G::four, B::octaves, C::pad_and_stabs, L::square, 0.6f), A::up)});
+    // 6: breakbeat in B minor, brass stabs and lead.
+    t.push_back({"Sound10", with(plan(20, 134, 47, M::minor, "1 6 4 5", "6 7 1 1", "ABDCB", G::breakbeat, B::funk, C::stabs, L::brass, 0.66f), A::broken)});
+    // 7: a broken two-step in F lydian, tresillo bass, chiptune lead, short phrases.
+    t.push_back({"Sound11", with(plan(21, 138, 53, M::lydian, "1 2 1 2", "6 5 4 5", "AABDCABD", G::twostep, B::tresillo, C::pad_and_stabs, L::chip, 0.72f), A::updown, 0, 4)});
+    // 8: dark drive in C-sharp phrygian, driving eighths, saw lead.
+    t.push_back({"Sound12", with(plan(22, 142, 49, M::phrygian, "1 2 1 7", "6 7 1 2", "ABCD", G::drive, B::eighths, C::stabs, L::saw, 0.8f), A::down)});
+    // 9: fast E-flat dorian with an organ lead and octave bass.
+    t.push_back({"Sound13", with(plan(23, 146, 51, M::dorian, "1 7 6 7", "4 4 1 1", "ABDAB", G::fast, B::octaves, C::pad_and_stabs, L::organ, 0.88f), A::broken)});
+    // 10: the last group, B-flat minor at full speed: brass, funk bass, everything on.
+    t.push_back({"Sound14", with(plan(24, 152, 46, M::minor, "1 6 7 5", "4 6 7 1", "ABCAD", G::fast, B::funk, C::stabs, L::brass, 0.95f), A::updown)});
+    // User stages, random runs and the target game: playful A-flat
+    // mixolydian, a flute over a lightly swung pop beat, short phrases.
+    t.push_back({"Sound15", with(plan(25, 128, 56, M::mixolydian, "1 7 4 1", "2 5 1 6", "ABACABAD", G::pop, B::funk, C::pad_and_stabs, L::flute, 0.55f), A::broken, 0.2, 4)});
     // Extra mode select: arcade bounce, E minor.
-    t.push_back({"SoundA_1", plan(26, 130, 52, M::minor, "1 7 6 5", "4 5 6 7", "IABD", G::four, B::octaves, C::stabs, L::pluck, 0.6f)});
+    t.push_back({"SoundA_1", plan(26, 130, 52, M::minor, "1 7 6 5", "4 5 6 7", "ABAD", G::four, B::octaves, C::stabs, L::pluck, 0.6f)});
     return t;
 }
 
