@@ -1,7 +1,10 @@
 // The sequencer's building blocks that every track relies on: written
-// notes, swing timing and the folding of loop tails.
+// notes, swing timing, the folding of loop tails and the mastering.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "loudness.h"
 #include "sequencer.h"
 #include "synth.h"
 
@@ -51,4 +54,31 @@ TEST(SoundgenSynth, SwingDelaysTheOffBeatOnly) {
     EXPECT_DOUBLE_EQ(beat_time(s, 3.0), 1.5);
     s.swing = 0;
     EXPECT_DOUBLE_EQ(beat_time(s, 2.5), 1.25);
+}
+
+TEST(SoundgenLoudness, MasteringMeetsTheLoudnessUnderTheCeiling) {
+    // A quiet tone with loud bursts, one of them across the end and the
+    // start: the limiter must catch every burst, the first frame's
+    // included, and the gain must meet itself at a loop's seam.
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "loop" : "piece");
+        const size_t n = seconds_to_frames(8.0), burst = seconds_to_frames(0.05);
+        Buffer b(n);
+        for (size_t i = 0; i < n; ++i) {
+            bool loud = i < burst || i >= n - burst || (i >= n / 2 && i < n / 2 + burst);
+            float v = float((loud ? 0.9 : 0.05) * std::sin(2 * M_PI * 441.0 * double(i) / kRate));
+            b.left[i] = v;
+            b.right[i] = -v;
+        }
+        master(b, -16.0, -2.0, loop);
+        LoudnessFigures f = measure_loudness(b);
+        EXPECT_NEAR(f.integrated, -16.0, 0.5);
+        EXPECT_LT(f.true_peak, -1.95);
+        EXPECT_LT(20 * std::log10(estimate_true_peak(b)), -1.95);
+        if (loop) {
+            // 441 Hz has exactly 100 samples a period: the seam continues the
+            // wave, so its step is no larger than a step inside the burst.
+            EXPECT_LT(std::fabs(b.left[0] - b.left[n - 1]), 1.05f * std::fabs(b.left[1] - b.left[0]) + 1e-4f);
+        }
+    }
 }

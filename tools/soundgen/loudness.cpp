@@ -44,6 +44,7 @@ double to_db(double factor) { return factor > 0 ? 20.0 * std::log10(factor) : -H
 // samples -3..4 around it.
 struct Interpolator {
     float c[3][8];
+    float gain = 1;  // the most any interpolated point can exceed its eight samples by
     Interpolator() {
         for (int p = 0; p < 3; ++p) {
             double f = (p + 1) / 4.0, sum = 0;
@@ -54,17 +55,35 @@ struct Interpolator {
                 c[p][k] = float(sinc * w);
                 sum += c[p][k];
             }
-            for (float& v : c[p]) v = float(v / sum);
+            float total = 0;
+            for (float& v : c[p]) {
+                v = float(v / sum);
+                total += std::fabs(v);
+            }
+            gain = std::max(gain, total);
         }
     }
 };
 
 // The peak of each frame, between samples included; with `wrap` the
-// neighbours of the first and last frames come from the other end.
-std::vector<float> frame_peaks(const Buffer& b, bool wrap) {
+// neighbours of the first and last frames come from the other end. Only
+// frames that may reach `floor` are interpolated: the others keep their
+// sample level, which is all a limiter needs to know of them.
+std::vector<float> frame_peaks(const Buffer& b, bool wrap, float floor = 0) {
     static const Interpolator ip;
     const size_t n = b.frames();
     std::vector<float> peaks(n, 0.f);
+    // Blocks of 64 frames whose samples, four either side included, stay
+    // below floor / gain cannot reach floor between samples either.
+    const size_t block = 64;
+    std::vector<char> quiet((n + block - 1) / block, 0);
+    for (size_t k = 0; k < quiet.size() && floor > 0; ++k) {
+        size_t from = k * block >= 4 ? k * block - 4 : 0, to = std::min(n, (k + 1) * block + 4);
+        float m = 0;
+        for (size_t i = from; i < to; ++i) m = std::max({m, std::fabs(b.left[i]), std::fabs(b.right[i])});
+        bool edge = wrap && (k == 0 || k + 1 == quiet.size());
+        quiet[k] = !edge && m * ip.gain < floor;
+    }
     for (const std::vector<float>* ch : {&b.left, &b.right}) {
         const std::vector<float>& x = *ch;
         auto at = [&](ptrdiff_t i) -> float {
@@ -73,6 +92,10 @@ std::vector<float> frame_peaks(const Buffer& b, bool wrap) {
             return x[size_t((i % ptrdiff_t(n) + ptrdiff_t(n)) % ptrdiff_t(n))];
         };
         for (size_t i = 0; i < n; ++i) {
+            if (quiet[i / block]) {
+                peaks[i] = std::max(peaks[i], std::fabs(x[i]));
+                continue;
+            }
             float w[8];
             bool inner = i >= 3 && i + 4 < n;
             for (int k = 0; k < 8; ++k) w[k] = inner ? x[i + k - 3] : at(ptrdiff_t(i) + k - 3);
@@ -102,7 +125,7 @@ void scale(Buffer& b, double gain) {
 void limit(Buffer& b, double ceiling, bool loop) {
     const size_t n = b.frames();
     if (n == 0) return;
-    std::vector<float> peaks = frame_peaks(b, loop);
+    std::vector<float> peaks = frame_peaks(b, loop, float(ceiling));
     const size_t ahead = seconds_to_frames(0.002);
     std::vector<float> need(n, 1.f);
     bool any = false;
@@ -237,7 +260,7 @@ void level_effect(Buffer& b, double short_term_lufs, double ceiling_dbtp) {
     const double ceiling = std::pow(10.0, ceiling_dbtp / 20.0);
     band_limit(b, 16000, false);
     // Limiting takes some loudness away; a few rounds make it up.
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
         double now = measure(b, true, EBUR128_MODE_S).max_short_term;
         if (!std::isfinite(now) || std::fabs(now - short_term_lufs) < 0.05) return;
         scale(b, std::pow(10.0, (short_term_lufs - now) / 20.0));
@@ -248,10 +271,10 @@ void level_effect(Buffer& b, double short_term_lufs, double ceiling_dbtp) {
 void master(Buffer& b, double lufs, double ceiling_dbtp, bool loop) {
     const double ceiling = std::pow(10.0, ceiling_dbtp / 20.0);
     band_limit(b, 16000, loop);
-    // Limiting lowers the loudness a little; a second round makes it up.
-    for (int round = 0; round < 2; ++round) {
+    // Limiting takes some loudness away; a few rounds make it up.
+    for (int round = 0; round < 6; ++round) {
         double now = measure(b, !loop, EBUR128_MODE_I).integrated;
-        if (!std::isfinite(now)) return;
+        if (!std::isfinite(now) || std::fabs(now - lufs) < 0.05) return;
         scale(b, std::pow(10.0, (lufs - now) / 20.0));
         limit(b, ceiling, loop);
     }

@@ -123,7 +123,7 @@ std::vector<std::pair<const char*, SongPlan>> track_plans() {
     // 3: off-beat skank in G mixolydian, a chiptune lead, short phrases.
     t.push_back({"Sound07", with(plan(17, 122, 55, M::mixolydian, "1 7 4 1", "4 5 7 1", "AABBCABD", G::offbeat, B::octaves, C::stabs, L::chip, 0.45f), A::updown, 0, 4)});
     // 4: heavy half-time in A minor, a wide saw lead, falling arpeggio.
-    t.push_back({"Sound08", with(plan(18, 126, 45, M::minor, "1 7 6 7", "4 6 5 5", "ABAD", G::halftime, B::long_notes, C::pad, L::saw, 0.52f), A::down)});
+    t.push_back({"Sound08", with(plan(18, 126, 45, M::minor, "1 7 6 7", "4 6 5 5", "ABDA", G::halftime, B::long_notes, C::pad, L::saw, 0.52f), A::down)});
     // 5: four on the floor in D major, octave bass, square lead; the breakdown comes early.
     t.push_back({"Sound09", with(plan(19, 130, 50, M::major, "1 5 6 3", "4 1 4 5", "ACBD", G::four, B::octaves, C::pad_and_stabs, L::square, 0.6f), A::up)});
     // 6: breakbeat in B minor, brass stabs and lead.
