@@ -88,6 +88,13 @@ int kit_key_down(int scan_code);
 int kit_mouse_buttons();
 // Logical-screen coordinates, not clamped.
 void kit_mouse_position(int* x, int* y);
+// Scan code of a keyboard key by its SDL key name in any case, '_' standing
+// for a space ("Left Ctrl", "LEFT_CTRL", "F11", "Tab", "-"), or by one of
+// the short names LCTRL, RCTRL, LSHIFT, RSHIFT, LALT, RALT, LGUI, RGUI,
+// MINUS, EQUALS, COMMA, PERIOD, SLASH, SEMICOLON, APOSTROPHE, GRAVE,
+// BACKSLASH, LEFTBRACKET, RIGHTBRACKET. -1 for a name that is none of
+// these or a key without a scan code.
+int kit_key_from_name(const char* name);
 
 // ---- time and chance --------------------------------------------------------
 int kit_now_ms();  // 31-bit millisecond clock

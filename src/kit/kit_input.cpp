@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 
 #include "kit/keys.h"
 #include "kit/kit.h"
@@ -163,6 +164,48 @@ void kit_mouse_position(int* x, int* y) {
     if (x) *x = mx;
     if (y) *y = my;
 }
+
+int kit_key_from_name(const char* name) {
+    if (!name || !*name) return -1;
+    static const struct {
+        const char* short_name;
+        SDL_Scancode sdl;
+    } kShortNames[] = {
+        {"LCTRL", SDL_SCANCODE_LCTRL},   {"RCTRL", SDL_SCANCODE_RCTRL},
+        {"LSHIFT", SDL_SCANCODE_LSHIFT}, {"RSHIFT", SDL_SCANCODE_RSHIFT},
+        {"LALT", SDL_SCANCODE_LALT},     {"RALT", SDL_SCANCODE_RALT},
+        {"LGUI", SDL_SCANCODE_LGUI},     {"RGUI", SDL_SCANCODE_RGUI},
+        {"MINUS", SDL_SCANCODE_MINUS},   {"EQUALS", SDL_SCANCODE_EQUALS},
+        {"COMMA", SDL_SCANCODE_COMMA},   {"PERIOD", SDL_SCANCODE_PERIOD},
+        {"SLASH", SDL_SCANCODE_SLASH},   {"SEMICOLON", SDL_SCANCODE_SEMICOLON},
+        {"APOSTROPHE", SDL_SCANCODE_APOSTROPHE}, {"GRAVE", SDL_SCANCODE_GRAVE},
+        {"BACKSLASH", SDL_SCANCODE_BACKSLASH},   {"LEFTBRACKET", SDL_SCANCODE_LEFTBRACKET},
+        {"RIGHTBRACKET", SDL_SCANCODE_RIGHTBRACKET},
+    };
+    for (const auto& entry : kShortNames)
+        if (SDL_strcasecmp(name, entry.short_name) == 0) {
+            int code = scan_code_from_sdl(entry.sdl);
+            return code > 0 ? code : -1;
+        }
+    std::string spaced = name;
+    for (char& c : spaced)
+        if (c == '_') c = ' ';
+    // SDL compares key names without regard to case.
+    SDL_Scancode sdl = SDL_GetScancodeFromName(spaced.c_str());
+    if (sdl == SDL_SCANCODE_UNKNOWN) return -1;
+    int code = scan_code_from_sdl(sdl);
+    return code > 0 ? code : -1;
+}
+
+void kit_hide_pointer_over(int x1, int y1, int x2, int y2) {
+    int x = 0, y = 0;
+    kit_mouse_position(&x, &y);
+    bool hide = x >= x1 && x < x2 && y >= y1 && y < y2;
+    if (!sim_mode && started && window && hide != pointer_hidden) SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+    pointer_hidden = hide;
+}
+
+bool kit_pointer_hidden() { return pointer_hidden; }
 
 int kit_now_ms() { return int(clock_ms() & 0x7FFFFFFF); }
 

@@ -33,6 +33,20 @@ TEST(KeyMapping, GameKeysMapToTheirScanCodes) {
     EXPECT_EQ(letters.count(0), 0u);
 }
 
+TEST(KeyMapping, KeysByName) {
+    const std::pair<const char*, int> names[] = {
+        {"LCTRL", 29},  {"RCTRL", 157},      {"LSHIFT", 42},     {"RSHIFT", 54},  {"LALT", 56},
+        {"RALT", 184},  {"F1", 59},          {"F11", 87},        {"F12", 88},     {"TAB", 15},
+        {"MINUS", 12},  {"EQUALS", 13},      {"-", 12},          {"=", 13},       {"Left Ctrl", 29},
+        {"left_shift", 42}, {"PAGEUP", 201}, {"BACKSPACE", 14},  {"RETURN", 28},  {"KEYPAD_ENTER", 156},
+        {"z", 44},      {"SPACE", 57},       {"DELETE", 211},    {"COMMA", 51},   {"LEFTBRACKET", 26},
+        // Unknown names, and keys the scan-code table has no place for.
+        {"", -1},       {"NOSUCHKEY", -1},   {"LCTRL ", -1},     {"F24", -1},     {"AC Back", -1},
+    };
+    for (auto [name, code] : names) EXPECT_EQ(kit_key_from_name(name), code) << '"' << name << '"';
+    EXPECT_EQ(kit_key_from_name(nullptr), -1);
+}
+
 TEST_F(InputTest, SimulatedKeysMouseAndClose) {
     kit_sim_set_key(KEY_Z, true);
     kit_sim_set_key(KEY_LEFT, true);

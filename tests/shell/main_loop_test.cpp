@@ -195,3 +195,18 @@ TEST(MainLoop, PassTimesAreMeasuredAcrossTheClockWrap) {
     };
     for (const Case& c : cases) EXPECT_EQ(ms_since(c.start, c.now), c.expected) << c.start << " -> " << c.now;
 }
+
+TEST(MainLoop, ScriptKeyNamesCoverEveryKeyByItsUpperCaseName) {
+    std::string dir = make_game_dir(false);
+    std::string script;
+    for (const char* name : {"LCTRL", "RCTRL", "LSHIFT", "RSHIFT", "LALT", "RALT", "TAB", "MINUS", "EQUALS",
+                             "F1", "F6", "F11", "F12", "PAGEDOWN", "BACKSPACE", "LEFT_CTRL", "KEYPAD_ENTER"})
+        script += std::string("down ") + name + "\nrun 1\nup " + name + "\n";
+    ScriptResult result = run_script(dir, script + "tap Y\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    for (const char* bad : {"lctrl", "Tab", "NOSUCHKEY"}) {
+        ScriptResult refused = run_script(dir, std::string("tap ") + bad + "\n");
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_NE(refused.output.find("unknown key"), std::string::npos) << refused.output;
+    }
+}
