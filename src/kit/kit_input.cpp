@@ -17,6 +17,7 @@ char sim_keys[256];
 int sim_mouse_x = 0, sim_mouse_y = 0;
 int sim_buttons = 0;
 int64_t sim_clock = 0;
+int sim_refresh_hz = 0;
 uint64_t random_state = 1;
 
 // SDL scancode -> DirectInput scan code, for every key that has one.
@@ -87,6 +88,13 @@ int scan_code_from_sdl(int sdl_scancode) {
 }
 
 int64_t clock_ms() { return sim_mode ? sim_clock : int64_t(SDL_GetTicks64()); }
+
+void sim_wait_for_retrace() {
+    if (sim_refresh_hz <= 0) return;
+    // The next retrace strictly after now, rounded up to the millisecond.
+    int64_t frame = sim_clock * sim_refresh_hz / 1000 + 1;
+    sim_clock = (frame * 1000 + sim_refresh_hz - 1) / sim_refresh_hz;
+}
 
 void input_reset() {
     std::memset(sim_keys, 0, sizeof sim_keys);
@@ -226,6 +234,7 @@ int kit_random(int n) {
     return int(value % range);
 }
 
+void kit_sim_set_display_refresh(int hz) { sim_refresh_hz = hz > 0 && hz <= 1000 ? hz : 0; }
 void kit_sim_seed(unsigned seed) { random_state = seed; }
 void kit_sim_set_key(int scan_code, bool down) {
     if (scan_code >= 0 && scan_code < 256) sim_keys[scan_code] = down ? 1 : 0;

@@ -108,6 +108,10 @@ int mixer_volume(int volume);
 // One line on stderr, printed at most once per `key`.
 void warn_once(const std::string& key, const std::string& message);
 
+// Simulation mode: advances the clock to the next retrace of the simulated
+// display (kit_sim_set_display_refresh); nothing when none is set.
+void sim_wait_for_retrace();
+
 // Current time of the kit clock in milliseconds (sim: simulated).
 int64_t clock_ms();
 

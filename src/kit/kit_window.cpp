@@ -218,6 +218,7 @@ void kit_present() {
     if (!started) return;
     if (sim_mode) {
         last_frame.assign(back_pixels, back_pixels + kScreenWidth * kScreenHeight);
+        sim_wait_for_retrace();
         return;
     }
     SDL_UpdateTexture(texture, nullptr, back_pixels, kScreenWidth * 4);

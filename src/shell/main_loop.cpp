@@ -16,11 +16,50 @@ namespace {
 constexpr int kFrameBudgetMs = 25;
 constexpr int kSampleIntervalMs = 1000;
 
-// Frame timing, local to the loop.
+// Frame timing, local to the loop. Passes follow a schedule of deadlines
+// 25 ms apart rather than sleeping 25 ms from each pass start: presenting
+// waits for the display's retrace, and on a 60 Hz display that wait would
+// otherwise stretch every pass to 33 ms. Measured against the schedule, the
+// time a present spends waiting is taken from the next pass's sleep.
 int pass_start_ms = 0;
+int pass_deadline_ms = 0;
+bool deadline_set = false;
 int last_sample_ms = 0;
-int sampled_pass_ms = 16;
+int passes_at_last_sample = 0;
+bool sampled_once = false;
+double sampled_rate = 1000.0 / 16;
 int passes_run = 0;
+
+// The deadline of the pass that starts now: 25 ms after the last one, or
+// 25 ms from now when the loop is not on schedule (first pass, or a pass
+// held up by a dialog, an inactive window or slow work).
+void schedule_pass_deadline() {
+    int next = (pass_deadline_ms + kFrameBudgetMs) & 0x7FFFFFFF;
+    int left = ms_since(pass_start_ms, next);
+    if (!deadline_set || left == 0 || left > kFrameBudgetMs) next = (pass_start_ms + kFrameBudgetMs) & 0x7FFFFFFF;
+    pass_deadline_ms = next;
+    deadline_set = true;
+}
+
+// Once a second: passes run since the last sample over the time between
+// the two samples. Samples are taken after the pacing sleep, so the span
+// covers whole passes, presents included.
+void sample_frame_rate() {
+    int now = kit_now_ms();
+    int since = ms_since(last_sample_ms, now);
+    if (since < kSampleIntervalMs) return;
+    int passes = passes_run + 1 - passes_at_last_sample;
+    if (sampled_once && since > 0) {
+        sampled_rate = 1000.0 * passes / since;
+    } else {
+        // No earlier sample to measure from: the length of this pass.
+        int pass_ms = ms_since(pass_start_ms, now);
+        sampled_rate = 1000.0 / (pass_ms > 0 ? pass_ms : 1);
+    }
+    sampled_once = true;
+    last_sample_ms = now;
+    passes_at_last_sample = passes_run + 1;
+}
 
 void apply_window_scale(int option) {
     switch (option) {
@@ -34,6 +73,11 @@ void apply_window_scale(int option) {
 }  // namespace
 
 bool shell_startup() {
+    deadline_set = false;
+    sampled_once = false;
+    sampled_rate = 1000.0 / 16;
+    last_sample_ms = 0;
+    passes_at_last_sample = passes_run;
     read_save_record();
     apply_record_defaults();
     kit_set_screen_mode(1024, 768, 32, 60);
@@ -58,6 +102,7 @@ bool shell_pass() {
     update_key_hold_counters(key_hold);
     if (key_hold[KEY_ESCAPE] != 0) return false;
     pass_start_ms = kit_now_ms();
+    schedule_pass_deadline();
 
     run_current_screen();
 
@@ -66,13 +111,9 @@ bool shell_pass() {
         for (int32_t& flag : save_record.stage_unlock_flags) flag = 1;
 
     int elapsed = ms_since(pass_start_ms, kit_now_ms());
-    if (elapsed <= kFrameBudgetMs) kit_sleep(kFrameBudgetMs - elapsed);
-
-    int now = kit_now_ms();
-    if (ms_since(last_sample_ms, now) >= kSampleIntervalMs) {
-        last_sample_ms = now;
-        sampled_pass_ms = ms_since(pass_start_ms, now);
-    }
+    int budget = ms_since(pass_start_ms, pass_deadline_ms);
+    if (elapsed <= budget) kit_sleep(budget - elapsed);
+    sample_frame_rate();
     if (key_hold[KEY_F5] == 1) take_screenshot();
 
     kit_draw_image(5, 5, img_effect[37], 1);
@@ -88,7 +129,7 @@ int shell_pass_count() { return passes_run; }
 
 int ms_since(int start_ms, int now_ms) { return (now_ms - start_ms) & 0x7FFFFFFF; }
 
-double shell_frame_rate() { return 1000.0 / sampled_pass_ms; }
+double shell_frame_rate() { return sampled_rate; }
 
 void take_screenshot() {
     fill_file_dialog_settings(nullptr);

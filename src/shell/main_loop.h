@@ -10,7 +10,9 @@ void shell_shutdown();
 
 // Number of passes run so far.
 int shell_pass_count();
-// The frame-rate read-out: 1000 / the last sampled pass duration.
+// The frame-rate read-out, sampled once a second: passes per second over
+// the last second, pass start to pass start (62.5 until the first sample,
+// which measures the one pass it is taken in).
 double shell_frame_rate();
 
 // Milliseconds from start_ms to now_ms on the kit's 31-bit clock, across
