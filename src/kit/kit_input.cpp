@@ -18,6 +18,13 @@ int sim_mouse_x = 0, sim_mouse_y = 0;
 int sim_buttons = 0;
 int64_t sim_clock = 0;
 int sim_refresh_hz = 0;
+
+// Game key bindings: binding_count[g] keyboard keys press game key g
+// instead of its own key.
+constexpr int kMaxBoundKeys = 8;
+uint8_t binding_count[256];
+uint8_t bound_keys[256][kMaxBoundKeys];
+bool pointer_hidden = false;
 uint64_t random_state = 1;
 
 // SDL scancode -> DirectInput scan code, for every key that has one.
@@ -100,6 +107,7 @@ void input_reset() {
     std::memset(sim_keys, 0, sizeof sim_keys);
     sim_mouse_x = sim_mouse_y = 0;
     sim_buttons = 0;
+    pointer_hidden = false;
 }
 
 void seed_random_from_clock() { random_state = SDL_GetPerformanceCounter() ^ (uint64_t(SDL_GetTicks64()) << 32); }
@@ -108,8 +116,10 @@ void seed_random_from_clock() { random_state = SDL_GetPerformanceCounter() ^ (ui
 
 using namespace kit;
 
-void kit_read_all_keys(char keys[256]) {
-    if (!keys) return;
+namespace {
+
+// The keyboard as it is, by scan code.
+void read_keyboard(char keys[256]) {
     std::memset(keys, 0, 256);
     if (sim_mode) {
         std::memcpy(keys, sim_keys, 256);
@@ -122,15 +132,49 @@ void kit_read_all_keys(char keys[256]) {
         if (int(pair.sdl) < count && state[pair.sdl]) keys[pair.code] = 1;
 }
 
+// The game keys as the bindings make them.
+void apply_bindings(const char keyboard[256], char keys[256]) {
+    for (int game_key = 0; game_key < 256; ++game_key) {
+        if (binding_count[game_key] == 0) {
+            keys[game_key] = keyboard[game_key];
+            continue;
+        }
+        char down = 0;
+        for (int i = 0; i < binding_count[game_key]; ++i) down |= keyboard[bound_keys[game_key][i]];
+        keys[game_key] = down;
+    }
+}
+
+}  // namespace
+
+void kit_read_all_keys(char keys[256]) {
+    if (!keys) return;
+    char keyboard[256];
+    read_keyboard(keyboard);
+    apply_bindings(keyboard, keys);
+}
+
 int kit_key_down(int scan_code) {
     if (scan_code < 0 || scan_code > 255) return 0;
-    if (sim_mode) return sim_keys[scan_code] ? 1 : 0;
-    if (!started) return 0;
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
+    char keys[256];
+    kit_read_all_keys(keys);
+    return keys[scan_code] ? 1 : 0;
+}
+
+void kit_bind_game_key(int game_key, const int* keys, int count) {
+    if (game_key < 0 || game_key > 255 || !keys || count <= 0) return;
+    int stored = 0;
+    for (int i = 0; i < count && stored < kMaxBoundKeys; ++i)
+        if (keys[i] > 0 && keys[i] < 256) bound_keys[game_key][stored++] = uint8_t(keys[i]);
+    binding_count[game_key] = uint8_t(stored);
+}
+
+void kit_clear_key_bindings() { std::memset(binding_count, 0, sizeof binding_count); }
+
+std::string kit_key_name(int scan_code) {
     for (const KeyPair& pair : kKeyPairs)
-        if (pair.code == scan_code && int(pair.sdl) < count && state[pair.sdl]) return 1;
-    return 0;
+        if (pair.code == scan_code) return SDL_GetScancodeName(pair.sdl);
+    return "";
 }
 
 int kit_mouse_buttons() {
@@ -161,12 +205,11 @@ void kit_mouse_position(int* x, int* y) {
             mx = gx - wx;
             my = gy - wy;
         }
-        // The picture is stretched over the whole window: scale back.
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        if (w > 0 && h > 0) {
-            mx = int(int64_t(mx) * kScreenWidth / w);
-            my = int(int64_t(my) * kScreenHeight / h);
+        // Back through the picture's place in the window.
+        int sx = 0, sy = 0;
+        if (window_to_screen(mx, my, &sx, &sy)) {
+            mx = sx;
+            my = sy;
         }
     }
     if (x) *x = mx;

@@ -12,6 +12,7 @@
 #include "kit/kit.h"
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace kit {
 
@@ -107,6 +108,16 @@ int mixer_volume(int volume);
 
 // One line on stderr, printed at most once per `key`.
 void warn_once(const std::string& key, const std::string& message);
+
+// Window mode: the place of the picture in an output of out_w x out_h
+// pixels when it keeps its 4:3 shape (largest fit, centred).
+SDL_Rect fitted_picture(int out_w, int out_h);
+// Whether a picture shown at width x height pixels is scaled with nearest
+// neighbour: scaling mode 1 always, 2 never, 0 (auto) at whole scales.
+bool scale_is_sharp(int width, int height, int mode);
+// A position in window coordinates on the logical screen, through the
+// picture's place and size (bars included); false without a window.
+bool window_to_screen(int window_x, int window_y, int* x, int* y);
 
 // Simulation mode: advances the clock to the next retrace of the simulated
 // display (kit_sim_set_display_refresh); nothing when none is set.

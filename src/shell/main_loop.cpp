@@ -2,10 +2,12 @@
 #include "shell/main_loop.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/assets.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
+#include "core/settings.h"
 #include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
@@ -61,6 +63,17 @@ void sample_frame_rate() {
     passes_at_last_sample = passes_run + 1;
 }
 
+// Volume read-out: passes it stays on screen after a volume key.
+constexpr int kVolumeReadOutPasses = 40;
+constexpr int kVolumeStep = 10;
+// The field of the play screen and the target game, walls included: the
+// pointer is hidden over it.
+constexpr int kFieldRight = 800;
+
+int window_override = -1;  // --fullscreen (1) or --windowed (0) for this run
+int volume_read_out_passes = 0;
+bool volume_read_out_music = true;
+
 void apply_window_scale(int option) {
     switch (option) {
         case 2: kit_set_window_scale(0.625, -1); break;
@@ -70,7 +83,65 @@ void apply_window_scale(int option) {
     }
 }
 
+// The player's choice is kept for the next start, also when this run
+// started with --fullscreen or --windowed.
+void toggle_fullscreen() {
+    bool before = kit_fullscreen();
+    kit_set_fullscreen(!before);
+    if (kit_fullscreen() == before) return;  // the display refused
+    game_settings.fullscreen = kit_fullscreen();
+    save_settings();
+}
+
+// F11 or Alt+Return. The Return of Alt+Return is not a decide for the
+// screen: its counter is moved past 1.
+void handle_window_keys() {
+    bool alt = kit_key_down(KEY_LALT) || kit_key_down(KEY_RALT);
+    if (key_hold[KEY_RETURN] == 1 && alt) {
+        key_hold[KEY_RETURN] = 2;
+        toggle_fullscreen();
+    } else if (key_hold[KEY_F11] == 1) {
+        toggle_fullscreen();
+    }
+}
+
+void handle_volume_keys() {
+    struct VolumeKey {
+        int key;
+        int* volume;
+        int step;
+        bool music;
+    } keys[] = {
+        {KEY_F7, &game_settings.music_volume, -kVolumeStep, true},
+        {KEY_F8, &game_settings.music_volume, kVolumeStep, true},
+        {KEY_F9, &game_settings.effects_volume, -kVolumeStep, false},
+        {KEY_F10, &game_settings.effects_volume, kVolumeStep, false},
+    };
+    for (const VolumeKey& key : keys) {
+        if (key_hold[key.key] != 1) continue;
+        int volume = *key.volume + key.step;
+        *key.volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+        kit_set_master_volumes(game_settings.music_volume, game_settings.effects_volume);
+        save_settings();
+        volume_read_out_passes = kVolumeReadOutPasses;
+        volume_read_out_music = key.music;
+    }
+}
+
+void draw_volume_read_out() {
+    if (volume_read_out_passes <= 0) return;
+    --volume_read_out_passes;
+    kit_draw_box(850, 4, 1020, 28, kit_rgb(0, 0, 0), 1);  // readable over any screen
+    kit_draw_box(850, 4, 1020, 28, kit_rgb(255, 255, 255), 0);
+    if (volume_read_out_music)
+        kit_draw_text(860, 8, kit_rgb(255, 255, 255), "MUSIC   %3d%%", game_settings.music_volume);
+    else
+        kit_draw_text(860, 8, kit_rgb(255, 255, 255), "EFFECTS %3d%%", game_settings.effects_volume);
+}
+
 }  // namespace
+
+void shell_set_window_override(int fullscreen) { window_override = fullscreen; }
 
 bool shell_startup() {
     deadline_set = false;
@@ -83,6 +154,10 @@ bool shell_startup() {
     kit_set_screen_mode(1024, 768, 32, 60);
     apply_window_scale(save_record.window_size_option);
     kit_set_window_mode(1);
+    load_settings();
+    kit_set_fullscreen(window_override >= 0 ? window_override == 1 : game_settings.fullscreen);
+    apply_settings_to_kit();
+    volume_read_out_passes = 0;
     kit_set_window_resizable(1, 1);
     kit_set_window_title("Vrexion Ver 1.1");
     kit_set_log_output(0);
@@ -103,8 +178,15 @@ bool shell_pass() {
     if (key_hold[KEY_ESCAPE] != 0) return false;
     pass_start_ms = kit_now_ms();
     schedule_pass_deadline();
+    handle_window_keys();
+    handle_volume_keys();
 
     run_current_screen();
+
+    if (game_mode == MODE_PLAY || game_mode == MODE_TARGET_GAME)
+        kit_hide_pointer_over(0, 0, kFieldRight, 768);
+    else
+        kit_hide_pointer_over(0, 0, 0, 0);
 
     if (save_record.hidden_switch_field == kHiddenSwitchValue) save_record.ball_stock = 99999999;
     if (key_hold[KEY_F1] == 1 && key_hold[KEY_F12] == 1)
@@ -117,7 +199,8 @@ bool shell_pass() {
     if (key_hold[KEY_F5] == 1) take_screenshot();
 
     kit_draw_image(5, 5, img_effect[37], 1);
-    kit_draw_text(954, 748, kit_rgb(255, 0, 0), "%.1fFPS", shell_frame_rate());
+    if (game_settings.show_frame_rate) kit_draw_text(954, 748, kit_rgb(255, 0, 0), "%.1fFPS", shell_frame_rate());
+    draw_volume_read_out();
     kit_present();
     ++passes_run;
     return true;

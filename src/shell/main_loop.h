@@ -2,6 +2,9 @@
 // windowed game and the headless script runner.
 #pragma once
 
+// Fullscreen (1) or windowed (0) for this run whatever the settings say;
+// -1 (the default) follows the settings. Before shell_startup.
+void shell_set_window_override(int fullscreen);
 // Start-up sequence; returns false when the kit cannot start.
 bool shell_startup();
 // One pass of the main loop; returns false when the program ends.

@@ -198,21 +198,6 @@ TEST(MainLoop, PassTimesAreMeasuredAcrossTheClockWrap) {
     for (const Case& c : cases) EXPECT_EQ(ms_since(c.start, c.now), c.expected) << c.start << " -> " << c.now;
 }
 
-TEST(MainLoop, ScriptKeyNamesCoverEveryKeyByItsUpperCaseName) {
-    std::string dir = make_game_dir(false);
-    std::string script;
-    for (const char* name : {"LCTRL", "RCTRL", "LSHIFT", "RSHIFT", "LALT", "RALT", "TAB", "MINUS", "EQUALS",
-                             "F1", "F6", "F11", "F12", "PAGEDOWN", "BACKSPACE", "LEFT_CTRL", "KEYPAD_ENTER"})
-        script += std::string("down ") + name + "\nrun 1\nup " + name + "\n";
-    ScriptResult result = run_script(dir, script + "tap Y\n");
-    EXPECT_EQ(result.status, 0) << result.output;
-    for (const char* bad : {"lctrl", "Tab", "NOSUCHKEY"}) {
-        ScriptResult refused = run_script(dir, std::string("tap ") + bad + "\n");
-        EXPECT_EQ(refused.status, 2) << bad;
-        EXPECT_NE(refused.output.find("unknown key"), std::string::npos) << refused.output;
-    }
-}
-
 // Presenting waits for the retrace of a simulated display: the loop still
 // runs 40 passes a second and the read-out says so.
 TEST(MainLoop, FortyPassesASecondBehindVsync) {
@@ -233,5 +218,20 @@ TEST(MainLoop, FortyPassesASecondBehindVsync) {
         EXPECT_STREQ(read_out, "40.0");
         shell_shutdown();
         kit_sim_set_display_refresh(0);
+    }
+}
+
+TEST(MainLoop, ScriptKeyNamesCoverEveryKeyByItsUpperCaseName) {
+    std::string dir = make_game_dir(false);
+    std::string script;
+    for (const char* name : {"LCTRL", "RCTRL", "LSHIFT", "RSHIFT", "LALT", "RALT", "TAB", "MINUS", "EQUALS",
+                             "F1", "F6", "F11", "F12", "PAGEDOWN", "BACKSPACE", "LEFT_CTRL", "KEYPAD_ENTER"})
+        script += std::string("down ") + name + "\nrun 1\nup " + name + "\n";
+    ScriptResult result = run_script(dir, script + "tap Y\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    for (const char* bad : {"lctrl", "Tab", "NOSUCHKEY"}) {
+        ScriptResult refused = run_script(dir, std::string("tap ") + bad + "\n");
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_NE(refused.output.find("unknown key"), std::string::npos) << refused.output;
     }
 }
