@@ -102,6 +102,11 @@ void kit_mouse_position(int* x, int* y);
 // everywhere. Checked at every call, so callers call it once per pass.
 void kit_hide_pointer_over(int x1, int y1, int x2, int y2);
 bool kit_pointer_hidden();
+// Gamepads press the game's keys: d-pad and left stick the arrows, A Z,
+// B X, X the A key, Y the S key (also the left and right shoulders), Start
+// Space, Back C. Adds the mappings of a gamecontrollerdb.txt when that file
+// exists (bad lines are told once and ignored).
+void kit_add_controller_mapping_file(const char* path);
 // Scan code of a keyboard key by its SDL key name in any case, '_' standing
 // for a space ("Left Ctrl", "LEFT_CTRL", "F11", "Tab", "-"), or by one of
 // the short names LCTRL, RCTRL, LSHIFT, RSHIFT, LALT, RALT, LGUI, RGUI,

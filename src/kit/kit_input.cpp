@@ -152,6 +152,7 @@ void kit_read_all_keys(char keys[256]) {
     char keyboard[256];
     read_keyboard(keyboard);
     apply_bindings(keyboard, keys);
+    pads_read(keys);
 }
 
 int kit_key_down(int scan_code) {

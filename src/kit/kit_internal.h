@@ -119,6 +119,19 @@ bool scale_is_sharp(int width, int height, int mode);
 // picture's place and size (bars included); false without a window.
 bool window_to_screen(int window_x, int window_y, int* x, int* y);
 
+// Gamepads (window mode starts them with the window; tests may start them
+// in simulation mode). pads_rescan opens controllers plugged in since and
+// closes those pulled out; pads_read sets the game keys the open
+// controllers press (on top of what is in `keys`).
+bool pads_startup();
+void pads_shutdown();
+void pads_rescan();
+void pads_read(char keys[256]);
+int pads_open_count();
+// Adds one mapping per line (lines starting with '#' skipped); rejected
+// lines are counted and told once per `source`. Returns the rejected count.
+int add_controller_mappings(const std::string& text, const std::string& source);
+
 // Simulation mode: advances the clock to the next retrace of the simulated
 // display (kit_sim_set_display_refresh); nothing when none is set.
 void sim_wait_for_retrace();

@@ -69,6 +69,7 @@ void show_texture() {
 // stands still.
 void handle_event(const SDL_Event& event) {
     if (event.type == SDL_QUIT) close_requested = true;
+    if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED) pads_rescan();
     if (event.type != SDL_WINDOWEVENT) return;
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED && renderer && texture) show_texture();
@@ -233,6 +234,7 @@ int kit_startup() {
             SDL_Quit();
             return -1;
         }
+        pads_startup();
     }
     archive_set_current_dir_provider(kit_get_current_dir);
     started = true;
@@ -243,6 +245,7 @@ int kit_startup() {
 
 void kit_shutdown() {
     if (!started) return;
+    pads_shutdown();
     sound_shutdown();
     text_shutdown();
     images_shutdown();

@@ -165,6 +165,9 @@ bool shell_startup() {
     if (kit_startup() == -1) return false;
     if (kit_set_draw_target(-2) != 0) return false;
     kit_set_archive_extension("pack");
+    std::string folder = settings_path();
+    folder.resize(folder.rfind('/') + 1);
+    kit_add_controller_mapping_file((folder + "gamecontrollerdb.txt").c_str());
     load_asset_catalogue();
     enter_screen(MODE_BOOT_LOGO);
     if (!kit_get_current_dir(startup_directory, sizeof startup_directory)) startup_directory[0] = '\0';
