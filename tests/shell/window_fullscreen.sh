@@ -60,7 +60,10 @@ xdotool keydown F11; sleep 0.5; xdotool keyup F11
 # Windowed again: a 1024 x 768 window (its frame drawn by the window
 # manager) no longer covering the screen.
 wait_for_box windowed '[ "$x0" -gt 0 ] && [ "$y0" -gt 0 ] && [ "$x1" -lt 1280 ] && [ "$y1" -lt 1024 ]'
-xdotool getwindowgeometry "$window" | grep -q 'Geometry: 1024x768' || { xdotool getwindowgeometry "$window"; exit 1; }
+# (Asked of every window with the title: the first one found need not be
+# the one the window manager shows.)
+geometry=$(xdotool search --name '^Vrexion Ver 1\.1$' getwindowgeometry %@ 2> /dev/null)
+grep -q 'Geometry: 1024x768' <<< "$geometry" || { echo "$geometry"; exit 1; }
 grep -q '^fullscreen = false$' "$work/System/settings.ini" || { echo "F11 not kept"; cat "$work/System/settings.ini"; exit 1; }
 
 stop_game
