@@ -12,7 +12,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libcairo2-dev libmp3lame-dev libebur128-dev fonts-vlgothic fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  xvfb xdotool zenity x11-apps
+  xvfb xdotool zenity x11-apps openbox
 )
 
 install_missing() {

@@ -9,8 +9,10 @@ enum KeyCode : int {
     KEY_RETURN = 28,
     KEY_A = 30, KEY_S, KEY_D, KEY_F, KEY_G, KEY_H, KEY_J, KEY_K, KEY_L,
     KEY_Z = 44, KEY_X, KEY_C, KEY_V, KEY_B, KEY_N, KEY_M,
+    KEY_LALT = 56,
     KEY_SPACE = 57,
     KEY_F1 = 59, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7, KEY_F8, KEY_F9, KEY_F10,
     KEY_F11 = 87, KEY_F12 = 88,
+    KEY_RALT = 184,
     KEY_UP = 200, KEY_LEFT = 203, KEY_RIGHT = 205, KEY_DOWN = 208,
 };

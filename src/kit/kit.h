@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // ---- set-up (before kit_startup) -------------------------------------------
@@ -31,6 +32,14 @@ void kit_set_window_icon(int resource_id);
 // Returns 0 on success, -1 on failure.
 int kit_startup();
 void kit_shutdown();
+
+// Desktop fullscreen (the 1024 x 768 picture centred with black bars) or
+// the window; may be called before and after kit_startup.
+void kit_set_fullscreen(bool on);
+bool kit_fullscreen();
+// How the picture is scaled to the window: 0 nearest-neighbour for whole
+// scales and linear otherwise, 1 always nearest-neighbour, 2 always linear.
+void kit_set_scaling(int mode);
 
 // -2 selects the back buffer; returns 0 on success.
 int kit_set_draw_target(int target);
@@ -88,6 +97,31 @@ int kit_key_down(int scan_code);
 int kit_mouse_buttons();
 // Logical-screen coordinates, not clamped.
 void kit_mouse_position(int* x, int* y);
+// The mouse pointer is hidden while it is inside x1..x2-1, y1..y2-1 of
+// the logical screen and shown elsewhere; an empty area shows it
+// everywhere. Checked at every call, so callers call it once per pass.
+void kit_hide_pointer_over(int x1, int y1, int x2, int y2);
+bool kit_pointer_hidden();
+// Gamepads press the game's keys: d-pad and left stick the arrows, A Z,
+// B X, X the A key, Y the S key (also the left and right shoulders), Start
+// Space, Back C. Adds the mappings of a gamecontrollerdb.txt when that file
+// exists (bad lines are told once and ignored).
+void kit_add_controller_mapping_file(const char* path);
+// Scan code of a keyboard key by its SDL key name in any case, '_' standing
+// for a space ("Left Ctrl", "LEFT_CTRL", "F11", "Tab", "-"), or by one of
+// the short names LCTRL, RCTRL, LSHIFT, RSHIFT, LALT, RALT, LGUI, RGUI,
+// MINUS, EQUALS, COMMA, PERIOD, SLASH, SEMICOLON, APOSTROPHE, GRAVE,
+// BACKSLASH, LEFTBRACKET, RIGHTBRACKET. -1 for a name that is none of
+// these or a key without a scan code.
+int kit_key_from_name(const char* name);
+// SDL's name of the key with that scan code ("Left Ctrl"); "" for none.
+std::string kit_key_name(int scan_code);
+// Game key bindings: the game key `game_key` (a scan code the game reads)
+// is down while any of the keyboard keys `keys` is down, and no longer by
+// its own key. Keys without a binding press themselves. Read-all-keys and
+// key-down both follow the bindings.
+void kit_bind_game_key(int game_key, const int* keys, int count);
+void kit_clear_key_bindings();
 
 // ---- time and chance --------------------------------------------------------
 int kit_now_ms();  // 31-bit millisecond clock
@@ -106,6 +140,10 @@ void kit_set_sound_volume(int volume, int handle);
 void kit_play_music(const char* path, int play_type);
 void kit_stop_music();
 int kit_music_playing();
+// The player's volumes, 0..100 percent of the volumes the game sets for
+// the music and for the sound effects (100 and 100 until changed).
+void kit_set_master_volumes(int music_percent, int effects_percent);
+void kit_master_volumes(int* music_percent, int* effects_percent);
 
 // ---- pixel images (CPU-side, for the picture import) -----------------------
 int kit_load_pixel_image(const char* path);
@@ -125,6 +163,10 @@ FILE* kit_fopen(const char* path, const char* mode);
 // Writes `size` bytes to `path` through a temporary file in the same folder
 // and a rename, so an interrupted write never damages the old file.
 bool kit_write_file_atomic(const char* path, const void* data, size_t size);
+// Creates a folder and the folders above it that are missing.
+bool kit_make_directories(const char* path);
+// The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config.
+std::string kit_user_config_dir();
 bool kit_get_current_dir(char* buffer, int size);
 bool kit_set_current_dir(const char* path);
 

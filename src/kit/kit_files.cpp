@@ -1,7 +1,9 @@
 // Files: assets through the archive-aware layer, native paths, the atomic
 // write, the current directory.
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <fcntl.h>
@@ -106,6 +108,21 @@ bool kit_write_file_atomic(const char* path, const void* data, size_t size) {
         ::close(dir_fd);
     }
     return true;
+}
+
+bool kit_make_directories(const char* path) {
+    if (!path || !*path) return false;
+    std::error_code error;
+    std::filesystem::path folder(native_separators(path));
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error);
+}
+
+std::string kit_user_config_dir() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return config;  // a relative value is to be ignored
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config";
 }
 
 bool kit_get_current_dir(char* buffer, int size) {

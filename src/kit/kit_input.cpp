@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 
 #include "kit/keys.h"
 #include "kit/kit.h"
@@ -16,6 +17,14 @@ char sim_keys[256];
 int sim_mouse_x = 0, sim_mouse_y = 0;
 int sim_buttons = 0;
 int64_t sim_clock = 0;
+int sim_refresh_hz = 0;
+
+// Game key bindings: binding_count[g] keyboard keys press game key g
+// instead of its own key.
+constexpr int kMaxBoundKeys = 8;
+uint8_t binding_count[256];
+uint8_t bound_keys[256][kMaxBoundKeys];
+bool pointer_hidden = false;
 uint64_t random_state = 1;
 
 // SDL scancode -> DirectInput scan code, for every key that has one.
@@ -87,10 +96,18 @@ int scan_code_from_sdl(int sdl_scancode) {
 
 int64_t clock_ms() { return sim_mode ? sim_clock : int64_t(SDL_GetTicks64()); }
 
+void sim_wait_for_retrace() {
+    if (sim_refresh_hz <= 0) return;
+    // The next retrace strictly after now, rounded up to the millisecond.
+    int64_t frame = sim_clock * sim_refresh_hz / 1000 + 1;
+    sim_clock = (frame * 1000 + sim_refresh_hz - 1) / sim_refresh_hz;
+}
+
 void input_reset() {
     std::memset(sim_keys, 0, sizeof sim_keys);
     sim_mouse_x = sim_mouse_y = 0;
     sim_buttons = 0;
+    pointer_hidden = false;
 }
 
 void seed_random_from_clock() { random_state = SDL_GetPerformanceCounter() ^ (uint64_t(SDL_GetTicks64()) << 32); }
@@ -99,8 +116,10 @@ void seed_random_from_clock() { random_state = SDL_GetPerformanceCounter() ^ (ui
 
 using namespace kit;
 
-void kit_read_all_keys(char keys[256]) {
-    if (!keys) return;
+namespace {
+
+// The keyboard as it is, by scan code.
+void read_keyboard(char keys[256]) {
     std::memset(keys, 0, 256);
     if (sim_mode) {
         std::memcpy(keys, sim_keys, 256);
@@ -113,15 +132,50 @@ void kit_read_all_keys(char keys[256]) {
         if (int(pair.sdl) < count && state[pair.sdl]) keys[pair.code] = 1;
 }
 
+// The game keys as the bindings make them.
+void apply_bindings(const char keyboard[256], char keys[256]) {
+    for (int game_key = 0; game_key < 256; ++game_key) {
+        if (binding_count[game_key] == 0) {
+            keys[game_key] = keyboard[game_key];
+            continue;
+        }
+        char down = 0;
+        for (int i = 0; i < binding_count[game_key]; ++i) down |= keyboard[bound_keys[game_key][i]];
+        keys[game_key] = down;
+    }
+}
+
+}  // namespace
+
+void kit_read_all_keys(char keys[256]) {
+    if (!keys) return;
+    char keyboard[256];
+    read_keyboard(keyboard);
+    apply_bindings(keyboard, keys);
+    pads_read(keys);
+}
+
 int kit_key_down(int scan_code) {
     if (scan_code < 0 || scan_code > 255) return 0;
-    if (sim_mode) return sim_keys[scan_code] ? 1 : 0;
-    if (!started) return 0;
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
+    char keys[256];
+    kit_read_all_keys(keys);
+    return keys[scan_code] ? 1 : 0;
+}
+
+void kit_bind_game_key(int game_key, const int* keys, int count) {
+    if (game_key < 0 || game_key > 255 || !keys || count <= 0) return;
+    int stored = 0;
+    for (int i = 0; i < count && stored < kMaxBoundKeys; ++i)
+        if (keys[i] > 0 && keys[i] < 256) bound_keys[game_key][stored++] = uint8_t(keys[i]);
+    binding_count[game_key] = uint8_t(stored);
+}
+
+void kit_clear_key_bindings() { std::memset(binding_count, 0, sizeof binding_count); }
+
+std::string kit_key_name(int scan_code) {
     for (const KeyPair& pair : kKeyPairs)
-        if (pair.code == scan_code && int(pair.sdl) < count && state[pair.sdl]) return 1;
-    return 0;
+        if (pair.code == scan_code) return SDL_GetScancodeName(pair.sdl);
+    return "";
 }
 
 int kit_mouse_buttons() {
@@ -152,17 +206,58 @@ void kit_mouse_position(int* x, int* y) {
             mx = gx - wx;
             my = gy - wy;
         }
-        // The picture is stretched over the whole window: scale back.
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        if (w > 0 && h > 0) {
-            mx = int(int64_t(mx) * kScreenWidth / w);
-            my = int(int64_t(my) * kScreenHeight / h);
+        // Back through the picture's place in the window.
+        int sx = 0, sy = 0;
+        if (window_to_screen(mx, my, &sx, &sy)) {
+            mx = sx;
+            my = sy;
         }
     }
     if (x) *x = mx;
     if (y) *y = my;
 }
+
+int kit_key_from_name(const char* name) {
+    if (!name || !*name) return -1;
+    static const struct {
+        const char* short_name;
+        SDL_Scancode sdl;
+    } kShortNames[] = {
+        {"LCTRL", SDL_SCANCODE_LCTRL},   {"RCTRL", SDL_SCANCODE_RCTRL},
+        {"LSHIFT", SDL_SCANCODE_LSHIFT}, {"RSHIFT", SDL_SCANCODE_RSHIFT},
+        {"LALT", SDL_SCANCODE_LALT},     {"RALT", SDL_SCANCODE_RALT},
+        {"LGUI", SDL_SCANCODE_LGUI},     {"RGUI", SDL_SCANCODE_RGUI},
+        {"MINUS", SDL_SCANCODE_MINUS},   {"EQUALS", SDL_SCANCODE_EQUALS},
+        {"COMMA", SDL_SCANCODE_COMMA},   {"PERIOD", SDL_SCANCODE_PERIOD},
+        {"SLASH", SDL_SCANCODE_SLASH},   {"SEMICOLON", SDL_SCANCODE_SEMICOLON},
+        {"APOSTROPHE", SDL_SCANCODE_APOSTROPHE}, {"GRAVE", SDL_SCANCODE_GRAVE},
+        {"BACKSLASH", SDL_SCANCODE_BACKSLASH},   {"LEFTBRACKET", SDL_SCANCODE_LEFTBRACKET},
+        {"RIGHTBRACKET", SDL_SCANCODE_RIGHTBRACKET},
+    };
+    for (const auto& entry : kShortNames)
+        if (SDL_strcasecmp(name, entry.short_name) == 0) {
+            int code = scan_code_from_sdl(entry.sdl);
+            return code > 0 ? code : -1;
+        }
+    std::string spaced = name;
+    for (char& c : spaced)
+        if (c == '_') c = ' ';
+    // SDL compares key names without regard to case.
+    SDL_Scancode sdl = SDL_GetScancodeFromName(spaced.c_str());
+    if (sdl == SDL_SCANCODE_UNKNOWN) return -1;
+    int code = scan_code_from_sdl(sdl);
+    return code > 0 ? code : -1;
+}
+
+void kit_hide_pointer_over(int x1, int y1, int x2, int y2) {
+    int x = 0, y = 0;
+    kit_mouse_position(&x, &y);
+    bool hide = x >= x1 && x < x2 && y >= y1 && y < y2;
+    if (!sim_mode && started && window && hide != pointer_hidden) SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+    pointer_hidden = hide;
+}
+
+bool kit_pointer_hidden() { return pointer_hidden; }
 
 int kit_now_ms() { return int(clock_ms() & 0x7FFFFFFF); }
 
@@ -183,6 +278,7 @@ int kit_random(int n) {
     return int(value % range);
 }
 
+void kit_sim_set_display_refresh(int hz) { sim_refresh_hz = hz > 0 && hz <= 1000 ? hz : 0; }
 void kit_sim_seed(unsigned seed) { random_state = seed; }
 void kit_sim_set_key(int scan_code, bool down) {
     if (scan_code >= 0 && scan_code < 256) sim_keys[scan_code] = down ? 1 : 0;

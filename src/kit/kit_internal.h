@@ -12,6 +12,7 @@
 #include "kit/kit.h"
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace kit {
 
@@ -122,6 +123,33 @@ int mixer_volume(int volume);
 
 // One line on stderr, printed at most once per `key`.
 void warn_once(const std::string& key, const std::string& message);
+
+// Window mode: the place of the picture in an output of out_w x out_h
+// pixels when it keeps its 4:3 shape (largest fit, centred).
+SDL_Rect fitted_picture(int out_w, int out_h);
+// Whether a picture shown at width x height pixels is scaled with nearest
+// neighbour: scaling mode 1 always, 2 never, 0 (auto) at whole scales.
+bool scale_is_sharp(int width, int height, int mode);
+// A position in window coordinates on the logical screen, through the
+// picture's place and size (bars included); false without a window.
+bool window_to_screen(int window_x, int window_y, int* x, int* y);
+
+// Gamepads (window mode starts them with the window; tests may start them
+// in simulation mode). pads_rescan opens controllers plugged in since and
+// closes those pulled out; pads_read sets the game keys the open
+// controllers press (on top of what is in `keys`).
+bool pads_startup();
+void pads_shutdown();
+void pads_rescan();
+void pads_read(char keys[256]);
+int pads_open_count();
+// Adds one mapping per line (lines starting with '#' skipped); rejected
+// lines are counted and told once per `source`. Returns the rejected count.
+int add_controller_mappings(const std::string& text, const std::string& source);
+
+// Simulation mode: advances the clock to the next retrace of the simulated
+// display (kit_sim_set_display_refresh); nothing when none is set.
+void sim_wait_for_retrace();
 
 // Current time of the kit clock in milliseconds (sim: simulated).
 int64_t clock_ms();

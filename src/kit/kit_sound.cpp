@@ -101,6 +101,20 @@ int64_t chunk_length_ms(const Mix_Chunk* chunk) {
 
 }  // namespace
 
+namespace {
+
+int music_percent = 100;
+int effects_percent = 100;
+
+// The player's volumes scale every channel and the music.
+void apply_master_volumes() {
+    if (!audio_open || sim_mode) return;
+    Mix_VolumeMusic(MIX_MAX_VOLUME * music_percent / 100);
+    Mix_Volume(-1, MIX_MAX_VOLUME * effects_percent / 100);
+}
+
+}  // namespace
+
 int mixer_volume(int volume) {
     if (volume <= 0) return 0;
     if (volume >= 255) return MIX_MAX_VOLUME;
@@ -131,6 +145,7 @@ void sound_startup() {
     audio_frame_bytes = int(SDL_AUDIO_BITSIZE(format) / 8) * channels;
     channel_count = 0;
     Mix_AllocateChannels(0);
+    apply_master_volumes();
 }
 
 void sound_shutdown() {
@@ -169,6 +184,7 @@ int kit_load_sound(const char* path, int buffers) {
         sound->first_channel = channel_count;
         channel_count += sound->buffer_count;
         Mix_AllocateChannels(channel_count);
+        apply_master_volumes();  // new channels start at full volume
     }
     sounds.push_back(std::move(sound));
     return int(sounds.size() - 1);
@@ -241,6 +257,18 @@ void kit_play_music(const char* path, int play_type) {
 }
 
 void kit_stop_music() { free_music(); }
+
+void kit_set_master_volumes(int music, int effects) {
+    auto percent = [](int value) { return value < 0 ? 0 : value > 100 ? 100 : value; };
+    music_percent = percent(music);
+    effects_percent = percent(effects);
+    apply_master_volumes();
+}
+
+void kit_master_volumes(int* music, int* effects) {
+    if (music) *music = music_percent;
+    if (effects) *effects = effects_percent;
+}
 
 int kit_music_playing() {
     if (!music) return 0;

@@ -33,6 +33,9 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 bool close_requested = false;
 std::set<std::string> warned;
+bool fullscreen_on = false;
+int scaling_mode = 0;
+int shown_scale_mode = -1;  // the texture's current SDL scale mode
 
 struct Settings {
     double scale_x = 1.0, scale_y = 1.0;
@@ -46,9 +49,25 @@ bool window_active() {
     return (flags & SDL_WINDOW_INPUT_FOCUS) && !(flags & SDL_WINDOW_MINIMIZED);
 }
 
+// Where the picture goes in the renderer's output (real pixels, so HiDPI
+// displays get their full resolution): stretched over the whole window,
+// or in fullscreen at the largest size that keeps 4:3, centred between
+// black bars.
+SDL_Rect picture_rect() {
+    int out_w = kScreenWidth, out_h = kScreenHeight;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    if (out_w <= 0 || out_h <= 0) return SDL_Rect{0, 0, kScreenWidth, kScreenHeight};
+    if (!fullscreen_on) return SDL_Rect{0, 0, out_w, out_h};
+    return fitted_picture(out_w, out_h);
+}
+
 void show_texture() {
+    SDL_Rect rect = picture_rect();
+    int mode = scale_is_sharp(rect.w, rect.h, scaling_mode) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    if (mode != shown_scale_mode && SDL_SetTextureScaleMode(texture, SDL_ScaleMode(mode)) == 0) shown_scale_mode = mode;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);  // stretched over the window
+    SDL_RenderCopy(renderer, texture, nullptr, &rect);
     SDL_RenderPresent(renderer);
 }
 
@@ -57,10 +76,46 @@ void show_texture() {
 // stands still.
 void handle_event(const SDL_Event& event) {
     if (event.type == SDL_QUIT) close_requested = true;
+    if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED) pads_rescan();
     if (event.type != SDL_WINDOWEVENT) return;
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED && renderer && texture) show_texture();
 }
+
+}  // namespace
+
+SDL_Rect fitted_picture(int out_w, int out_h) {
+    // The largest 4:3 rectangle that fits, centred.
+    int64_t w = out_w, h = int64_t(out_w) * kScreenHeight / kScreenWidth;
+    if (h > out_h) {
+        h = out_h;
+        w = int64_t(out_h) * kScreenWidth / kScreenHeight;
+    }
+    return SDL_Rect{int((out_w - w) / 2), int((out_h - h) / 2), int(w), int(h)};
+}
+
+bool scale_is_sharp(int width, int height, int mode) {
+    if (mode == 1) return true;
+    if (mode == 2) return false;
+    return width > 0 && width % kScreenWidth == 0 && height == width / kScreenWidth * kScreenHeight;
+}
+
+bool window_to_screen(int window_x, int window_y, int* x, int* y) {
+    if (!window || !renderer) return false;
+    int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
+    SDL_GetWindowSize(window, &win_w, &win_h);
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    SDL_Rect rect = picture_rect();
+    if (win_w <= 0 || win_h <= 0 || rect.w <= 0 || rect.h <= 0) return false;
+    // Window points to output pixels, then through the picture's place.
+    int64_t px = int64_t(window_x) * out_w / win_w - rect.x;
+    int64_t py = int64_t(window_y) * out_h / win_h - rect.y;
+    *x = int(px * kScreenWidth / rect.w);
+    *y = int(py * kScreenHeight / rect.h);
+    return true;
+}
+
+namespace {
 
 bool invisible_driver_not_asked_for() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -88,9 +143,10 @@ bool start_window() {
         width = kScreenWidth;
         height = kScreenHeight;
     }
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (!settings.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!settings.windowed) fullscreen_on = true;
+    if (fullscreen_on) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               width, height, flags);
     if (!window) {
@@ -99,6 +155,7 @@ bool start_window() {
     }
     SDL_RaiseWindow(window);  // ask for focus: an inactive window holds the game
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    shown_scale_mode = -1;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
@@ -222,6 +279,7 @@ int kit_startup() {
             SDL_Quit();
             return -1;
         }
+        pads_startup();
     }
     archive_set_current_dir_provider(kit_get_current_dir);
     started = true;
@@ -232,6 +290,7 @@ int kit_startup() {
 
 void kit_shutdown() {
     if (!started) return;
+    pads_shutdown();
     sound_shutdown();
     text_shutdown();
     images_shutdown();
@@ -245,6 +304,20 @@ void kit_shutdown() {
     started = false;
     SDL_Quit();
 }
+
+void kit_set_fullscreen(bool on) {
+    if (on == fullscreen_on) return;
+    if (started && window && SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        warn_once("fullscreen", std::string("vrexion: cannot switch to or from fullscreen: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_on = on;
+    if (started && renderer && texture) show_texture();
+}
+
+bool kit_fullscreen() { return fullscreen_on; }
+
+void kit_set_scaling(int mode) { scaling_mode = mode >= 0 && mode <= 2 ? mode : 0; }
 
 int kit_set_draw_target(int target) { return target == -2 && started ? 0 : -1; }
 
@@ -266,6 +339,7 @@ void kit_present() {
     settle_back_buffer();
     if (sim_mode) {
         frame_in_back = true;  // copied aside only if drawing goes on without a clear
+        sim_wait_for_retrace();
         return;
     }
     SDL_UpdateTexture(texture, nullptr, back_pixels, kScreenWidth * 4);

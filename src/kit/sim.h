@@ -18,6 +18,11 @@ void kit_sim_seed(unsigned seed);
 void kit_sim_set_key(int scan_code, bool down);
 void kit_sim_set_mouse(int x, int y);
 void kit_sim_set_button(int bit, bool down);  // bit 0 left, 1 right, 2 middle
+// Stand-in for a display with vertical sync: with hz > 0 every present
+// waits on the simulated clock until the next retrace of a display of that
+// refresh rate (retraces at k * 1000 / hz ms); 0 (the default) presents at
+// once.
+void kit_sim_set_display_refresh(int hz);
 // Makes the next message pump report that the window was closed.
 void kit_sim_close_window();
 

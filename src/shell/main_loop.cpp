@@ -2,10 +2,12 @@
 #include "shell/main_loop.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/assets.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
+#include "core/settings.h"
 #include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
@@ -16,11 +18,61 @@ namespace {
 constexpr int kFrameBudgetMs = 25;
 constexpr int kSampleIntervalMs = 1000;
 
-// Frame timing, local to the loop.
+// Frame timing, local to the loop. Passes follow a schedule of deadlines
+// 25 ms apart rather than sleeping 25 ms from each pass start: presenting
+// waits for the display's retrace, and on a 60 Hz display that wait would
+// otherwise stretch every pass to 33 ms. Measured against the schedule, the
+// time a present spends waiting is taken from the next pass's sleep.
 int pass_start_ms = 0;
+int pass_deadline_ms = 0;
+bool deadline_set = false;
 int last_sample_ms = 0;
-int sampled_pass_ms = 16;
+int passes_at_last_sample = 0;
+bool sampled_once = false;
+double sampled_rate = 1000.0 / 16;
 int passes_run = 0;
+
+// The deadline of the pass that starts now: 25 ms after the last one, or
+// 25 ms from now when the loop is not on schedule (first pass, or a pass
+// held up by a dialog, an inactive window or slow work).
+void schedule_pass_deadline() {
+    int next = (pass_deadline_ms + kFrameBudgetMs) & 0x7FFFFFFF;
+    int left = ms_since(pass_start_ms, next);
+    if (!deadline_set || left == 0 || left > kFrameBudgetMs) next = (pass_start_ms + kFrameBudgetMs) & 0x7FFFFFFF;
+    pass_deadline_ms = next;
+    deadline_set = true;
+}
+
+// Once a second: passes run since the last sample over the time between
+// the two samples. Samples are taken after the pacing sleep, so the span
+// covers whole passes, presents included.
+void sample_frame_rate() {
+    int now = kit_now_ms();
+    int since = ms_since(last_sample_ms, now);
+    if (since < kSampleIntervalMs) return;
+    int passes = passes_run + 1 - passes_at_last_sample;
+    if (sampled_once && since > 0) {
+        sampled_rate = 1000.0 * passes / since;
+    } else {
+        // No earlier sample to measure from: the length of this pass.
+        int pass_ms = ms_since(pass_start_ms, now);
+        sampled_rate = 1000.0 / (pass_ms > 0 ? pass_ms : 1);
+    }
+    sampled_once = true;
+    last_sample_ms = now;
+    passes_at_last_sample = passes_run + 1;
+}
+
+// Volume read-out: passes it stays on screen after a volume key.
+constexpr int kVolumeReadOutPasses = 40;
+constexpr int kVolumeStep = 10;
+// The field of the play screen and the target game, walls included: the
+// pointer is hidden over it.
+constexpr int kFieldRight = 800;
+
+int window_override = -1;  // --fullscreen (1) or --windowed (0) for this run
+int volume_read_out_passes = 0;
+bool volume_read_out_music = true;
 
 void apply_window_scale(int option) {
     switch (option) {
@@ -31,14 +83,81 @@ void apply_window_scale(int option) {
     }
 }
 
+// The player's choice is kept for the next start, also when this run
+// started with --fullscreen or --windowed.
+void toggle_fullscreen() {
+    bool before = kit_fullscreen();
+    kit_set_fullscreen(!before);
+    if (kit_fullscreen() == before) return;  // the display refused
+    game_settings.fullscreen = kit_fullscreen();
+    save_settings();
+}
+
+// F11 or Alt+Return. The Return of Alt+Return is not a decide for the
+// screen: its counter is moved past 1.
+void handle_window_keys() {
+    bool alt = kit_key_down(KEY_LALT) || kit_key_down(KEY_RALT);
+    if (key_hold[KEY_RETURN] == 1 && alt) {
+        key_hold[KEY_RETURN] = 2;
+        toggle_fullscreen();
+    } else if (key_hold[KEY_F11] == 1) {
+        toggle_fullscreen();
+    }
+}
+
+void handle_volume_keys() {
+    struct VolumeKey {
+        int key;
+        int* volume;
+        int step;
+        bool music;
+    } keys[] = {
+        {KEY_F7, &game_settings.music_volume, -kVolumeStep, true},
+        {KEY_F8, &game_settings.music_volume, kVolumeStep, true},
+        {KEY_F9, &game_settings.effects_volume, -kVolumeStep, false},
+        {KEY_F10, &game_settings.effects_volume, kVolumeStep, false},
+    };
+    for (const VolumeKey& key : keys) {
+        if (key_hold[key.key] != 1) continue;
+        int volume = *key.volume + key.step;
+        *key.volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+        kit_set_master_volumes(game_settings.music_volume, game_settings.effects_volume);
+        save_settings();
+        volume_read_out_passes = kVolumeReadOutPasses;
+        volume_read_out_music = key.music;
+    }
+}
+
+void draw_volume_read_out() {
+    if (volume_read_out_passes <= 0) return;
+    --volume_read_out_passes;
+    kit_draw_box(850, 4, 1020, 28, kit_rgb(0, 0, 0), 1);  // readable over any screen
+    kit_draw_box(850, 4, 1020, 28, kit_rgb(255, 255, 255), 0);
+    if (volume_read_out_music)
+        kit_draw_text(860, 8, kit_rgb(255, 255, 255), "MUSIC   %3d%%", game_settings.music_volume);
+    else
+        kit_draw_text(860, 8, kit_rgb(255, 255, 255), "EFFECTS %3d%%", game_settings.effects_volume);
+}
+
 }  // namespace
 
+void shell_set_window_override(int fullscreen) { window_override = fullscreen; }
+
 bool shell_startup() {
+    deadline_set = false;
+    sampled_once = false;
+    sampled_rate = 1000.0 / 16;
+    last_sample_ms = 0;
+    passes_at_last_sample = passes_run;
     read_save_record();
     apply_record_defaults();
     kit_set_screen_mode(1024, 768, 32, 60);
     apply_window_scale(save_record.window_size_option);
     kit_set_window_mode(1);
+    load_settings();
+    kit_set_fullscreen(window_override >= 0 ? window_override == 1 : game_settings.fullscreen);
+    apply_settings_to_kit();
+    volume_read_out_passes = 0;
     kit_set_window_resizable(1, 1);
     kit_set_window_title("Vrexion Ver 1.1");
     kit_set_log_output(0);
@@ -46,6 +165,9 @@ bool shell_startup() {
     if (kit_startup() == -1) return false;
     if (kit_set_draw_target(-2) != 0) return false;
     kit_set_archive_extension("pack");
+    std::string folder = settings_path();
+    folder.resize(folder.rfind('/') + 1);
+    kit_add_controller_mapping_file((folder + "gamecontrollerdb.txt").c_str());
     load_asset_catalogue();
     enter_screen(MODE_BOOT_LOGO);
     if (!kit_get_current_dir(startup_directory, sizeof startup_directory)) startup_directory[0] = '\0';
@@ -58,25 +180,30 @@ bool shell_pass() {
     update_key_hold_counters(key_hold);
     if (key_hold[KEY_ESCAPE] != 0) return false;
     pass_start_ms = kit_now_ms();
+    schedule_pass_deadline();
+    handle_window_keys();
+    handle_volume_keys();
 
     run_current_screen();
+
+    if (game_mode == MODE_PLAY || game_mode == MODE_TARGET_GAME)
+        kit_hide_pointer_over(0, 0, kFieldRight, 768);
+    else
+        kit_hide_pointer_over(0, 0, 0, 0);
 
     if (save_record.hidden_switch_field == kHiddenSwitchValue) save_record.ball_stock = 99999999;
     if (key_hold[KEY_F1] == 1 && key_hold[KEY_F12] == 1)
         for (int32_t& flag : save_record.stage_unlock_flags) flag = 1;
 
     int elapsed = ms_since(pass_start_ms, kit_now_ms());
-    if (elapsed <= kFrameBudgetMs) kit_sleep(kFrameBudgetMs - elapsed);
-
-    int now = kit_now_ms();
-    if (ms_since(last_sample_ms, now) >= kSampleIntervalMs) {
-        last_sample_ms = now;
-        sampled_pass_ms = ms_since(pass_start_ms, now);
-    }
+    int budget = ms_since(pass_start_ms, pass_deadline_ms);
+    if (elapsed <= budget) kit_sleep(budget - elapsed);
+    sample_frame_rate();
     if (key_hold[KEY_F5] == 1) take_screenshot();
 
     kit_draw_image(5, 5, img_effect[37], 1);
-    kit_draw_text(954, 748, kit_rgb(255, 0, 0), "%.1fFPS", shell_frame_rate());
+    if (game_settings.show_frame_rate) kit_draw_text(954, 748, kit_rgb(255, 0, 0), "%.1fFPS", shell_frame_rate());
+    draw_volume_read_out();
     kit_present();
     ++passes_run;
     return true;
@@ -88,7 +215,7 @@ int shell_pass_count() { return passes_run; }
 
 int ms_since(int start_ms, int now_ms) { return (now_ms - start_ms) & 0x7FFFFFFF; }
 
-double shell_frame_rate() { return 1000.0 / sampled_pass_ms; }
+double shell_frame_rate() { return sampled_rate; }
 
 void take_screenshot() {
     fill_file_dialog_settings(nullptr);

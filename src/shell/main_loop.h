@@ -2,6 +2,9 @@
 // windowed game and the headless script runner.
 #pragma once
 
+// Fullscreen (1) or windowed (0) for this run whatever the settings say;
+// -1 (the default) follows the settings. Before shell_startup.
+void shell_set_window_override(int fullscreen);
 // Start-up sequence; returns false when the kit cannot start.
 bool shell_startup();
 // One pass of the main loop; returns false when the program ends.
@@ -10,7 +13,9 @@ void shell_shutdown();
 
 // Number of passes run so far.
 int shell_pass_count();
-// The frame-rate read-out: 1000 / the last sampled pass duration.
+// The frame-rate read-out, sampled once a second: passes per second over
+// the last second, pass start to pass start (62.5 until the first sample,
+// which measures the one pass it is taken in).
 double shell_frame_rate();
 
 // Milliseconds from start_ms to now_ms on the kit's 31-bit clock, across

@@ -59,7 +59,13 @@ int letter_or_digit_code(const std::string& name) {
 int key_code(const std::string& name) {
     for (const Named& key : kKeyNames)
         if (name == key.name) return key.value;
-    return letter_or_digit_code(name);
+    int code = letter_or_digit_code(name);
+    if (code >= 0) return code;
+    // Every other key by its SDL name in upper case (LCTRL, TAB, MINUS,
+    // PAGEUP, LEFT_SHIFT, ...).
+    bool upper = true;
+    for (char c : name) upper = upper && !(c >= 'a' && c <= 'z');
+    return upper ? kit_key_from_name(name.c_str()) : -1;
 }
 
 int button_bit(const std::string& name) {

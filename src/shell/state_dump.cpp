@@ -9,6 +9,7 @@
 #include "core/shared_state.h"
 #include "editor/editor_screen.h"
 #include "frontend/frontend_screens.h"
+#include "kit/kit.h"
 #include "kit/sim.h"
 #include "modes/modes_screens.h"
 #include "play/play_screen.h"
@@ -19,6 +20,10 @@ bool write_state_dump(const char* path) {
     root["pass"] = shell_pass_count();
     root["game_mode"] = game_mode;
     root["frame_rate"] = shell_frame_rate();
+    int music_volume = 0, effects_volume = 0;
+    kit_master_volumes(&music_volume, &effects_volume);
+    root["window"] = {{"fullscreen", kit_fullscreen()}, {"pointer_hidden", kit_pointer_hidden()},
+                      {"music_volume", music_volume}, {"effects_volume", effects_volume}};
     root["fade_level"] = fade_level;
     root["menu_fade_level"] = menu_fade_level;
     root["menu_state"] = menu_state;

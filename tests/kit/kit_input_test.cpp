@@ -33,6 +33,20 @@ TEST(KeyMapping, GameKeysMapToTheirScanCodes) {
     EXPECT_EQ(letters.count(0), 0u);
 }
 
+TEST(KeyMapping, KeysByName) {
+    const std::pair<const char*, int> names[] = {
+        {"LCTRL", 29},  {"RCTRL", 157},      {"LSHIFT", 42},     {"RSHIFT", 54},  {"LALT", 56},
+        {"RALT", 184},  {"F1", 59},          {"F11", 87},        {"F12", 88},     {"TAB", 15},
+        {"MINUS", 12},  {"EQUALS", 13},      {"-", 12},          {"=", 13},       {"Left Ctrl", 29},
+        {"left_shift", 42}, {"PAGEUP", 201}, {"BACKSPACE", 14},  {"RETURN", 28},  {"KEYPAD_ENTER", 156},
+        {"z", 44},      {"SPACE", 57},       {"DELETE", 211},    {"COMMA", 51},   {"LEFTBRACKET", 26},
+        // Unknown names, and keys the scan-code table has no place for.
+        {"", -1},       {"NOSUCHKEY", -1},   {"LCTRL ", -1},     {"F24", -1},     {"AC Back", -1},
+    };
+    for (auto [name, code] : names) EXPECT_EQ(kit_key_from_name(name), code) << '"' << name << '"';
+    EXPECT_EQ(kit_key_from_name(nullptr), -1);
+}
+
 TEST_F(InputTest, SimulatedKeysMouseAndClose) {
     kit_sim_set_key(KEY_Z, true);
     kit_sim_set_key(KEY_LEFT, true);
@@ -61,6 +75,78 @@ TEST_F(InputTest, SimulatedKeysMouseAndClose) {
     EXPECT_EQ(kit_message_pump(), 0);
     kit_sim_close_window();
     EXPECT_NE(kit_message_pump(), 0);
+}
+
+TEST_F(InputTest, BoundKeysPressTheirGameKey) {
+    const int fire[] = {KEY_J, 29 /* Left Ctrl */};
+    kit_bind_game_key(KEY_Z, fire, 2);
+    char keys[256];
+    struct Case {
+        int keyboard_key;
+        int z, j;
+    } cases[] = {
+        {KEY_J, 1, 1},   // the bound key presses Z and stays itself
+        {29, 1, 0},
+        {KEY_Z, 0, 0},   // Z's own key no longer presses it
+        {KEY_X, 0, 0},   // unbound keys press themselves only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyboard_key);
+        kit_sim_set_key(c.keyboard_key, true);
+        kit_read_all_keys(keys);
+        EXPECT_EQ(keys[KEY_Z], c.z);
+        EXPECT_EQ(keys[KEY_J], c.j);
+        EXPECT_EQ(kit_key_down(KEY_Z), c.z);
+        EXPECT_EQ(keys[KEY_X], c.keyboard_key == KEY_X);
+        kit_sim_set_key(c.keyboard_key, false);
+    }
+    kit_clear_key_bindings();
+    kit_sim_set_key(KEY_Z, true);
+    EXPECT_EQ(kit_key_down(KEY_Z), 1);
+    kit_sim_set_key(KEY_Z, false);
+}
+
+TEST(WindowPicture, FullscreenKeepsFourToThreeAndScalesSharpOnlyWhole) {
+    struct Case {
+        int out_w, out_h;
+        int x, y, w, h;
+        bool auto_sharp;
+    } cases[] = {
+        {1920, 1080, 240, 0, 1440, 1080, false},  // bars left and right
+        {1024, 1280, 0, 256, 1024, 768, true},    // bars above and below
+        {2048, 1536, 0, 0, 2048, 1536, true},     // HiDPI: twice, whole
+        {3840, 2160, 480, 0, 2880, 2160, false},
+        {1024, 768, 0, 0, 1024, 768, true},
+        {1, 1, 0, 0, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.out_w) + "x" + std::to_string(c.out_h));
+        SDL_Rect rect = kit::fitted_picture(c.out_w, c.out_h);
+        EXPECT_EQ(rect.x, c.x);
+        EXPECT_EQ(rect.y, c.y);
+        EXPECT_EQ(rect.w, c.w);
+        EXPECT_EQ(rect.h, c.h);
+        EXPECT_EQ(kit::scale_is_sharp(rect.w, rect.h, 0), c.auto_sharp);
+        EXPECT_TRUE(kit::scale_is_sharp(rect.w, rect.h, 1));
+        EXPECT_FALSE(kit::scale_is_sharp(rect.w, rect.h, 2));
+    }
+    // A stretched window out of 4:3 is no whole scale.
+    EXPECT_FALSE(kit::scale_is_sharp(2048, 768, 0));
+}
+
+TEST_F(InputTest, PointerHiddenOnlyInsideTheArea) {
+    struct Case {
+        int x, y;
+        bool hidden;
+    } cases[] = {{0, 0, true}, {799, 767, true}, {800, 300, false}, {400, 768, false}, {-1, 10, false}};
+    for (const Case& c : cases) {
+        kit_sim_set_mouse(c.x, c.y);
+        kit_hide_pointer_over(0, 0, 800, 768);
+        EXPECT_EQ(kit_pointer_hidden(), c.hidden) << c.x << "," << c.y;
+    }
+    kit_sim_set_mouse(10, 10);
+    kit_hide_pointer_over(0, 0, 0, 0);
+    EXPECT_FALSE(kit_pointer_hidden());
 }
 
 TEST_F(InputTest, ClockAdvancesOnlyBySleep) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "kit/kit.h"
+#include "kit/sim.h"
 #include "shell/main_loop.h"
 #include "test_support.h"
 
@@ -194,4 +196,42 @@ TEST(MainLoop, PassTimesAreMeasuredAcrossTheClockWrap) {
         {0x7FFFFC18 + 500, 500, 1000},   // a sample interval spanning the wrap
     };
     for (const Case& c : cases) EXPECT_EQ(ms_since(c.start, c.now), c.expected) << c.start << " -> " << c.now;
+}
+
+// Presenting waits for the retrace of a simulated display: the loop still
+// runs 40 passes a second and the read-out says so.
+TEST(MainLoop, FortyPassesASecondBehindVsync) {
+    for (int hz : {0, 60, 75, 144}) {
+        SCOPED_TRACE(hz);
+        std::string dir = make_game_dir(false);
+        ASSERT_TRUE(kit_set_current_dir(dir.c_str()));
+        kit_sim_enable();
+        kit_sim_set_display_refresh(hz);
+        ASSERT_TRUE(shell_startup());
+        ASSERT_TRUE(shell_pass());  // the schedule starts with the first pass
+        int start = kit_now_ms();
+        for (int i = 0; i < 2400; ++i) ASSERT_TRUE(shell_pass());
+        int took = ms_since(start, kit_now_ms());
+        EXPECT_NEAR(took, 60000, 600);
+        char read_out[32];
+        std::snprintf(read_out, sizeof read_out, "%.1f", shell_frame_rate());
+        EXPECT_STREQ(read_out, "40.0");
+        shell_shutdown();
+        kit_sim_set_display_refresh(0);
+    }
+}
+
+TEST(MainLoop, ScriptKeyNamesCoverEveryKeyByItsUpperCaseName) {
+    std::string dir = make_game_dir(false);
+    std::string script;
+    for (const char* name : {"LCTRL", "RCTRL", "LSHIFT", "RSHIFT", "LALT", "RALT", "TAB", "MINUS", "EQUALS",
+                             "F1", "F6", "F11", "F12", "PAGEDOWN", "BACKSPACE", "LEFT_CTRL", "KEYPAD_ENTER"})
+        script += std::string("down ") + name + "\nrun 1\nup " + name + "\n";
+    ScriptResult result = run_script(dir, script + "tap Y\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    for (const char* bad : {"lctrl", "Tab", "NOSUCHKEY"}) {
+        ScriptResult refused = run_script(dir, std::string("tap ") + bad + "\n");
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_NE(refused.output.find("unknown key"), std::string::npos) << refused.output;
+    }
 }

@@ -25,7 +25,7 @@ start_xvfb() {
 }
 
 start_game() {
-  (cd "$work" && SDL_AUDIODRIVER=dummy exec "$game_bin") > "$work/game.log" 2>&1 &
+  (cd "$work" && SDL_AUDIODRIVER=dummy exec "$game_bin" ${game_args:-}) > "$work/game.log" 2>&1 &
   game_pid=$!
   window=""
   for _ in $(seq 300); do

@@ -1,0 +1,256 @@
+// settings.ini: reading (untrusted: any size, any bytes), writing, and
+// handing the values to the kit.
+#include "core/settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "kit/keys.h"
+#include "kit/kit.h"
+
+GameSettings game_settings;
+
+namespace {
+
+// Larger files are no settings file: they are not read at all.
+constexpr long kMaxSettingsBytes = 1 << 20;
+// A hostile file could hold a million bad lines: the rest are counted.
+constexpr int kMaxReportedProblems = 20;
+
+struct GameKey {
+    const char* name;
+    int code;
+};
+// Every key the game reads, by the name the [keys] section uses.
+constexpr GameKey kGameKeys[] = {
+    {"Escape", KEY_ESCAPE}, {"Return", KEY_RETURN}, {"Space", KEY_SPACE}, {"Up", KEY_UP},
+    {"Down", KEY_DOWN},     {"Left", KEY_LEFT},     {"Right", KEY_RIGHT}, {"Z", KEY_Z},
+    {"X", KEY_X},           {"C", KEY_C},           {"A", KEY_A},         {"S", KEY_S},
+    {"Y", KEY_Y},           {"F1", KEY_F1},         {"F5", KEY_F5},       {"F12", KEY_F12},
+    {"fullscreen", KEY_F11}, {"music_down", KEY_F7}, {"music_up", KEY_F8},
+    {"effects_down", KEY_F9}, {"effects_up", KEY_F10},
+};
+
+int game_key_by_name(const std::string& name) {
+    for (const GameKey& key : kGameKeys)
+        if (strcasecmp(name.c_str(), key.name) == 0) return key.code;
+    return -1;
+}
+
+std::string trim(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return "";
+    size_t end = text.find_last_not_of(" \t\r");
+    return text.substr(begin, end - begin + 1);
+}
+
+// Shortened for messages: a hostile line may be megabytes long.
+std::string quoted(const std::string& text) {
+    std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return "\"" + shown + "\"";
+}
+
+bool parse_bool(const std::string& value, bool* out) {
+    for (const char* yes : {"true", "yes", "on", "1"})
+        if (strcasecmp(value.c_str(), yes) == 0) return *out = true, true;
+    for (const char* no : {"false", "no", "off", "0"})
+        if (strcasecmp(value.c_str(), no) == 0) return *out = false, true;
+    return false;
+}
+
+bool parse_percent(const std::string& value, int* out) {
+    if (value.empty() || value.size() > 3) return false;
+    for (char c : value)
+        if (c < '0' || c > '9') return false;
+    int number = std::atoi(value.c_str());
+    if (number > 100) return false;
+    *out = number;
+    return true;
+}
+
+void parse_binding(const std::string& key, const std::string& value, GameSettings& out, int line,
+                   std::vector<std::string>& problems) {
+    auto problem = [&](const std::string& what) {
+        problems.push_back("line " + std::to_string(line) + ": " + what);
+    };
+    int game_key = game_key_by_name(key);
+    if (game_key < 0) return problem("unknown game key " + quoted(key) + " in [keys]");
+    KeyBinding binding{game_key, {}};
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t comma = value.find(',', start);
+        if (comma == std::string::npos) comma = value.size();
+        std::string name = trim(value.substr(start, comma - start));
+        start = comma + 1;
+        if (name.empty()) continue;
+        int code = kit_key_from_name(name.c_str());
+        if (code < 0) {
+            problem("unknown keyboard key " + quoted(name) + " for " + key);
+            continue;
+        }
+        bool seen = false;
+        for (int bound : binding.keyboard_keys) seen = seen || bound == code;
+        if (!seen && binding.keyboard_keys.size() < 8) binding.keyboard_keys.push_back(code);
+    }
+    if (binding.keyboard_keys.empty()) return problem("no usable key for " + key + "; it keeps its own key");
+    for (KeyBinding& existing : out.key_bindings)
+        if (existing.game_key == game_key) {
+            existing = binding;  // the last line for a key counts
+            return;
+        }
+    out.key_bindings.push_back(binding);
+}
+
+}  // namespace
+
+const char* game_key_name(int game_key) {
+    for (const GameKey& key : kGameKeys)
+        if (key.code == game_key) return key.name;
+    return nullptr;
+}
+
+bool running_as_installed_game() { return false; }
+
+std::string settings_path() {
+    if (!running_as_installed_game()) return "System/settings.ini";
+    return kit_user_config_dir() + "/vrexion/settings.ini";
+}
+
+void parse_settings(const char* text, size_t size, GameSettings& out, std::vector<std::string>& problems) {
+    std::string section;
+    size_t at = 0;
+    for (int line = 1; at < size; ++line) {
+        const char* end = static_cast<const char*>(std::memchr(text + at, '\n', size - at));
+        size_t length = end ? size_t(end - (text + at)) : size - at;
+        std::string raw(text + at, length);
+        at += length + 1;
+        if (raw.find('\0') != std::string::npos) {
+            problems.push_back("line " + std::to_string(line) + ": not text");
+            continue;
+        }
+        std::string content = trim(raw);
+        if (content.empty() || content[0] == '#' || content[0] == ';') continue;
+        if (content[0] == '[') {
+            if (content.back() != ']') {
+                problems.push_back("line " + std::to_string(line) + ": bad section " + quoted(content));
+                section = "?";
+                continue;
+            }
+            section = trim(content.substr(1, content.size() - 2));
+            if (strcasecmp(section.c_str(), "keys") != 0 && !section.empty())
+                problems.push_back("line " + std::to_string(line) + ": unknown section " + quoted(section));
+            continue;
+        }
+        size_t equals = content.find('=');
+        if (equals == std::string::npos) {
+            problems.push_back("line " + std::to_string(line) + ": no '=' in " + quoted(content));
+            continue;
+        }
+        std::string key = trim(content.substr(0, equals));
+        std::string value = trim(content.substr(equals + 1));
+        if (strcasecmp(section.c_str(), "keys") == 0) {
+            parse_binding(key, value, out, line, problems);
+            continue;
+        }
+        if (!section.empty()) continue;  // inside an unknown section, already reported
+        bool ok = true;
+        if (key == "fullscreen") {
+            ok = parse_bool(value, &out.fullscreen);
+        } else if (key == "show_frame_rate") {
+            ok = parse_bool(value, &out.show_frame_rate);
+        } else if (key == "music_volume") {
+            ok = parse_percent(value, &out.music_volume);
+        } else if (key == "effects_volume") {
+            ok = parse_percent(value, &out.effects_volume);
+        } else if (key == "scaling") {
+            if (value == "auto") out.scaling = SCALING_AUTO;
+            else if (value == "sharp") out.scaling = SCALING_SHARP;
+            else if (value == "smooth") out.scaling = SCALING_SMOOTH;
+            else ok = false;
+        } else {
+            problems.push_back("line " + std::to_string(line) + ": unknown setting " + quoted(key));
+            continue;
+        }
+        if (!ok) problems.push_back("line " + std::to_string(line) + ": bad value " + quoted(value) + " for " + key);
+    }
+}
+
+std::string format_settings(const GameSettings& settings) {
+    static const char* const kScalingNames[] = {"auto", "sharp", "smooth"};
+    int scaling = settings.scaling >= 0 && settings.scaling <= 2 ? settings.scaling : 0;
+    std::string text = "# Vrexion settings (see docs/settings.md)\n";
+    text += std::string("fullscreen = ") + (settings.fullscreen ? "true" : "false") + "\n";
+    text += std::string("scaling = ") + kScalingNames[scaling] + "\n";
+    text += "music_volume = " + std::to_string(settings.music_volume) + "\n";
+    text += "effects_volume = " + std::to_string(settings.effects_volume) + "\n";
+    text += std::string("show_frame_rate = ") + (settings.show_frame_rate ? "true" : "false") + "\n";
+    text += "\n[keys]\n";
+    for (const KeyBinding& binding : settings.key_bindings) {
+        const char* name = game_key_name(binding.game_key);
+        if (!name) continue;
+        text += std::string(name) + " =";
+        for (size_t i = 0; i < binding.keyboard_keys.size(); ++i)
+            text += (i ? ", " : " ") + kit_key_name(binding.keyboard_keys[i]);
+        text += "\n";
+    }
+    return text;
+}
+
+void load_settings() {
+    game_settings = GameSettings();
+    std::string path = settings_path();
+    FILE* file = kit_fopen(path.c_str(), "rb");
+    if (!file) {
+        if (errno != ENOENT)
+            std::fprintf(stderr, "vrexion: cannot read %s (%s); using the default settings\n", path.c_str(),
+                         std::strerror(errno));
+        return;
+    }
+    std::vector<char> text;
+    char chunk[65536];
+    bool too_big = false;
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        if (text.size() + got > size_t(kMaxSettingsBytes)) {
+            too_big = true;
+            break;
+        }
+        text.insert(text.end(), chunk, chunk + got);
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (too_big || failed) {
+        std::fprintf(stderr, "vrexion: %s %s; using the default settings\n", path.c_str(),
+                     too_big ? "is larger than 1 MiB" : "cannot be read");
+        return;
+    }
+    std::vector<std::string> problems;
+    parse_settings(text.data(), text.size(), game_settings, problems);
+    for (size_t i = 0; i < problems.size() && i < size_t(kMaxReportedProblems); ++i)
+        std::fprintf(stderr, "vrexion: %s: %s\n", path.c_str(), problems[i].c_str());
+    if (problems.size() > size_t(kMaxReportedProblems))
+        std::fprintf(stderr, "vrexion: %s: %zu more problems\n", path.c_str(),
+                     problems.size() - size_t(kMaxReportedProblems));
+}
+
+bool save_settings() {
+    std::string path = settings_path();
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && !kit_make_directories(path.substr(0, slash).c_str())) return false;
+    std::string text = format_settings(game_settings);
+    bool ok = kit_write_file_atomic(path.c_str(), text.data(), text.size());
+    if (!ok) std::fprintf(stderr, "vrexion: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+void apply_settings_to_kit() {
+    kit_clear_key_bindings();
+    for (const KeyBinding& binding : game_settings.key_bindings)
+        kit_bind_game_key(binding.game_key, binding.keyboard_keys.data(), int(binding.keyboard_keys.size()));
+    kit_set_master_volumes(game_settings.music_volume, game_settings.effects_volume);
+    kit_set_scaling(game_settings.scaling);
+}
