@@ -6,6 +6,7 @@
 #include "kit/kit.h"
 #include "kit/kit_blend.h"
 #include "kit/kit_internal.h"
+#include "kit/sim.h"
 
 namespace kit {
 
@@ -58,16 +59,20 @@ int current_opacity() {
     return std::clamp(draw_state.blend_param, 0, 255);
 }
 
+bool sim_drawing_off = false;
+
 bool clip_empty() {
-    return draw_state.clip_x1 >= draw_state.clip_x2 || draw_state.clip_y1 >= draw_state.clip_y2;
+    return sim_drawing_off || draw_state.clip_x1 >= draw_state.clip_x2 || draw_state.clip_y1 >= draw_state.clip_y2;
 }
 
 }  // namespace kit
 
 using namespace kit;
 
+void kit_sim_set_drawing(bool on) { sim_drawing_off = sim_mode && !on; }
+
 void kit_clear_screen() {
-    if (back_pixels) std::fill(back_pixels, back_pixels + kScreenWidth * kScreenHeight, 0xFF000000u);
+    if (back_pixels && !sim_drawing_off) std::fill(back_pixels, back_pixels + kScreenWidth * kScreenHeight, 0xFF000000u);
 }
 
 void kit_set_clip_rect(int x1, int y1, int x2, int y2) {

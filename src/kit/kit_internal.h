@@ -25,6 +25,7 @@ extern uint32_t* back_pixels;     // kScreenWidth * kScreenHeight
 extern std::vector<uint32_t> last_frame;  // copy made by kit_present (sim mode)
 
 extern bool sim_mode;
+extern bool sim_drawing_off;  // kit_sim_set_drawing(false): clear, draw and present do nothing
 extern bool started;
 extern SDL_Window* window;  // window mode only
 

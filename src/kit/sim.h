@@ -18,6 +18,10 @@ void kit_sim_seed(unsigned seed);
 void kit_sim_set_key(int scan_code, bool down);
 void kit_sim_set_mouse(int x, int y);
 void kit_sim_set_button(int bit, bool down);  // bit 0 left, 1 right, 2 middle
+// Drawing on (the default) or off. While off, passes whose frames nobody
+// reads cost only the game's logic: clearing, every drawing call and
+// presenting do nothing (the last presented frame stays as it was).
+void kit_sim_set_drawing(bool on);
 // Makes the next message pump report that the window was closed.
 void kit_sim_close_window();
 

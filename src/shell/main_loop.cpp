@@ -34,6 +34,7 @@ void apply_window_scale(int option) {
 }  // namespace
 
 bool shell_startup() {
+    kit_remove_write_leftovers(kSaveRecordPath);
     read_save_record();
     apply_record_defaults();
     kit_set_screen_mode(1024, 768, 32, 60);
