@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/stage_record.h"
+#include "core/game_mode.h"
+#include "core/shared_state.h"
 #include "fuzz_game.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 namespace {
 

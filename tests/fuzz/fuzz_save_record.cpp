@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/game_mode.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
 #include "fuzz_game.h"
 #include "kit/sim.h"
 #include "play/play_state.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     apply_record_defaults();
     kit_sim_seed(1);
     stage_step = 0;
-    game_mode = screen;
+    enter_screen(screen);
     fuzz_run_passes(data + 3 + save_bytes, size - 3 - save_bytes, kPasses, kDrawEvery);
     return 0;
 }

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "editor/stage_record.h"
+#include "core/game_mode.h"
+#include "core/save_record.h"
+#include "core/shared_state.h"
 #include "fuzz_game.h"
 #include "kit/sim.h"
 #include "play/play_state.h"
-#include "shell/save_record.h"
-#include "shell/screens.h"
-#include "shell/shell.h"
+#include "stage/stage_record.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <random>
 
-#include "shell/save_record.h"
+#include "core/save_record.h"
 #include "test_support.h"
 
 using namespace vrexion_test;
