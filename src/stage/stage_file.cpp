@@ -34,11 +34,14 @@ bool read_stage_file(const char* path) {
     if (path == nullptr || path[0] == '\0') return false;
     FILE* file = kit_fopen(path, "rb");
     if (file == nullptr) return false;
-    // One block into the record: a short file fills only the start of it,
-    // a long one is cut at the record's size.
-    size_t read = std::fread(&stage_record, 1, sizeof stage_record, file);
-    (void)read;
+    // A file shorter than the record is refused like one that cannot be
+    // read, leaving the record as it was (filling only its start would mix
+    // two stages); a longer one is cut at the record's size.
+    StageRecord read{};
+    const bool whole = std::fread(&read, 1, sizeof read, file) == sizeof read;
     std::fclose(file);
+    if (!whole) return false;
+    stage_record = read;
     return true;
 }
 
