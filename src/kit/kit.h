@@ -136,7 +136,8 @@ FILE* kit_fopen(const char* path, const char* mode);
 // when it cannot be read or holds more than `limit` bytes.
 bool kit_read_file(const char* path, std::vector<uint8_t>& out, uint64_t limit);
 // Writes `size` bytes to `path` through a temporary file in the same folder
-// and a rename, so an interrupted write never damages the old file.
+// and a rename, so an interrupted write never damages the old file. On
+// failure errno tells why.
 bool kit_write_file_atomic(const char* path, const void* data, size_t size);
 // Removes the temporaries that writes to `path` left when the program was
 // killed mid-write (a write still going on elsewhere is left alone).

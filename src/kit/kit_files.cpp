@@ -84,7 +84,7 @@ FILE* kit_fopen(const char* path, const char* mode) {
 bool kit_read_file(const char* path, std::vector<uint8_t>& out, uint64_t limit) {
     out.clear();
     if (!path || !*path) return false;
-    return archive_read_regular_file(native_path(path).c_str(), out, limit);
+    return archive_read_regular_file(native_separators(path).c_str(), out, limit);
 }
 
 bool kit_write_file_atomic(const char* path, const void* data, size_t size) {
@@ -105,7 +105,9 @@ bool kit_write_file_atomic(const char* path, const void* data, size_t size) {
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int reason = errno;  // the failed step's, for the caller to report
         ::unlink(temp.c_str());
+        errno = reason;
         return false;
     }
     // Make the rename itself durable.
@@ -122,7 +124,7 @@ bool kit_write_file_atomic(const char* path, const void* data, size_t size) {
 
 int kit_remove_write_leftovers(const char* path) {
     if (!path || !*path) return 0;
-    const std::string target = native_path(path);
+    const std::string target = native_separators(path);
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
