@@ -1,14 +1,17 @@
 // Start-up, the one main loop pass, and shut-down.
 #include "shell/main_loop.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "core/assets.h"
+#include "core/failure_notice.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
 #include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "kit/sim.h"
 #include "shell/screens.h"
 
 namespace {
@@ -50,6 +53,11 @@ bool shell_startup() {
     load_asset_catalogue();
     enter_screen(MODE_BOOT_LOGO);
     if (!kit_get_current_dir(startup_directory, sizeof startup_directory)) startup_directory[0] = '\0';
+    // Without pictures the game would run black and silent: say why, once.
+    // (Headless runs such as the autoplayer's start without them on purpose.)
+    if (img_back[1] < 0 && !kit_sim_enabled())
+        std::fprintf(stderr, "vrexion: the game's pictures and sounds are missing: neither image/ nor image.pack in %s\n",
+                     startup_directory);
     return true;
 }
 
@@ -75,6 +83,7 @@ bool shell_pass() {
         sampled_pass_ms = ms_since(pass_start_ms, now);
     }
     if (key_hold[KEY_F5] == 1) take_screenshot();
+    draw_failure_notice();
 
     kit_draw_image(5, 5, img_effect[37], 1);
     kit_draw_text(954, 748, kit_rgb(255, 0, 0), "%.1fFPS", shell_frame_rate());
@@ -98,5 +107,6 @@ void take_screenshot() {
     int chosen = kit_file_dialog(KIT_DIALOG_SAVE, filter, 1, file_dialog_settings.default_extension,
                                  file_dialog_settings.file_name, sizeof file_dialog_settings.file_name);
     kit_set_current_dir(startup_directory);
-    if (chosen) kit_save_screenshot(0, 0, 1024, 768, file_dialog_settings.file_name);
+    if (chosen && kit_save_screenshot(0, 0, 1024, 768, file_dialog_settings.file_name) != 0)
+        report_write_failure("the screenshot", file_dialog_settings.file_name, errno);
 }

@@ -1,7 +1,9 @@
 // Stage files: the stage record read and written whole, byte for byte.
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 
+#include "core/failure_notice.h"
 #include "core/game_mode.h"
 #include "core/shared_state.h"
 #include "kit/kit.h"
@@ -47,8 +49,9 @@ bool read_stage_file(const char* path) {
 
 void write_stage_file(const char* path) {
     if (path == nullptr || path[0] == '\0') return;
-    // A failed write is not reported; the old file stays intact.
-    kit_write_file_atomic(path, &stage_record, sizeof stage_record);
+    // A failed write leaves the old file intact and is told to the player.
+    if (!kit_write_file_atomic(path, &stage_record, sizeof stage_record))
+        report_write_failure("the stage file", path, errno);
 }
 
 void load_builtin_stage(int stage_index) {

@@ -14,7 +14,10 @@
 #include <filesystem>
 #include <random>
 
+#include "core/failure_notice.h"
 #include "core/save_record.h"
+#include "kit/kit.h"
+#include "kit/sim.h"
 #include "test_support.h"
 
 using namespace vrexion_test;
@@ -116,9 +119,9 @@ TEST(SaveFaults, StartRemovesOnlyUnlockedTemporariesOfTheRecord) {
         EXPECT_TRUE(file_exists(dir + "/System/" + kept)) << kept;
 }
 
-// A save folder the player cannot write to keeps the old record whole and
-// gets no temporary; the same run in a writable folder saves (so the run
-// reaches the save at all).
+// A save folder the player cannot write to keeps the old record whole, gets
+// no temporary, and the failure is told; the same run in a writable folder
+// saves (so the run reaches the save at all).
 TEST(SaveFaults, ReadOnlySaveFolderKeepsTheOldRecord) {
     const std::vector<unsigned char> saved = first_saved_record();
     ASSERT_EQ(saved.size(), 1776u);
@@ -134,6 +137,11 @@ TEST(SaveFaults, ReadOnlySaveFolderKeepsTheOldRecord) {
         const std::vector<unsigned char> record = read_bytes(dir + "/System/Data_00.ppt");
         EXPECT_EQ(record, writable ? record_with_window_option(saved, 1) : old_record);
         EXPECT_TRUE(leftovers(dir).empty());
+        // The player is told: one line naming the file and the reason.
+        EXPECT_EQ(output.find("vrexion: cannot write the save record System\\Data_00.ppt: Permission denied") !=
+                      std::string::npos,
+                  !writable)
+            << output;
         ::chmod((dir + "/System").c_str(), 0755);
     }
 }
@@ -167,4 +175,24 @@ TEST(SaveFaults, FullDiskKeepsTheOldRecord) {
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(record, old_record);
     EXPECT_TRUE(no_leftovers);
+    EXPECT_NE(output.find("cannot write the save record System\\Data_00.ppt: No space left on device"), std::string::npos)
+        << output;
+}
+
+// The notice of a failed write shows over whatever screen is drawn, for
+// two seconds of passes, then goes.
+TEST(FailureNotice, ShowsForTwoSecondsOverTheScreen) {
+    kit_sim_enable();
+    ASSERT_EQ(kit_startup(), 0);
+    report_write_failure("the save record", "System\\Data_00.ppt", ENOSPC);
+    for (int pass = 0; pass < kFailureNoticePasses; ++pass) {
+        kit_clear_screen();
+        draw_failure_notice();
+        ASSERT_EQ(kit_sim_pixel(192, 352), 0xFF4040u) << pass;
+        ASSERT_EQ(kit_sim_pixel(500, 352), 0xFF4040u) << pass;
+    }
+    kit_clear_screen();
+    draw_failure_notice();
+    EXPECT_EQ(kit_sim_pixel(192, 352), 0u);
+    kit_shutdown();
 }
