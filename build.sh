@@ -3,6 +3,11 @@
 #   ./build.sh play   install what is missing, build, start the game
 #   ./build.sh test   install what is missing, build, run every test
 #   ./build.sh build  install what is missing and build only
+#   ./build.sh sanitize  build with clang, AddressSanitizer and UndefinedBehavior-
+#                     Sanitizer into build-asan/ and run every test there but
+#                     the real-window ones and the archive fuzzers (the autoplay
+#                     of all 100 stages and the game's fuzz targets included)
+#   ./build.sh sanitize-build TARGET  build one target in build-asan/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,8 +38,34 @@ build() {
   cmake --build build -j "$(nproc)"
 }
 
+# Sanitizers halt at the first report; leaks count as failures. The code is
+# also instrumented for coverage so that the game's fuzz targets
+# (tests/fuzz) can be built in the same tree.
+sanitizer_flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+configure_sanitized() {
+  CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVREXION_BENCH=OFF \
+    -DVREXION_FUZZ=ON -DCMAKE_C_FLAGS="$sanitizer_flags" -DCMAKE_CXX_FLAGS="$sanitizer_flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" > /dev/null
+}
+
 action="${1:-play}"
 install_missing
+case "$action" in
+  sanitize)
+    configure_sanitized
+    cmake --build build-asan -j "$(nproc)"
+    cd build-asan
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    # The real-window tests need Xvfb and a display server's libraries,
+    # which keep memory for the program's life; the archive fuzzers build
+    # their own sanitized programs and run in the plain build's suite.
+    exec ctest --output-on-failure -j "$(nproc)" -E 'window|archive\.fuzz'
+    ;;
+  sanitize-build)
+    configure_sanitized
+    exec cmake --build build-asan -j "$(nproc)" --target "${2:?which target}"
+    ;;
+esac
 build
 case "$action" in
   play)
@@ -48,5 +79,5 @@ case "$action" in
     cd build && ctest --output-on-failure -j "$(nproc)"
     ;;
   build) ;;
-  *) echo "usage: ./build.sh [play|test|build]" >&2; exit 2 ;;
+  *) echo "usage: ./build.sh [play|test|build|sanitize|sanitize-build TARGET]" >&2; exit 2 ;;
 esac

@@ -46,9 +46,14 @@ void archive_close(int handle);
 // (opened without blocking, so a pipe never waits for a writer). Its size
 // goes to `size` when given.
 FILE* archive_open_regular_file(const char* path, const char* mode, uint64_t* size = nullptr);
+// Reads a regular file whole through that open; false when it cannot be
+// opened, is not a regular file, holds more than `limit` bytes or changes
+// size while read.
+bool archive_read_regular_file(const char* path, std::vector<uint8_t>& out, uint64_t limit);
 
 // Closes every stream and every archive and forgets the last archive used
-// (kit shut-down; tests use it to start from a clean state).
+// and the archives that failed their checks (kit shut-down; tests use it
+// to start from a clean state).
 void archive_close_all();
 
 // Where the layer's log lines go (none by default).

@@ -12,6 +12,11 @@ constexpr uint16_t kArchiveMaxVersion = 3;
 constexpr size_t kArchiveHeaderSize = 24;
 constexpr size_t kArchiveKeySize = 12;
 constexpr size_t kDirectoryRecordSize = 16;
+// Largest table block a reader accepts and the packer writes: room for some
+// hundred thousand entries with long names, far beyond any asset folder. A
+// header that claims more is refused before anything is allocated or read,
+// so a padded file cannot make the reader go through gigabytes.
+constexpr uint32_t kArchiveMaxTableSize = uint32_t(64) << 20;
 constexpr uint32_t kAttributeDirectory = 0x10;
 constexpr uint32_t kNotCompressed = 0xFFFFFFFF;
 constexpr uint32_t kNoParent = 0xFFFFFFFF;

@@ -49,6 +49,8 @@ extern Archive archives[kMaxArchives];
 // Opens (or reuses) the archive at `path`; `slot` is tried first when it
 // is not -1. Returns the registry slot with its use count increased, or -1.
 int open_archive(int slot, const std::string& path);
+// Forgets the archives that failed their checks (they are read again).
+void forget_failed_archives();
 // Opens and checks the archive file without registering it.
 bool load_archive(const std::string& path, Archive& archive, std::string* error);
 void unload_archive(Archive& archive);

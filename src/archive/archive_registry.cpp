@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include <sys/stat.h>
+
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
 #include "archive/packed_block.h"
@@ -98,6 +100,58 @@ bool entry_data_ok(const Archive& a, const EntryInfo& info) {
     if (info.data_start + info.compressed_size > a.file_size) return false;
     const uint64_t most = (uint64_t(info.compressed_size) - kPackedHeaderSize) * (kPackedMaxMatch / 4 + 1);
     return info.size <= most;
+}
+
+// Archives that failed their checks, by path and file identity, so a
+// damaged archive is read once and not again at every lookup through it;
+// a file replaced or changed since is tried afresh.
+struct FailedArchive {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified_ns = 0;
+};
+constexpr size_t kMaxFailedArchives = 64;
+std::vector<FailedArchive> failed_archives;
+size_t next_failed_slot = 0;
+
+bool identify(const std::string& path, FailedArchive& out) {
+    struct stat info;
+    // Only regular files are read; a missing file, a folder or a pipe
+    // costs nothing to try again.
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    out.path = path;
+    out.device = info.st_dev;
+    out.inode = info.st_ino;
+    out.size = info.st_size;
+    out.modified_ns = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+bool known_to_fail(const std::string& path) {
+    FailedArchive now;
+    for (const FailedArchive& f : failed_archives)
+        if (f.path == path)
+            return identify(path, now) && now.device == f.device && now.inode == f.inode && now.size == f.size &&
+                   now.modified_ns == f.modified_ns;
+    return false;
+}
+
+void remember_failure(const std::string& path) {
+    FailedArchive entry;
+    if (!identify(path, entry)) return;  // gone (or never there): nothing to remember
+    for (FailedArchive& f : failed_archives)
+        if (f.path == path) {
+            f = entry;
+            return;
+        }
+    if (failed_archives.size() < kMaxFailedArchives) {
+        failed_archives.push_back(entry);
+    } else {
+        failed_archives[next_failed_slot] = entry;
+        next_failed_slot = (next_failed_slot + 1) % kMaxFailedArchives;
+    }
 }
 
 }  // namespace
@@ -203,6 +257,11 @@ bool load_archive(const std::string& path, Archive& a, std::string* error) {
         unload_archive(a);
         return false;
     }
+    if (h.table_size > kArchiveMaxTableSize) {
+        set_error(error, "corrupt archive (table block too large)");
+        unload_archive(a);
+        return false;
+    }
     a.table.resize(h.table_size);
     if (read_archive_bytes(a, h.table_offset, a.table.data(), h.table_size) != h.table_size) {
         set_error(error, "corrupt archive (table block cannot be read)");
@@ -232,6 +291,11 @@ void unload_archive(Archive& a) {
     a = Archive();
 }
 
+void forget_failed_archives() {
+    failed_archives.clear();
+    next_failed_slot = 0;
+}
+
 int open_archive(int slot, const std::string& path) {
     if (slot >= 0 && slot < kMaxArchives && archives[slot].open && archives[slot].path == path) {
         ++archives[slot].use_count;
@@ -256,8 +320,12 @@ int open_archive(int slot, const std::string& path) {
         }
         if (free_slot < 0) return -1;
     }
+    if (known_to_fail(path)) return -1;
     Archive& a = archives[free_slot];
-    if (!load_archive(path, a, nullptr)) return -1;
+    if (!load_archive(path, a, nullptr)) {
+        remember_failure(path);
+        return -1;
+    }
     a.open = true;
     a.use_count = 1;
     return free_slot;

@@ -155,6 +155,21 @@ FILE* archive_open_regular_file(const char* path, const char* mode, uint64_t* si
     return file;
 }
 
+bool archive_read_regular_file(const char* path, std::vector<uint8_t>& out, uint64_t limit) {
+    out.clear();
+    uint64_t size = 0;
+    FILE* file = archive_open_regular_file(path, "rb", &size);
+    if (!file) return false;
+    bool ok = size <= limit;
+    if (ok) {
+        out.resize(size_t(size));
+        ok = (size == 0 || std::fread(out.data(), 1, out.size(), file) == out.size()) && std::fgetc(file) == EOF;
+    }
+    std::fclose(file);
+    if (!ok) out.clear();
+    return ok;
+}
+
 void archive_set_extension(const char* text) {
     const size_t length = text ? std::char_traits<char>::length(text) : 0;
     extension = length >= 1 && length <= kMaxExtension ? std::string(text, length) : std::string(kDefaultExtension);
@@ -270,5 +285,6 @@ void archive_close_all() {
         s = Stream();
     }
     for (Archive& a : archives) unload_archive(a);
+    forget_failed_archives();
     last_archive = LastArchive();
 }

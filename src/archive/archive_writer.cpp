@@ -184,6 +184,10 @@ bool archive_build(const std::vector<ArchiveInputFile>& files, const ArchiveBuil
         error = "archive too large";
         return false;
     }
+    if (table_size > kArchiveMaxTableSize) {
+        error = "too many entries or names (the table block would pass 64 MiB)";
+        return false;
+    }
     ArchiveHeader header;
     header.signature = kArchiveSignature;
     header.version = options.version;

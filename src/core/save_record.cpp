@@ -2,9 +2,11 @@
 #include "core/save_record.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "core/failure_notice.h"
 #include "kit/kit.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -23,8 +25,9 @@ void read_save_record() {
 
 void write_save_record() {
     // Through a temporary file and a rename: a failed or interrupted write
-    // leaves the previous save whole. Failures are not reported.
-    kit_write_file_atomic(kSaveRecordPath, &save_record, sizeof save_record);
+    // leaves the previous save whole. A failure is told to the player.
+    if (!kit_write_file_atomic(kSaveRecordPath, &save_record, sizeof save_record))
+        report_write_failure("the save record", kSaveRecordPath, errno);
 }
 
 void apply_record_defaults() {

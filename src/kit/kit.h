@@ -44,9 +44,18 @@ void kit_set_scaling(int mode);
 // -2 selects the back buffer; returns 0 on success.
 int kit_set_draw_target(int target);
 
-// 0 normally; non-zero once the window was closed. While the window is not
-// active (unfocused or minimised) it waits until it is active again.
+// 0 normally; non-zero once the window was closed or SIGINT or SIGTERM
+// came in. While the window is not active (unfocused or minimised) it waits
+// until it is active again.
 int kit_message_pump();
+
+// SIGINT and SIGTERM ask the program to end: kit_startup starts watching
+// for them (tools without the kit call this themselves), after which the
+// message pump reports them like the close box and kit_stop_signal() gives
+// the signal's number (0 while none came). A second one ends the program
+// at once.
+void kit_watch_stop_signals();
+int kit_stop_signal();
 
 // ---- back buffer and drawing ------------------------------------------------
 void kit_clear_screen();
@@ -158,15 +167,24 @@ void kit_set_archive_extension(const char* extension);
 // Reads an asset (picture, sound, music) whole, from a loose file or from
 // the archive that stands for one of its folders. False when not found.
 bool kit_read_asset(const char* path, std::vector<uint8_t>& out);
-// fopen with the path's separators made native.
+// fopen with the path's separators made native. For reading, only regular
+// files open (a folder, pipe or device gives null without waiting).
 FILE* kit_fopen(const char* path, const char* mode);
+// Reads a regular file whole, through the same open as kit_fopen; false
+// when it cannot be read or holds more than `limit` bytes.
+bool kit_read_file(const char* path, std::vector<uint8_t>& out, uint64_t limit);
 // Writes `size` bytes to `path` through a temporary file in the same folder
-// and a rename, so an interrupted write never damages the old file.
+// and a rename, so an interrupted write never damages the old file. On
+// failure errno tells why.
 bool kit_write_file_atomic(const char* path, const void* data, size_t size);
 // Creates a folder and the folders above it that are missing.
 bool kit_make_directories(const char* path);
 // The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config.
 std::string kit_user_config_dir();
+// Removes the temporaries that writes to `path` left when the program was
+// killed mid-write (a write still going on elsewhere is left alone).
+// Returns how many were removed.
+int kit_remove_write_leftovers(const char* path);
 bool kit_get_current_dir(char* buffer, int size);
 bool kit_set_current_dir(const char* path);
 

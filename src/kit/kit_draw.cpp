@@ -8,6 +8,7 @@
 #include "kit/kit_blend.h"
 #include "kit/kit_blit.h"
 #include "kit/kit_internal.h"
+#include "kit/sim.h"
 
 namespace kit {
 
@@ -57,15 +58,21 @@ int current_opacity() {
     return std::clamp(draw_state.blend_param, 0, 255);
 }
 
+bool sim_drawing_off = false;
+
 bool clip_empty() {
-    return draw_state.clip_x1 >= draw_state.clip_x2 || draw_state.clip_y1 >= draw_state.clip_y2;
+    return sim_drawing_off || draw_state.clip_x1 >= draw_state.clip_x2 || draw_state.clip_y1 >= draw_state.clip_y2;
 }
 
 }  // namespace kit
 
 using namespace kit;
 
-void kit_clear_screen() { clear_back_buffer(); }
+void kit_sim_set_drawing(bool on) { sim_drawing_off = sim_mode && !on; }
+
+void kit_clear_screen() {
+    if (!sim_drawing_off) clear_back_buffer();
+}
 
 void kit_set_clip_rect(int x1, int y1, int x2, int y2) {
     draw_state.clip_x1 = std::clamp(x1, 0, kScreenWidth);

@@ -1,12 +1,15 @@
 // Files: assets through the archive-aware layer, native paths, the atomic
 // write, the current directory.
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,12 +83,21 @@ FILE* kit_fopen(const char* path, const char* mode) {
     return archive_open_regular_file(native.c_str(), mode);
 }
 
+bool kit_read_file(const char* path, std::vector<uint8_t>& out, uint64_t limit) {
+    out.clear();
+    if (!path || !*path) return false;
+    return archive_read_regular_file(native_separators(path).c_str(), out, limit);
+}
+
 bool kit_write_file_atomic(const char* path, const void* data, size_t size) {
     if (!path || !*path || (!data && size > 0)) return false;
     const std::string target = native_separators(path);
     std::string temp = target + ".tmpXXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
+    // Held until the temporary is renamed or removed: a lock that nobody
+    // holds marks the leftover of a write that was killed.
+    ::flock(fd, LOCK_EX);
     // Keep the old file's permissions; a new file gets the usual 0644.
     struct stat old_stat;
     mode_t mode = ::stat(target.c_str(), &old_stat) == 0 ? (old_stat.st_mode & 07777) : 0644;
@@ -95,7 +107,9 @@ bool kit_write_file_atomic(const char* path, const void* data, size_t size) {
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int reason = errno;  // the failed step's, for the caller to report
         ::unlink(temp.c_str());
+        errno = reason;
         return false;
     }
     // Make the rename itself durable.
@@ -123,6 +137,37 @@ std::string kit_user_config_dir() {
     if (config && config[0] == '/') return config;  // a relative value is to be ignored
     const char* home = std::getenv("HOME");
     return std::string(home ? home : "") + "/.config";
+}
+
+int kit_remove_write_leftovers(const char* path) {
+    if (!path || !*path) return 0;
+    const std::string target = native_separators(path);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        // mkstemp's names: the prefix and six letters or digits.
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        bool pattern = true;
+        for (size_t i = prefix.size(); i < name.size(); ++i)
+            pattern = pattern && std::isalnum(static_cast<unsigned char>(name[i]));
+        if (!pattern) continue;
+        const std::string leftover = folder + "/" + name;
+        const int fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info;
+        // A write still going on (another copy of the game) holds its lock.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(leftover.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool kit_get_current_dir(char* buffer, int size) {

@@ -41,6 +41,7 @@ void settle_back_buffer();
 bool take_pending_clear();
 
 extern bool sim_mode;
+extern bool sim_drawing_off;  // kit_sim_set_drawing(false): clear, draw and present do nothing
 extern bool started;
 extern SDL_Window* window;  // window mode only
 

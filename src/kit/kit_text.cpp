@@ -135,7 +135,7 @@ void text_shutdown() {
 using namespace kit;
 
 void kit_draw_text(int x, int y, uint32_t colour, const char* format, ...) {
-    if (!font || !format || !back_pixels) return;
+    if (!font || !format || !back_pixels || clip_empty()) return;  // nothing of it would show
     char buffer[1024];
     va_list args;
     va_start(args, format);

@@ -264,10 +264,15 @@ void kit_set_window_icon(int) {
 
 int kit_startup() {
     if (started) return 0;
+    // The kit's own handlers report the stop signals in every mode; SDL's
+    // would turn them into quit events that the headless mode never reads.
+    kit_watch_stop_signals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(0) != 0) return -1;
     back_storage.assign(size_t(kScreenWidth) * kScreenHeight, 0xFF000000u);
     back_pixels = back_storage.data();
     reset_draw_state();
+    sim_drawing_off = false;
     close_requested = false;
     if (sim_mode) {
         input_reset();
@@ -323,13 +328,16 @@ int kit_set_draw_target(int target) { return target == -2 && started ? 0 : -1; }
 
 int kit_message_pump() {
     if (!started) return 1;
+    if (kit_stop_signal() != 0) close_requested = true;
     if (sim_mode) return close_requested ? 1 : 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle_event(event);
-    // An inactive window holds the game still until it is active again.
+    // An inactive window holds the game still until it is active again; the
+    // wait looks up now and then for a stop signal.
     while (!close_requested && !window_active()) {
-        if (SDL_WaitEvent(&event)) handle_event(event);
+        if (SDL_WaitEventTimeout(&event, 100)) handle_event(event);
         while (SDL_PollEvent(&event)) handle_event(event);
+        if (kit_stop_signal() != 0) close_requested = true;
     }
     return close_requested ? 1 : 0;
 }
@@ -338,7 +346,7 @@ void kit_present() {
     if (!started) return;
     settle_back_buffer();
     if (sim_mode) {
-        frame_in_back = true;  // copied aside only if drawing goes on without a clear
+        if (!sim_drawing_off) frame_in_back = true;  // copied aside only if drawing goes on without a clear
         sim_wait_for_retrace();
         return;
     }

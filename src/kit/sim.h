@@ -23,6 +23,10 @@ void kit_sim_set_button(int bit, bool down);  // bit 0 left, 1 right, 2 middle
 // refresh rate (retraces at k * 1000 / hz ms); 0 (the default) presents at
 // once.
 void kit_sim_set_display_refresh(int hz);
+// Drawing on (the default) or off. While off, passes whose frames nobody
+// reads cost only the game's logic: clearing, every drawing call and
+// presenting do nothing (the last presented frame stays as it was).
+void kit_sim_set_drawing(bool on);
 // Makes the next message pump report that the window was closed.
 void kit_sim_close_window();
 

@@ -1,16 +1,19 @@
 // Start-up, the one main loop pass, and shut-down.
 #include "shell/main_loop.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "core/assets.h"
+#include "core/failure_notice.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
 #include "core/settings.h"
 #include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "kit/sim.h"
 #include "shell/screens.h"
 
 namespace {
@@ -149,6 +152,7 @@ bool shell_startup() {
     sampled_rate = 1000.0 / 16;
     last_sample_ms = 0;
     passes_at_last_sample = passes_run;
+    kit_remove_write_leftovers(kSaveRecordPath);
     read_save_record();
     apply_record_defaults();
     kit_set_screen_mode(1024, 768, 32, 60);
@@ -171,6 +175,11 @@ bool shell_startup() {
     load_asset_catalogue();
     enter_screen(MODE_BOOT_LOGO);
     if (!kit_get_current_dir(startup_directory, sizeof startup_directory)) startup_directory[0] = '\0';
+    // Without pictures the game would run black and silent: say why, once.
+    // (Headless runs such as the autoplayer's start without them on purpose.)
+    if (img_back[1] < 0 && !kit_sim_enabled())
+        std::fprintf(stderr, "vrexion: the game's pictures and sounds are missing: neither image/ nor image.pack in %s\n",
+                     startup_directory);
     return true;
 }
 
@@ -200,6 +209,7 @@ bool shell_pass() {
     if (elapsed <= budget) kit_sleep(budget - elapsed);
     sample_frame_rate();
     if (key_hold[KEY_F5] == 1) take_screenshot();
+    draw_failure_notice();
 
     kit_draw_image(5, 5, img_effect[37], 1);
     if (game_settings.show_frame_rate) kit_draw_text(954, 748, kit_rgb(255, 0, 0), "%.1fFPS", shell_frame_rate());
@@ -224,5 +234,6 @@ void take_screenshot() {
     int chosen = kit_file_dialog(KIT_DIALOG_SAVE, filter, 1, file_dialog_settings.default_extension,
                                  file_dialog_settings.file_name, sizeof file_dialog_settings.file_name);
     kit_set_current_dir(startup_directory);
-    if (chosen) kit_save_screenshot(0, 0, 1024, 768, file_dialog_settings.file_name);
+    if (chosen && kit_save_screenshot(0, 0, 1024, 768, file_dialog_settings.file_name) != 0)
+        report_write_failure("the screenshot", file_dialog_settings.file_name, errno);
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,12 +175,16 @@ bool parse_line(const std::vector<std::string>& words, Command& command, std::st
     return false;
 }
 
+// Scripts are a few lines; a larger file is not one.
+constexpr uint64_t kMaxScriptBytes = uint64_t(16) << 20;
+
 bool read_script(const char* path, std::vector<Command>& commands) {
-    std::ifstream in(path);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (!kit_read_file(path, bytes, kMaxScriptBytes)) {
         std::fprintf(stderr, "vrexion-script: cannot read %s\n", path);
         return false;
     }
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string text;
     for (int line = 1; std::getline(in, text); ++line) {
         std::istringstream split(text);
@@ -298,5 +301,10 @@ int run_script_main(int argc, char** argv) {
         break;
     }
     shell_shutdown();
+    // SIGINT or SIGTERM ended the passes: the run was cut short.
+    if (int signal_number = kit_stop_signal(); signal_number != 0) {
+        std::fprintf(stderr, "vrexion-script: stopped by signal %d\n", signal_number);
+        return 128 + signal_number;
+    }
     return status;
 }

@@ -1,7 +1,9 @@
 // Stage files: the stage record read and written whole, byte for byte.
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 
+#include "core/failure_notice.h"
 #include "core/game_mode.h"
 #include "core/shared_state.h"
 #include "kit/kit.h"
@@ -34,18 +36,22 @@ bool read_stage_file(const char* path) {
     if (path == nullptr || path[0] == '\0') return false;
     FILE* file = kit_fopen(path, "rb");
     if (file == nullptr) return false;
-    // One block into the record: a short file fills only the start of it,
-    // a long one is cut at the record's size.
-    size_t read = std::fread(&stage_record, 1, sizeof stage_record, file);
-    (void)read;
+    // A file shorter than the record is refused like one that cannot be
+    // read, leaving the record as it was (filling only its start would mix
+    // two stages); a longer one is cut at the record's size.
+    StageRecord read{};
+    const bool whole = std::fread(&read, 1, sizeof read, file) == sizeof read;
     std::fclose(file);
+    if (!whole) return false;
+    stage_record = read;
     return true;
 }
 
 void write_stage_file(const char* path) {
     if (path == nullptr || path[0] == '\0') return;
-    // A failed write is not reported; the old file stays intact.
-    kit_write_file_atomic(path, &stage_record, sizeof stage_record);
+    // A failed write leaves the old file intact and is told to the player.
+    if (!kit_write_file_atomic(path, &stage_record, sizeof stage_record))
+        report_write_failure("the stage file", path, errno);
 }
 
 void load_builtin_stage(int stage_index) {

@@ -34,8 +34,8 @@ const char* builtin_stage_path(int stage_index);
 // Fills the record from the built-in stage's file; game mode -101 when the
 // file is missing or the kind is not 29712.
 void load_builtin_stage(int stage_index);
-// True when the file could be opened; at most 8076 bytes are read into the
-// start of the record.
+// True when the file could be read and holds at least 8076 bytes: its first
+// 8076 bytes become the record. Otherwise false, with the record as it was.
 bool read_stage_file(const char* path);
 // Writes the whole record (through a temporary file and a rename).
 void write_stage_file(const char* path);

@@ -674,4 +674,59 @@ TEST_F(ArchiveTest, PackedEntryDecodingPast256MiBIsRefused) {
     EXPECT_EQ(read_through_layer("image\\image\\BACK01.jpg"), stored);
 }
 
+// A header may claim a table block of a gigabyte in a file padded (sparse)
+// to that size: it lies inside the file, but no archive needs a table that
+// large, so it is refused before anything is allocated or read.
+TEST_F(ArchiveTest, TableBlockLargerThanAnyArchiveNeedsIsRefusedUnread) {
+    PlainArchive a = plain_archive(random_text(300, 3), repeated("packable block ", 40));
+    a.header.table_size = 0x3FFFFF00;
+    a.header.table_offset = uint32_t(kArchiveHeaderSize);
+    a.store_header();
+    uint8_t key[kArchiveKeySize];
+    archive_default_key(key);
+    archive_scramble(a.bytes.data(), a.bytes.size(), 0, key);
+    vrexion_test::write_bytes(at("image.pack"), a.bytes);
+    ASSERT_EQ(::truncate(at("image.pack").c_str(), off_t(1) << 30), 0);
+
+    std::string error;
+    std::vector<ArchiveListEntry> listing;
+    EXPECT_FALSE(archive_list(at("image.pack").c_str(), listing, error));
+    EXPECT_EQ(error, "corrupt archive (table block too large)");
+    write_file("image/image/BACK01.jpg", "loose back");
+    EXPECT_EQ(read_through_layer("image\\image\\BACK01.jpg"), "loose back");
+}
+
+// An archive that failed its checks is not read again at the next lookup
+// through it (a damaged table could be large), until the file changes.
+TEST_F(ArchiveTest, FailedArchiveIsNotReadAgainUntilItChanges) {
+    const std::string stored = random_text(300, 3);
+    PlainArchive clean = plain_archive(stored, repeated("packable block ", 40));
+    PlainArchive damaged = clean;
+    store_u32(damaged.entry(1) + kEntryNameOffset, damaged.header.file_table);  // name outside the name table
+    uint8_t key[kArchiveKeySize];
+    archive_default_key(key);
+    archive_scramble(clean.bytes.data(), clean.bytes.size(), 0, key);
+    archive_scramble(damaged.bytes.data(), damaged.bytes.size(), 0, key);
+    const std::string path = at("image.pack");
+    vrexion_test::write_bytes(path, damaged.bytes);
+    EXPECT_EQ(read_through_layer("image\\image\\BACK01.jpg"), std::nullopt);
+
+    // The same file (inode, size and time of change) mended behind the
+    // layer's back: still taken as the archive that failed.
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    vrexion_test::write_bytes(path, clean.bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(read_through_layer("image\\image\\BACK01.jpg"), std::nullopt);
+
+    // A new time of change: read afresh.
+    const struct timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    EXPECT_EQ(read_through_layer("image\\image\\BACK01.jpg"), stored);
+}
+
 }  // namespace

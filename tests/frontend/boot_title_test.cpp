@@ -135,7 +135,7 @@ TEST(TitleScreen, HighlightPulse) {
 TEST(TitleScreen, ArrowsThenDecideInTheSamePass) {
     struct Case {
         const char* name;
-        std::vector<std::initializer_list<const char*>> taps;
+        std::vector<Script::Keys> taps;
         int mode, step, choice;
     };
     const Case cases[] = {
@@ -150,7 +150,7 @@ TEST(TitleScreen, ArrowsThenDecideInTheSamePass) {
     for (const Case& c : cases) {
         Script script;
         script.line("mode 0").skip(3 * kFadePasses);
-        for (auto keys : c.taps) script.tap(keys).skip(1);
+        for (const Script::Keys& keys : c.taps) script.tap(keys).skip(1);
         script.trace(1);
         std::vector<json> d = script.run();
         const json& last = d.back();

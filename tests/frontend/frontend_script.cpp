@@ -70,12 +70,12 @@ Script& Script::line(const std::string& text) {
     return *this;
 }
 
-Script& Script::down(std::initializer_list<const char*> keys) {
+Script& Script::down(const Keys& keys) {
     for (const char* key : keys) line(std::string("down ") + key);
     return *this;
 }
 
-Script& Script::up(std::initializer_list<const char*> keys) {
+Script& Script::up(const Keys& keys) {
     for (const char* key : keys) line(std::string("up ") + key);
     return *this;
 }
@@ -90,9 +90,9 @@ Script& Script::trace(int count) {
     return *this;
 }
 
-Script& Script::tap(std::initializer_list<const char*> keys) { return hold(keys, 1); }
+Script& Script::tap(const Keys& keys) { return hold(keys, 1); }
 
-Script& Script::hold(std::initializer_list<const char*> keys, int count) {
+Script& Script::hold(const Keys& keys, int count) {
     down(keys);
     trace(count);
     return up(keys);

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -37,17 +36,20 @@ public:
 
     // A raw script line, e.g. "mode 2" or "set save.ball_stock 7".
     Script& line(const std::string& text);
-    // Holds or releases keys (by the runner's key names).
-    Script& down(std::initializer_list<const char*> keys);
-    Script& up(std::initializer_list<const char*> keys);
+    // Keys by the runner's key names. A vector, not an initializer_list: a
+    // list kept in a table of cases would outlive the array it points to.
+    using Keys = std::vector<const char*>;
+    // Holds or releases keys.
+    Script& down(const Keys& keys);
+    Script& up(const Keys& keys);
     // Runs `count` passes without dumps.
     Script& skip(int count);
     // Runs `count` passes, each followed by a dump.
     Script& trace(int count = 1);
     // Presses the keys for one traced pass.
-    Script& tap(std::initializer_list<const char*> keys);
+    Script& tap(const Keys& keys);
     // Keys held for `count` traced passes, then released.
-    Script& hold(std::initializer_list<const char*> keys, int count);
+    Script& hold(const Keys& keys, int count);
 
     // Number of dumps so far: the index the next traced pass will have.
     int traced() const { return dumps_; }

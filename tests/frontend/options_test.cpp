@@ -11,7 +11,7 @@ int cursor(const json& dump) { return dump["frontend"]["options"]["cursor"]; }
 
 // The cursor starts on the back entry (2) when the program starts.
 TEST(Options, CursorAndQuestionKeys) {
-    using Keys = std::initializer_list<const char*>;
+    using Keys = Script::Keys;
     struct Case {
         const char* name;
         std::vector<Keys> taps;
@@ -34,7 +34,7 @@ TEST(Options, CursorAndQuestionKeys) {
         Script script;
         script.line("mode 7");
         // A pass between taps lets the counters drop back to 0.
-        for (Keys keys : c.taps) script.tap(keys).skip(1);
+        for (const Keys& keys : c.taps) script.tap(keys).skip(1);
         std::vector<json> d = script.run();
         EXPECT_EQ(cursor(d.back()), c.cursor) << c.name;
         EXPECT_EQ(d.back()["game_mode"], 7) << c.name;

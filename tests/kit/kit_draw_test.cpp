@@ -62,6 +62,33 @@ TEST_F(DrawTest, ClipRectangleIsExclusiveClampedAndEmptySuppressesAll) {
     for (int x = 0; x < 100; ++x) ASSERT_EQ(pixel(x, 60), 0u) << x;
 }
 
+// With drawing off, a pass costs no pixels: clearing, drawing and
+// presenting leave the back buffer and the last frame as they were.
+TEST_F(DrawTest, DrawingOffLeavesBufferAndLastFrameAlone) {
+    write_png("p.png", 2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF));
+    const int image = kit_load_image("p.png");
+    ASSERT_GE(image, 0);
+    kit_draw_box(0, 0, 10, 10, kWhite, 1);
+    kit_present();
+    kit_sim_set_drawing(false);
+    kit_clear_screen();
+    kit_draw_box(20, 20, 30, 30, kWhite, 1);
+    kit_draw_image(40, 40, image, 0);
+    kit_draw_image_rotated(60.0, 60.0, 2.0, 0.5, image, 0);
+    kit_draw_line(0, 80, 100, 80, kWhite, 1);
+    kit_draw_text(0, 90, kWhite, "AAAA");
+    kit_present();
+    EXPECT_EQ(pixel(5, 5), kWhite);  // not cleared
+    for (int at : {25, 40, 60, 80}) EXPECT_EQ(pixel(at, at), 0u) << at;
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(pixel(x, 95), 0u) << x;
+    EXPECT_EQ(kit_sim_frame_pixel(5, 5), kWhite);
+    EXPECT_EQ(kit_sim_frame_pixel(25, 25), 0u);
+    kit_sim_set_drawing(true);
+    kit_draw_box(20, 20, 30, 30, kWhite, 1);
+    kit_present();
+    EXPECT_EQ(kit_sim_frame_pixel(25, 25), kWhite);
+}
+
 TEST_F(DrawTest, BrightnessMultipliesBoxesImagesAndText) {
     write_png("p.png", 1, 1, {0xFF8040FF});
     int image = kit_load_image("p.png");

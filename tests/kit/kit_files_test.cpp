@@ -77,6 +77,24 @@ TEST_F(FilesTest, FopenAndCurrentDirectoryUseNativePaths) {
     EXPECT_FALSE(kit_read_asset("nothing.png", bytes));
 }
 
+// Whole-file reads for the tools: regular files only (a pipe nobody
+// writes to is refused at once), and never more than the limit.
+TEST_F(FilesTest, ReadFileTakesRegularFilesUpToTheLimit) {
+    fs::create_directory("sub");
+    const std::string text = "stage text";
+    ASSERT_TRUE(kit_write_file_atomic("sub\\f.txt", text.data(), text.size()));
+    ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+    std::vector<uint8_t> bytes{1, 2, 3};
+    EXPECT_TRUE(kit_read_file("sub\\f.txt", bytes, text.size()));
+    EXPECT_EQ(bytes, std::vector<uint8_t>(text.begin(), text.end()));
+    for (const char* refused : {"pipe", "sub", "missing.txt"}) {
+        EXPECT_FALSE(kit_read_file(refused, bytes, 1 << 20)) << refused;
+        EXPECT_TRUE(bytes.empty()) << refused;
+    }
+    EXPECT_FALSE(kit_read_file("sub/f.txt", bytes, text.size() - 1));
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST_F(FilesTest, ScreenshotIsA24BitBmpOfTheRectangle) {
     kit_draw_box(0, 0, 3, 1, 0xFF0000, 1);  // row 0 red
     kit_draw_box(0, 1, 3, 2, 0x0000FF, 1);  // row 1 blue

@@ -2,6 +2,7 @@
 // headless kit and key presses as the main loop's counters show them.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/shared_state.h"
@@ -18,6 +19,9 @@ inline void start_headless_kit() {
     kit_sim_enable();
     kit_sim_seed(1);
     kit_startup();
+    // Shut down at exit, so what the tests loaded (the target game's
+    // stand-in sounds) is freed and a leak check sees only real leaks.
+    std::atexit(kit_shutdown);
     started = true;
 }
 

@@ -95,19 +95,17 @@ TEST_F(StageFiles, WriteThenReadGivesTheRecordByteForByte) {
     EXPECT_EQ(record_bytes(), written);
 }
 
-TEST_F(StageFiles, ShortAndLongFilesFillOnlyWhatTheyHold) {
+// A file shorter than a record (cut off, or not a stage) is refused and
+// the record kept whole; a longer one gives its first 8076 bytes.
+TEST_F(StageFiles, ShortFilesAreRefusedAndLongFilesCut) {
     fill_pattern(1);
-    std::vector<unsigned char> before = record_bytes();
-    // 2016 bytes: the grid only.
-    std::vector<unsigned char> grid_only(2016, 0);
-    grid_only[0] = 42;
-    write_bytes(dir + "/short.vrex", grid_only);
-    EXPECT_TRUE(read_stage_file((dir + "/short.vrex").c_str()));
-    EXPECT_EQ(stage_record.cell_grid[0], 42);
-    EXPECT_EQ(stage_record.cell_grid[503], 0);
-    EXPECT_EQ(stage_record.bar_half_width, 45);
-    EXPECT_EQ(stage_record.ball_speed, 5);
-    EXPECT_TRUE(std::equal(before.begin() + 2016, before.end(), record_bytes().begin() + 2016));
+    const std::vector<unsigned char> before = record_bytes();
+    for (size_t size : {size_t(0), size_t(1), size_t(2016), size_t(8075)}) {
+        std::vector<unsigned char> short_file(size, 9);
+        write_bytes(dir + "/short.vrex", short_file);
+        EXPECT_FALSE(read_stage_file((dir + "/short.vrex").c_str())) << size;
+        EXPECT_EQ(record_bytes(), before) << size;
+    }
 
     // A long file: only the first 8076 bytes count, nothing past the record.
     std::vector<unsigned char> long_file(9000, 7);

@@ -1,7 +1,9 @@
 // The main loop through the headless script runner.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -233,5 +235,21 @@ TEST(MainLoop, ScriptKeyNamesCoverEveryKeyByItsUpperCaseName) {
         ScriptResult refused = run_script(dir, std::string("tap ") + bad + "\n");
         EXPECT_EQ(refused.status, 2) << bad;
         EXPECT_NE(refused.output.find("unknown key"), std::string::npos) << refused.output;
+    }
+}
+
+// SIGTERM and SIGINT end the headless runner at its next pass, through the
+// normal shut-down, with 128 + the signal as its status; a second one ends
+// it at once.
+TEST(MainLoop, StopSignalsEndTheScriptRunner) {
+    const std::string dir = make_game_dir(false);
+    write_bytes(dir + "/long.script", std::vector<unsigned char>{'r', 'u', 'n', ' ', '9', '9', '9', '9', '9', '9', '9', '9', '\n'});
+    for (int signal_number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        Child child = start_program({bin_path("vrexion-script"), "--dir", dir, dir + "/long.script"}, dir, dir + "/out");
+        usleep(300000);
+        ::kill(child.pid, signal_number);
+        EXPECT_EQ(wait_program(child, 20), 128 + signal_number);
+        EXPECT_NE(read_text(dir + "/out").find("stopped by signal"), std::string::npos) << read_text(dir + "/out");
     }
 }

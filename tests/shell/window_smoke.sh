@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real game window under Xvfb: it must be titled "Vrexion Ver 1.1",
-# show non-black pixels once focused, and end with status 0 on Escape.
+# show non-black pixels once focused, and end with status 0 on Escape, on
+# SIGTERM and on SIGINT.
 # Without a display it must end at once with a message.
 set -u
 game_bin="$1"
@@ -37,4 +38,16 @@ done
 
 stop_game
 [ "$game_status" -eq 0 ] || { echo "exit status $game_status"; cat "$work/game.log"; exit 1; }
+
+# SIGTERM and SIGINT end the game as its close box does: at once, status 0.
+for signal in TERM INT; do
+  start_game
+  kill -"$signal" "$game_pid"
+  for _ in $(seq 50); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
+  if kill -0 "$game_pid" 2> /dev/null; then echo "SIG$signal did not end the game"; exit 1; fi
+  wait "$game_pid"
+  game_status=$?
+  game_pid=""
+  [ "$game_status" -eq 0 ] || { echo "SIG$signal: exit status $game_status"; cat "$work/game.log"; exit 1; }
+done
 echo "window smoke test passed"

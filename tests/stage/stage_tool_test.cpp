@@ -2,7 +2,12 @@
 // in a game directory, with good and bad stage files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +102,53 @@ TEST(StageToolAutoplay, RefusesWhatIsNotAStageFile) {
         EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
     }
     EXPECT_FALSE(file_exists(dir + "/out.png"));
+}
+
+// A pipe named like a stage file is refused at once by every command that
+// reads one, as the game refuses it (a pipe nobody writes to never ends).
+TEST(StageToolFiles, PipeIsRefusedWithoutWaiting) {
+    std::string dir = make_game_dir(false);
+    ASSERT_EQ(::mkfifo((dir + "/pipe.vrex").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((dir + "/pipe.txt").c_str(), 0644), 0);
+    const std::vector<std::pair<std::vector<std::string>, int>> cases = {
+        {{"info", "pipe.vrex"}, 1},
+        {{"decompile", "pipe.vrex"}, 1},
+        {{"compile", "pipe.txt", "out.vrex"}, 1},
+        {{"autoplay", "pipe.vrex"}, 2},
+        {{"render", "pipe.vrex", "out.png"}, 1},
+    };
+    for (const auto& [arguments, status] : cases) {
+        SCOPED_TRACE(arguments[0]);
+        std::vector<std::string> argv = {bin_path("vrexion-stage")};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        Child child = start_program(argv, dir, dir + "/tool.out");
+        EXPECT_EQ(wait_program(child, 20), status) << read_text(dir + "/tool.out");
+        EXPECT_NE(read_text(dir + "/tool.out").find("cannot read"), std::string::npos) << read_text(dir + "/tool.out");
+    }
+    EXPECT_FALSE(file_exists(dir + "/out.vrex"));
+}
+
+// SIGTERM and SIGINT end an autoplay at its next pass, and the private
+// game folder it plays in is removed, as at a normal end.
+TEST(StageToolAutoplay, StopSignalEndsItAndRemovesItsFolder) {
+    std::string dir = make_game_dir(false);
+    // A boxed-in block: the stage never clears, so only the signal ends it.
+    write_stage(dir, "boxed.vrex",
+                grid({{4, ".. .. .. .. .. .. .. .. .. .. I0 I0 I0 .. .. .. .. .. .. .. .. .. .. .."},
+                      {5, ".. .. .. .. .. .. .. .. .. .. I0 N1 I0 .. .. .. .. .. .. .. .. .. .. .."},
+                      {6, ".. .. .. .. .. .. .. .. .. .. I0 I0 I0 .. .. .. .. .. .. .. .. .. .. .."}}));
+    for (int signal_number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        const std::string temp = make_temp_dir();
+        Child child = start_program({bin_path("vrexion-stage"), "autoplay", "--max-passes", "100000000", "boxed.vrex"},
+                                    dir, dir + "/tool.out", temp);
+        // Wait until the play folder is there, so the signal comes mid-play.
+        for (int i = 0; i < 1000 && std::filesystem::is_empty(temp); ++i) usleep(10000);
+        usleep(200000);
+        ::kill(child.pid, signal_number);
+        EXPECT_EQ(wait_program(child, 20), 128 + signal_number) << read_text(dir + "/tool.out");
+        EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the play folder is left behind";
+    }
 }
 
 TEST(StageToolRender, DrawsTheStageAsThePlayScreenShowsIt) {

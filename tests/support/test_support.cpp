@@ -1,8 +1,13 @@
 #include "test_support.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <grp.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -88,6 +94,47 @@ bool write_rgba_png(const std::string& path, int width, int height,
     image.height = png_uint_32(height);
     image.format = PNG_FORMAT_RGBA;
     return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
+}  // namespace vrexion_test
+
+namespace vrexion_test {
+
+Child start_program(const std::vector<std::string>& argv, const std::string& dir, const std::string& output,
+                    const std::string& temp_dir, bool unprivileged) {
+    Child child;
+    child.pid = ::fork();
+    if (child.pid != 0) return child;
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out >= 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+    }
+    constexpr uid_t kNobody = 65534;
+    if (unprivileged && ::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        ::_exit(125);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (!temp_dir.empty()) ::setenv("TMPDIR", temp_dir.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+}
+
+int wait_program(Child child, double seconds) {
+    if (child.pid <= 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (::waitpid(child.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child.pid, SIGKILL);
+            ::waitpid(child.pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 256 + WTERMSIG(status);
 }
 
 }  // namespace vrexion_test

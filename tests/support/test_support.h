@@ -37,4 +37,17 @@ bool write_rgba_png(const std::string& path, int width, int height,
 // Path of a build executable, e.g. bin_path("vrexion-pack").
 std::string bin_path(const std::string& name);
 
+// A program started in the background (stdout and stderr to `output`), in
+// `dir`, with the environment's TMPDIR set to `temp_dir` when given. With
+// `unprivileged`, a test running as root runs it as the user nobody.
+struct Child {
+    int pid = -1;
+};
+Child start_program(const std::vector<std::string>& argv, const std::string& dir, const std::string& output,
+                    const std::string& temp_dir = "", bool unprivileged = false);
+// Waits up to `seconds` for the program to end; its exit status, 256 +
+// the signal when a signal killed it, or -1 when it was still running (it
+// is then killed).
+int wait_program(Child child, double seconds);
+
 }  // namespace vrexion_test

@@ -27,11 +27,10 @@ int fail(const std::string& message) {
 
 bool current_dir(char* buffer, int size) { return getcwd(buffer, size_t(size)) != nullptr; }
 
+// Through the game's own open: a pipe or device in the folder is refused
+// instead of waited on. An entry holds at most 4 GiB.
 bool read_file(const fs::path& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return archive_read_regular_file(path.c_str(), out, 0xFFFFFFFFu);
 }
 
 // Collects the folder's files and empty folders, with paths relative to it.

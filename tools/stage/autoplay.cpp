@@ -8,7 +8,6 @@
 #include <ctime>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "core/game_mode.h"
 #include "core/save_record.h"
@@ -73,17 +72,18 @@ std::string make_play_dir(const std::string& stage_file, int index, bool with_as
 class StageSession {
 public:
     StageSession(const std::string& stage_file, bool draw) {
-        std::ifstream in(stage_file, std::ios::binary);
-        if (!in) {
+        // The game's own open: a pipe or device is refused, not waited on.
+        std::vector<uint8_t> bytes;
+        if (!kit_read_file(stage_file.c_str(), bytes, uint64_t(1) << 20)) {
             error = "cannot read " + stage_file;
             return;
         }
         StageRecord probe{};
-        in.read(reinterpret_cast<char*>(&probe), sizeof probe);
-        if (in.gcount() != static_cast<std::streamsize>(sizeof probe) || in.peek() != EOF) {
+        if (bytes.size() != sizeof probe) {
             error = stage_file + " is not a stage file (a stage file is " + std::to_string(sizeof probe) + " bytes)";
             return;
         }
+        std::memcpy(&probe, bytes.data(), sizeof probe);
         int index = stage_index_of(stage_file);
         dir_ = make_play_dir(fs::absolute(stage_file).string(), index, draw, error);
         if (!error.empty()) return;

@@ -159,6 +159,15 @@ float Player::side_value(float x, bool left) {
     return sum / kRuns;
 }
 
+// Both sides are traced in a fixed order, right first: each trace rolls the
+// player's dice, so two traces as the arguments of one call would roll in
+// whatever order the compiler picks, and builds would play differently.
+float Player::best_side_value(float x) {
+    const float right = side_value(x, false);
+    const float left = side_value(x, true);
+    return std::max(left, right);
+}
+
 // The bar goes under the ball that comes down first, and under the next
 // ones too while they fit on it; a ball too far to reach in time is given
 // up for the next.
@@ -199,7 +208,7 @@ float Player::late_catch_target(const SeenBall& ball, float centred, float soone
     float dx = kDirectionDx[ball.direction];
     float cross = crossing_x(ball.x, ball.y, ball.direction);
     float reach = static_cast<float>(bar_half_width + 16);
-    float best = std::max(side_value(cross, true), side_value(cross, false)) + 30;  // the safe catch
+    float best = best_side_value(cross) + 30;  // the safe catch
     float best_target = centred;
     for (int late = 8; late <= 32; late += 8) {
         float x = cross + dx * late;
@@ -209,7 +218,7 @@ float Player::late_catch_target(const SeenBall& ball, float centred, float soone
         float centre = dx > 0 ? std::floor(x + reach) : std::ceil(x - reach);
         if (centre < bar_half_width + 48 || centre > 784 - bar_half_width) continue;
         if (std::fabs(centre - bar_centre) > settings_.mouse_step * soonest) continue;
-        float value = std::max(side_value(x, true), side_value(x, false));
+        float value = best_side_value(x);
         if (value > best) best = value, best_target = centre;
     }
     return best_target;

@@ -31,6 +31,8 @@ private:
     void imagine_balls_under_curtain();
     // Value of sending a ball from the bar at x to the left or the right.
     float side_value(float x, bool left);
+    // The better of the two sides.
+    float best_side_value(float x);
     float trace(float x, float y, int direction);
     int visible_cell(int column, int row) const { return view_[cell_index(column, row)]; }
     float choose_bar_target(float* soonest_passes, const SeenBall** first, bool* alone) const;

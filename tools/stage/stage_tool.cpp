@@ -10,6 +10,7 @@
 #include <string>
 
 #include "autoplay.h"
+#include "kit/kit.h"
 #include "stage_text.h"
 
 namespace {
@@ -19,12 +20,15 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// Stage texts and stage files are small; anything past this is not one.
+constexpr uint64_t kMaxInputBytes = uint64_t(16) << 20;
+
+// Through the game's own open: only regular files, so a pipe or device
+// named on the command line is refused instead of waited on.
 bool read_file(const char* path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
+    std::vector<uint8_t> data;
+    if (!kit_read_file(path, data, kMaxInputBytes)) return false;
+    bytes.assign(data.begin(), data.end());
     return true;
 }
 
@@ -151,9 +155,7 @@ void usage() {
                  "           (run in a game directory; exit 0 cleared, 1 not cleared, 2 error)\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "compile" && argc == 4) return compile(argv[2], argv[3]);
     if (command == "decompile" && argc == 3) return decompile(argv[2]);
@@ -162,4 +164,18 @@ int main(int argc, char** argv) {
     if (command == "autoplay") return autoplay(argc, argv);
     usage();
     return 2;
+}
+
+}  // namespace
+
+// SIGINT and SIGTERM end a render or an autoplay at the next pass, with its
+// temporary game folder removed.
+int main(int argc, char** argv) {
+    kit_watch_stop_signals();
+    const int status = run(argc, argv);
+    if (const int signal_number = kit_stop_signal(); signal_number != 0) {
+        std::fprintf(stderr, "vrexion-stage: stopped by signal %d\n", signal_number);
+        return 128 + signal_number;
+    }
+    return status;
 }

@@ -1,0 +1,55 @@
+// libFuzzer target for pictures (PNG and JPEG). The input's first byte
+// picks the file name (.png or .jpg) and how the picture is drawn; the rest
+// is the file. It goes through the editor's picture import (a stage of
+// colour blocks from a 24 x 21 picture), the kit's loading as a picture and
+// as a strip of tiles, and drawing: plain, cut, scaled and turned.
+#include <cstdint>
+#include <string>
+
+#include "core/game_mode.h"
+#include "core/shared_state.h"
+#include "fuzz_game.h"
+#include "kit/kit.h"
+#include "kit/sim.h"
+#include "stage/stage_record.h"
+
+namespace {
+
+// Loaded pictures stay until the kit shuts down: restart it now and then.
+constexpr int kRunsPerKitStart = 256;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static int runs = 0;
+    const std::string& dir = fuzz_game_dir(false);
+    if (runs++ % kRunsPerKitStart == 0) {
+        kit_shutdown();
+        kit_sim_enable();
+        if (kit_startup() != 0) std::abort();
+    }
+    if (size < 1) return 0;
+    const uint8_t how = data[0];
+    const std::string name = how & 1 ? "fuzz.jpg" : "fuzz.png";
+    fuzz_write_file(name, data + 1, size - 1);
+
+    game_mode = MODE_EDITOR;
+    kit_sim_queue_dialog(dir + "/" + name);
+    stage_file_dialogs(STAGE_DIALOG_IMPORT);
+
+    kit_sim_set_drawing(true);
+    kit_set_blend_mode(how & 2 ? 1 : 0, 128);
+    const int picture = kit_load_image(name.c_str());
+    if (picture >= 0) {
+        int width = 0, height = 0;
+        kit_image_size(picture, &width, &height);
+        kit_draw_image(int(how % 7) * 100 - 50, int(how % 5) * 150 - 50, picture, how & 4);
+        kit_draw_image_rotated(512.0, 384.0, 0.25 + (how >> 4) * 0.25, (how >> 3) * 0.4, picture, 1, how & 8);
+        const int part = kit_cut_image(width / 4, height / 4, width / 2, height / 2, picture);
+        kit_draw_image(10, 10, part, 1);
+    }
+    int tiles[4];
+    if (kit_load_tile_strip(name.c_str(), 4, 2, 2, 8, 8, tiles) == 0) kit_draw_image(600, 600, tiles[3], 1);
+    kit_set_blend_mode(0, 0);
+    return 0;
+}
