@@ -74,11 +74,13 @@ bool is_regular_file(std::string path) {
 // Runs zenity and returns the chosen path, or nothing when cancelled or
 // when zenity cannot run (then one line on stderr says why).
 std::optional<std::string> run_native_dialog(int kind, const KitFileFilter* filters, int filter_count,
-                                      const char* initial) {
+                                      const char* initial, const char* title, const char* start_folder) {
     const std::string program = dialog_program();
     std::vector<std::string> args = {program, "--file-selection"};
     if (kind == KIT_DIALOG_SAVE) args.push_back("--save");
+    if (title && *title) args.push_back(std::string("--title=") + title);
     if (initial && *initial) args.push_back(std::string("--filename=") + initial);
+    else if (start_folder && *start_folder) args.push_back(std::string("--filename=") + start_folder + "/");
     for (int i = 0; filters && i < filter_count; ++i) {
         std::string name = filters[i].display ? filters[i].display : "";
         for (char& ch : name)
@@ -140,7 +142,8 @@ using namespace kit;
 // accept a new name (a screenshot or a new stage file would otherwise be
 // impossible).
 int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count,
-                    const char* default_extension, char* file_name, int capacity) {
+                    const char* default_extension, char* file_name, int capacity, const char* title,
+                    const char* start_folder) {
     if (!file_name || capacity <= 0) return 0;
     ++dialogs_run;
     std::optional<std::string> chosen;
@@ -151,7 +154,7 @@ int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count,
         }
     } else {
         file_name[capacity - 1] = '\0';
-        chosen = run_native_dialog(kind, filters, filter_count, file_name);
+        chosen = run_native_dialog(kind, filters, filter_count, file_name, title, start_folder);
     }
     if (!chosen) return 0;
     std::string path = with_default_extension(*chosen, default_extension);

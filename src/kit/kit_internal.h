@@ -134,8 +134,11 @@ std::string with_default_extension(const std::string& path, const char* extensio
 std::string dialog_program();
 
 // Runs the native file dialog (zenity) and returns the chosen path as it
-// printed it, or nothing when cancelled or when it cannot run.
+// printed it, or nothing when cancelled or when it cannot run. The dialog
+// opens with `initial`, or in `start_folder` when `initial` is empty.
 std::optional<std::string> run_native_dialog(int kind, const ::KitFileFilter* filters,
-                                             int filter_count, const char* initial);
+                                             int filter_count, const char* initial,
+                                             const char* title = nullptr,
+                                             const char* start_folder = nullptr);
 
 }  // namespace kit
