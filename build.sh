@@ -13,6 +13,7 @@ packages=(
   libcairo2-dev libmp3lame-dev fonts-vlgothic fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xdotool zenity x11-apps
+  desktop-file-utils appstream xdg-user-dirs
 )
 
 install_missing() {
