@@ -8,15 +8,13 @@
 #include <vector>
 
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "kit/kit.h"
 #include "archive/archive.h"
-
-extern char** environ;
+#include "kit/kit_internal.h"
 
 namespace {
 
@@ -31,41 +29,13 @@ std::string home_dir() {
 // A folder named by an XDG variable counts only when absolute.
 bool absolute(const char* path) { return path && path[0] == '/'; }
 
-// Runs `program args...` and returns its first line of output; "" when it
-// cannot run or fails.
-std::string first_output_line(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
-    pid_t child = 0;
-    int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_fds[1]);
+// The first line `args[0]` prints; "" when it cannot run or fails.
+std::string first_output_line(const std::vector<std::string>& args) {
     std::string output;
-    if (error == 0) {
-        char chunk[1024];
-        for (;;) {
-            ssize_t got = ::read(pipe_fds[0], chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            if (output.size() < 8192) output.append(chunk, size_t(got));
-        }
-    }
-    ::close(pipe_fds[0]);
-    if (error != 0) return "";
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (kit::run_child(args, 8192, output, status) != 0) return "";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
-    size_t end = output.find('\n');
-    return end == std::string::npos ? output : output.substr(0, end);
+    return output.substr(0, output.find('\n'));
 }
 
 }  // namespace
