@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -97,9 +98,10 @@ bool invisible_driver_not_asked_for() {
 bool start_window() {
     // The window class (X11) and app id (Wayland) the desktop matches
     // against the program's desktop entry.
+    // SDL reads them from the environment; a value the user set stays.
     if (!settings.app_id.empty()) {
-        SDL_SetHint("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str());
-        SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str());
+        ::setenv("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str(), 0);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vrexion: cannot start the video system: %s\n", SDL_GetError());

@@ -77,13 +77,7 @@ start_game
 xdotool search --class "^$app_id\$" | grep -qx "$window" || fail "window class is not $app_id"
 
 # The title screen fills the window with pictures (past the boot logo).
-lit=0
-for _ in $(seq 100); do
-  sleep 0.2
-  lit=$(xwd -silent -id "$window" | tail -c +4096 | tr -d '\000' | wc -c)
-  [ "$lit" -gt 2000000 ] && break
-done
-[ "$lit" -gt 2000000 ] || { cat "$work/game.log"; fail "no title screen ($lit lit bytes)"; }
+wait_until_lit 2000000 20 || { cat "$work/game.log"; fail "no title screen ($lit lit bytes)"; }
 [ -n "${VREXION_INSTALL_SHOT:-}" ] && xwd -silent -id "$window" > "$VREXION_INSTALL_SHOT"
 [ ! -e "$XDG_DATA_HOME/vrexion" ] || fail "user folder made before anything changed"
 

@@ -22,11 +22,7 @@ constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
 // look of the small sizes.
 void draw_icon(cairo_t* cr, double size, bool small) {
     double cx = size / 2, cy = size / 2, r = size * 0.5;
-    cairo_new_path(cr);
-    for (int i = 0; i < 6; ++i)
-        cairo_line_to(cr, cx + r * std::cos(i * kPi / 3 + kPi / 6), cy + r * std::sin(i * kPi / 3 + kPi / 6));
-    cairo_close_path(cr);
-    set_colour(cr, Colour{16, 18, 44});
+    emblem_hexagon(cr, cx, cy, r);
     cairo_fill_preserve(cr);
     if (!small) glow_stroke(cr, pal::kCyan.with_alpha(150), r * 0.08, 3);
     set_colour(cr, pal::kCyan);
