@@ -18,6 +18,7 @@ packages=(
   libcairo2-dev libmp3lame-dev libebur128-dev fonts-vlgothic fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xdotool zenity x11-apps openbox
+  desktop-file-utils appstream xdg-user-dirs
 )
 
 install_missing() {

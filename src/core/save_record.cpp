@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/failure_notice.h"
 #include "kit/kit.h"
@@ -14,8 +15,26 @@ static_assert(std::endian::native == std::endian::little,
 
 SaveRecord save_record;
 
+namespace {
+
+// The record as the file holds it, so that quitting can tell whether there
+// is anything to store.
+SaveRecord stored_record;
+// Empty: the game folder. Otherwise the player's data folder.
+std::string record_folder;
+std::string record_file = kSaveRecordPath;
+
+}  // namespace
+
+void set_save_record_folder(const char* folder) {
+    record_folder = folder ? folder : "";
+    record_file = record_folder.empty() ? kSaveRecordPath : record_folder + "/" + kSaveRecordSubPath;
+}
+
+const char* save_record_file() { return record_file.c_str(); }
+
 void read_save_record() {
-    FILE* file = kit_fopen(kSaveRecordPath, "rb");
+    FILE* file = kit_fopen(record_file.c_str(), "rb");
     if (!file) return;
     // A short file fills the start of the record; a long one is cut.
     size_t got = std::fread(&save_record, 1, sizeof save_record, file);
@@ -23,11 +42,27 @@ void read_save_record() {
     std::fclose(file);
 }
 
-void write_save_record() {
+bool write_save_record() {
+    // The player's data folder and its System folder appear with the first
+    // save; the game folder's System folder is never created.
+    if (!record_folder.empty() && !kit_make_private_dirs((record_folder + "/System").c_str())) {
+        report_write_failure("the save record", record_file.c_str(), errno);
+        return false;
+    }
     // Through a temporary file and a rename: a failed or interrupted write
     // leaves the previous save whole. A failure is told to the player.
-    if (!kit_write_file_atomic(kSaveRecordPath, &save_record, sizeof save_record))
-        report_write_failure("the save record", kSaveRecordPath, errno);
+    if (!kit_write_file_atomic(record_file.c_str(), &save_record, sizeof save_record)) {
+        report_write_failure("the save record", record_file.c_str(), errno);
+        return false;
+    }
+    stored_record = save_record;
+    return true;
+}
+
+void mark_save_record_stored() { stored_record = save_record; }
+
+bool save_record_differs_from_file() {
+    return std::memcmp(&stored_record, &save_record, sizeof save_record) != 0;
 }
 
 void apply_record_defaults() {

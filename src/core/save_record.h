@@ -29,13 +29,30 @@ static_assert(sizeof(SaveRecord) == 1776, "the save record is 1776 bytes");
 extern SaveRecord save_record;
 
 inline constexpr const char* kSaveRecordPath = "System\\Data_00.ppt";
+inline constexpr const char* kSaveRecordSubPath = "System/Data_00.ppt";
 inline constexpr int32_t kHiddenSwitchValue = 836913;
+
+// Where the record lives: with an empty folder (the default) it is
+// kSaveRecordPath in the game folder; otherwise kSaveRecordSubPath under
+// that folder (the player's own data folder of an installed game), whose
+// missing folders the first write creates, private to the player.
+void set_save_record_folder(const char* folder);
+// The file the record is read from and written to.
+const char* save_record_file();
 
 // Start-up read: the file's bytes (at most 1776) replace the start of the
 // record; a missing file leaves it as it is.
 void read_save_record();
-// Writes the whole record; never leaves a damaged file behind.
-void write_save_record();
+// Writes the whole record; never leaves a damaged file behind. True when
+// the file now holds the record.
+bool write_save_record();
+// Takes the record in memory as the one the file holds: called once the
+// start-up read and its defaults are done, so that a run that changes
+// nothing has nothing to store.
+void mark_save_record_stored();
+// True when the record in memory differs from what the file was last read
+// into (with the start-up defaults) or written from.
+bool save_record_differs_from_file();
 // While stage 1 is locked: unlock it, stock 11, custom palette white.
 void apply_record_defaults();
 // The options screen's data reset, then write_save_record().

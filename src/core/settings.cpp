@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/game_places.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 
@@ -114,10 +115,8 @@ const char* game_key_name(int game_key) {
     return nullptr;
 }
 
-bool running_as_installed_game() { return false; }
-
 std::string settings_path() {
-    if (!running_as_installed_game()) return "System/settings.ini";
+    if (!game_installed()) return "System/settings.ini";
     return kit_user_config_dir() + "/vrexion/settings.ini";
 }
 

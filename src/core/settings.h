@@ -28,9 +28,6 @@ extern GameSettings game_settings;
 
 // Whether this run is an installed game (settings under the user's
 // configuration folder) rather than one started in its own game folder.
-// Installed-game detection is not built yet: every run counts as a game
-// folder until it is.
-bool running_as_installed_game();
 
 // Where settings.ini is read and written: System/settings.ini beside the
 // save record, or $XDG_CONFIG_HOME/vrexion/settings.ini (~/.config when

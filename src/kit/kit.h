@@ -28,6 +28,12 @@ void kit_set_window_resizable(int resizable, int fit_picture);
 void kit_set_window_title(const char* title);
 void kit_set_log_output(int on);
 void kit_set_window_icon(int resource_id);
+// The picture (PNG bytes, kept by the caller for the whole run) that
+// kit_set_window_icon's resource id stands for.
+void kit_add_icon_resource(int resource_id, const unsigned char* png, size_t size);
+// The application id the desktop knows the program by (its window class),
+// matching its desktop entry.
+void kit_set_app_id(const char* app_id);
 
 // Returns 0 on success, -1 on failure.
 int kit_startup();
@@ -188,6 +194,24 @@ int kit_remove_write_leftovers(const char* path);
 bool kit_get_current_dir(char* buffer, int size);
 bool kit_set_current_dir(const char* path);
 
+// ---- places -------------------------------------------------------------------
+// The folder of the running program's real file (links resolved); "" when
+// it cannot be found.
+std::string kit_executable_dir();
+// The absolute path of an existing file or folder, links resolved; "" when
+// it does not exist.
+std::string kit_real_path(const char* path);
+// The player's data folder: $XDG_DATA_HOME when it is an absolute path,
+// else ~/.local/share; "" when there is no home folder.
+std::string kit_user_data_home();
+// The player's pictures folder (xdg-user-dir PICTURES), else the home folder.
+std::string kit_pictures_dir();
+bool kit_is_dir(const char* path);
+bool kit_is_file(const char* path);
+// Creates `path` and its missing parents, each readable by its owner only
+// (0700). True when the folder is there afterwards.
+bool kit_make_private_dirs(const char* path);
+
 // ---- file dialogs -----------------------------------------------------------
 struct KitFileFilter {
     const char* display;  // "Vrexionファイル {*.vrex}"
@@ -199,5 +223,8 @@ enum { KIT_DIALOG_OPEN = 0, KIT_DIALOG_SAVE = 1 };
 // extension gets `default_extension` (when not null or empty). Returns 1
 // when a path was chosen, 0 when cancelled or no dialog could be shown. An
 // open dialog only returns existing files; a save dialog accepts new names.
+// `title` names the dialog's window; with an empty `file_name` the dialog
+// opens in `start_folder` (when not null or empty).
 int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count, const char* default_extension,
-                    char* file_name, int capacity);
+                    char* file_name, int capacity, const char* title = nullptr,
+                    const char* start_folder = nullptr);

@@ -71,55 +71,64 @@ bool is_regular_file(std::string path) {
 
 }  // namespace
 
-// Runs zenity and returns the chosen path, or nothing when cancelled or
-// when zenity cannot run (then one line on stderr says why).
-std::optional<std::string> run_native_dialog(int kind, const KitFileFilter* filters, int filter_count,
-                                      const char* initial) {
-    const std::string program = dialog_program();
-    std::vector<std::string> args = {program, "--file-selection"};
-    if (kind == KIT_DIALOG_SAVE) args.push_back("--save");
-    if (initial && *initial) args.push_back(std::string("--filename=") + initial);
-    for (int i = 0; filters && i < filter_count; ++i) {
-        std::string name = filters[i].display ? filters[i].display : "";
-        for (char& ch : name)
-            if (ch == '|') ch = '/';
-        args.push_back("--file-filter=" + name + " | " + zenity_patterns(filters[i].pattern));
-    }
+int run_child(const std::vector<std::string>& args, size_t max_output, std::string& output, int& wait_status) {
+    output.clear();
+    wait_status = 0;
+    if (args.empty()) return EINVAL;
+    std::vector<std::string> copies = args;
     std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
+    for (std::string& arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
-
     int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) {
-        std::fprintf(stderr, "vrexion: file dialog: cannot create a pipe (%s)\n", std::strerror(errno));
-        return std::nullopt;
-    }
+    if (::pipe(pipe_fds) != 0) return errno;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
     posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
     pid_t child = 0;
-    int spawn_error = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int spawn_error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     if (spawn_error != 0) {
         ::close(pipe_fds[0]);
-        std::fprintf(stderr, "vrexion: file dialog: cannot run %s (%s)\n", program.c_str(),
-                     std::strerror(spawn_error));
-        return std::nullopt;
+        return spawn_error;
     }
-    std::string output;
     char chunk[4096];
     for (;;) {
         ssize_t got = ::read(pipe_fds[0], chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        if (output.size() < 65536) output.append(chunk, size_t(got));
+        if (output.size() < max_output) output.append(chunk, size_t(got));
     }
     ::close(pipe_fds[0]);
+    while (::waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+    }
+    return 0;
+}
+
+// Runs zenity and returns the chosen path, or nothing when cancelled or
+// when zenity cannot run (then one line on stderr says why).
+std::optional<std::string> run_native_dialog(int kind, const KitFileFilter* filters, int filter_count,
+                                      const char* initial, const char* title, const char* start_folder) {
+    const std::string program = dialog_program();
+    std::vector<std::string> args = {program, "--file-selection"};
+    if (kind == KIT_DIALOG_SAVE) args.push_back("--save");
+    if (title && *title) args.push_back(std::string("--title=") + title);
+    if (initial && *initial) args.push_back(std::string("--filename=") + initial);
+    else if (start_folder && *start_folder) args.push_back(std::string("--filename=") + start_folder + "/");
+    for (int i = 0; filters && i < filter_count; ++i) {
+        std::string name = filters[i].display ? filters[i].display : "";
+        for (char& ch : name)
+            if (ch == '|') ch = '/';
+        args.push_back("--file-filter=" + name + " | " + zenity_patterns(filters[i].pattern));
+    }
+    std::string output;
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    int error = run_child(args, 65536, output, status);
+    if (error != 0) {
+        std::fprintf(stderr, "vrexion: file dialog: cannot run %s (%s)\n", program.c_str(), std::strerror(error));
+        return std::nullopt;
     }
     if (!WIFEXITED(status)) return std::nullopt;
     if (WEXITSTATUS(status) == 127) {
@@ -140,7 +149,8 @@ using namespace kit;
 // accept a new name (a screenshot or a new stage file would otherwise be
 // impossible).
 int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count,
-                    const char* default_extension, char* file_name, int capacity) {
+                    const char* default_extension, char* file_name, int capacity, const char* title,
+                    const char* start_folder) {
     if (!file_name || capacity <= 0) return 0;
     ++dialogs_run;
     std::optional<std::string> chosen;
@@ -151,7 +161,7 @@ int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count,
         }
     } else {
         file_name[capacity - 1] = '\0';
-        chosen = run_native_dialog(kind, filters, filter_count, file_name);
+        chosen = run_native_dialog(kind, filters, filter_count, file_name, title, start_folder);
     }
     if (!chosen) return 0;
     std::string path = with_default_extension(*chosen, default_extension);

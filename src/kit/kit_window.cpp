@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "archive/archive.h"
@@ -42,7 +44,29 @@ struct Settings {
     bool windowed = true;
     bool resizable = false;
     std::string title = "Vrexion";
+    std::string app_id;
+    int icon_resource = 0;
 } settings;
+
+struct IconResource {
+    const unsigned char* png;
+    size_t size;
+};
+std::map<int, IconResource> icon_resources;
+
+// The chosen icon resource on the window; without one the desktop's
+// default icon stays.
+void apply_window_icon() {
+    auto found = icon_resources.find(settings.icon_resource);
+    if (found == icon_resources.end()) return;
+    Pixels icon;
+    if (!decode_picture(found->second.png, found->second.size, icon)) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
 
 bool window_active() {
     Uint32 flags = SDL_GetWindowFlags(window);
@@ -127,6 +151,13 @@ bool invisible_driver_not_asked_for() {
 }
 
 bool start_window() {
+    // The window class (X11) and app id (Wayland) the desktop matches
+    // against the program's desktop entry.
+    // SDL reads them from the environment; a value the user set stays.
+    if (!settings.app_id.empty()) {
+        ::setenv("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vrexion: cannot start the video system: %s\n", SDL_GetError());
         return false;
@@ -153,6 +184,7 @@ bool start_window() {
         std::fprintf(stderr, "vrexion: cannot open the window: %s\n", SDL_GetError());
         return false;
     }
+    apply_window_icon();
     SDL_RaiseWindow(window);  // ask for focus: an inactive window holds the game
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     shown_scale_mode = -1;
@@ -258,8 +290,14 @@ void kit_set_log_output(int on) {
     ArchiveLogFn to_stderr = [](const char* line) { std::fprintf(stderr, "%s\n", line); };
     archive_set_log(on ? to_stderr : nullptr);
 }
-void kit_set_window_icon(int) {
-    // No icon resources on this platform: the desktop's default icon stays.
+void kit_set_window_icon(int resource_id) { settings.icon_resource = resource_id; }
+
+void kit_add_icon_resource(int resource_id, const unsigned char* png, size_t size) {
+    if (png && size > 0) icon_resources[resource_id] = IconResource{png, size};
+}
+
+void kit_set_app_id(const char* app_id) {
+    if (app_id) settings.app_id = app_id;
 }
 
 int kit_startup() {

@@ -41,7 +41,12 @@ void start_builtin_stage() {
 }
 
 void start_user_stage() {
-    stage_file_dialogs(STAGE_DIALOG_OPEN);
+    if (!stage_file_dialogs(STAGE_DIALOG_OPEN)) {
+        // No file chosen: back to the main menu as it was left, the same
+        // entry in front; its fade-in starts the menu music again.
+        enter_screen(MODE_MAIN_MENU);
+        return;
+    }
     if (stage_record.stage_kind != kUserStageKind) enter_screen(MODE_DATA_ERROR);
     take_bar_and_speed_from_record();
     stage_source = SOURCE_USER;

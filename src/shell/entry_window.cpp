@@ -1,15 +1,21 @@
 // vrexion: the game in its window.
-#include <cstring>
+#include <cstddef>
 
+#include "kit/kit.h"
+#include "shell/command_line.h"
 #include "shell/main_loop.h"
 
+// The window icon, built in from the generated 64 x 64 icon.
+extern const unsigned char window_icon_png[];
+extern const size_t window_icon_png_size;
+
 int main(int argc, char** argv) {
-    // --fullscreen / --windowed choose the window mode for this run only;
-    // other arguments are ignored.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--fullscreen") == 0) shell_set_window_override(1);
-        if (std::strcmp(argv[i], "--windowed") == 0) shell_set_window_override(0);
-    }
+    CommandLine options;
+    int status = parse_command_line(argc, argv, options);
+    if (status >= 0) return status;
+    if (!shell_settle_places(options.data_given ? options.data_dir.c_str() : nullptr)) return 1;
+    kit_add_icon_resource(kWindowIconResource, window_icon_png, window_icon_png_size);
+    shell_set_window_override(options.window_override);
     if (!shell_startup()) return -1;
     while (shell_pass()) {
     }

@@ -8,6 +8,7 @@
 #include "core/assets.h"
 #include "core/failure_notice.h"
 #include "core/game_mode.h"
+#include "core/game_places.h"
 #include "core/save_record.h"
 #include "core/settings.h"
 #include "core/shared_state.h"
@@ -142,9 +143,33 @@ void draw_volume_read_out() {
         kit_draw_text(860, 8, kit_rgb(255, 255, 255), "EFFECTS %3d%%", game_settings.effects_volume);
 }
 
+// Quitting keeps the session's records: when the record in memory is not
+// what the file holds, it is written (atomically, like the save entry).
+// A failed write is told on stderr and the program ends all the same.
+bool end_program() {
+    if (save_record_differs_from_file()) write_save_record();  // a failure says so in one line
+    return false;
+}
+
 }  // namespace
 
 void shell_set_window_override(int fullscreen) { window_override = fullscreen; }
+
+bool shell_settle_places(const char* data_option) {
+    GamePlaces places;
+    std::string error;
+    if (!resolve_game_places(data_option, places, error)) {
+        std::fprintf(stderr, "vrexion: %s\n", error.c_str());
+        return false;
+    }
+    if (!places.data_dir.empty() && !kit_set_current_dir(places.data_dir.c_str())) {
+        std::fprintf(stderr, "vrexion: cannot enter the data folder %s\n", places.data_dir.c_str());
+        return false;
+    }
+    set_save_record_folder(places.user_dir.c_str());
+    use_game_places(places);
+    return true;
+}
 
 bool shell_startup() {
     deadline_set = false;
@@ -155,6 +180,7 @@ bool shell_startup() {
     kit_remove_write_leftovers(kSaveRecordPath);
     read_save_record();
     apply_record_defaults();
+    mark_save_record_stored();
     kit_set_screen_mode(1024, 768, 32, 60);
     apply_window_scale(save_record.window_size_option);
     kit_set_window_mode(1);
@@ -164,8 +190,9 @@ bool shell_startup() {
     volume_read_out_passes = 0;
     kit_set_window_resizable(1, 1);
     kit_set_window_title("Vrexion Ver 1.1");
+    kit_set_app_id(VREXION_APP_ID);
     kit_set_log_output(0);
-    kit_set_window_icon(101);
+    kit_set_window_icon(kWindowIconResource);
     if (kit_startup() == -1) return false;
     if (kit_set_draw_target(-2) != 0) return false;
     kit_set_archive_extension("pack");
@@ -184,10 +211,10 @@ bool shell_startup() {
 }
 
 bool shell_pass() {
-    if (kit_message_pump() != 0) return false;
+    if (kit_message_pump() != 0) return end_program();
     kit_clear_screen();
     update_key_hold_counters(key_hold);
-    if (key_hold[KEY_ESCAPE] != 0) return false;
+    if (key_hold[KEY_ESCAPE] != 0) return end_program();
     pass_start_ms = kit_now_ms();
     schedule_pass_deadline();
     handle_window_keys();
@@ -231,8 +258,10 @@ void take_screenshot() {
     fill_file_dialog_settings(nullptr);
     static const KitFileFilter filter[] = {{"BMP形式{*.bmp}", "*.bmp"}};
     std::snprintf(file_dialog_settings.default_extension, sizeof file_dialog_settings.default_extension, "bmp");
+    std::string start_folder = file_dialog_settings.file_name[0] ? "" : first_screenshot_dialog_folder();
     int chosen = kit_file_dialog(KIT_DIALOG_SAVE, filter, 1, file_dialog_settings.default_extension,
-                                 file_dialog_settings.file_name, sizeof file_dialog_settings.file_name);
+                                 file_dialog_settings.file_name, sizeof file_dialog_settings.file_name,
+                                 "Save screenshot", start_folder.c_str());
     kit_set_current_dir(startup_directory);
     if (chosen && kit_save_screenshot(0, 0, 1024, 768, file_dialog_settings.file_name) != 0)
         report_write_failure("the screenshot", file_dialog_settings.file_name, errno);

@@ -5,6 +5,16 @@
 // Fullscreen (1) or windowed (0) for this run whatever the settings say;
 // -1 (the default) follows the settings. Before shell_startup.
 void shell_set_window_override(int fullscreen);
+
+// The window game's places (see core/game_places.h): for an installed
+// game the data folder becomes the current folder and the save record
+// moves to the player's folder. False, after one line on stderr, when the
+// data folder lacks the game's files.
+bool shell_settle_places(const char* data_option);
+
+// The icon resource the start-up sequence asks the kit for.
+inline constexpr int kWindowIconResource = 101;
+
 // Start-up sequence; returns false when the kit cannot start.
 bool shell_startup();
 // One pass of the main loop; returns false when the program ends.

@@ -2,7 +2,10 @@
 // or import a 24 x 21 picture as a stage of colour blocks.
 #include <cstring>
 
+#include <string>
+
 #include "core/game_mode.h"
+#include "core/game_places.h"
 #include "core/shared_state.h"
 #include "kit/kit.h"
 #include "stage/stage_record.h"
@@ -30,11 +33,14 @@ void set_default_extension(const char* extension) {
 // Runs one dialog on the shared settings; the current directory is set back
 // to the start-up directory whatever the outcome, since every relative path
 // of the program depends on it.
-bool run_dialog(int kind, const KitFileFilter* filters, int count) {
+// Until a path has been chosen, an installed game's dialogs open in the
+// player's stage folder.
+bool run_dialog(int kind, const KitFileFilter* filters, int count, const char* title) {
+    std::string start_folder = file_dialog_settings.file_name[0] ? "" : first_stage_dialog_folder();
     int chosen = kit_file_dialog(kind, filters, count,
                                  file_dialog_settings.default_extension,
                                  file_dialog_settings.file_name,
-                                 int(sizeof file_dialog_settings.file_name));
+                                 int(sizeof file_dialog_settings.file_name), title, start_folder.c_str());
     kit_set_current_dir(startup_directory);
     return chosen == 1;
 }
@@ -72,22 +78,25 @@ void import_picture() {
 
 }  // namespace
 
-void stage_file_dialogs(int operation) {
+bool stage_file_dialogs(int operation) {
     fill_file_dialog_settings("vrex");
     switch (operation) {
     case STAGE_DIALOG_SAVE:
         set_default_extension("vrex");
-        if (run_dialog(KIT_DIALOG_SAVE, kSaveFilters, 1)) write_stage_file(file_dialog_settings.file_name);
-        break;
+        if (!run_dialog(KIT_DIALOG_SAVE, kSaveFilters, 1, "Save stage")) return false;
+        write_stage_file(file_dialog_settings.file_name);
+        return true;
     case STAGE_DIALOG_OPEN:
         set_default_extension("vrex");
-        if (run_dialog(KIT_DIALOG_OPEN, kOpenFilters, 2)) open_stage();
-        break;
+        if (!run_dialog(KIT_DIALOG_OPEN, kOpenFilters, 2, "Open stage")) return false;
+        open_stage();
+        return true;
     case STAGE_DIALOG_IMPORT:
         // Keeps whichever default extension the previous dialog left.
-        if (run_dialog(KIT_DIALOG_OPEN, kPictureFilters, 2)) import_picture();
-        break;
+        if (!run_dialog(KIT_DIALOG_OPEN, kPictureFilters, 2, "Import picture")) return false;
+        import_picture();
+        return true;
     default:
-        break;
+        return false;
     }
 }

@@ -42,5 +42,6 @@ void write_stage_file(const char* path);
 
 enum StageDialogOperation { STAGE_DIALOG_SAVE = 0, STAGE_DIALOG_OPEN = 1, STAGE_DIALOG_IMPORT = 2 };
 // Save, open or picture import through the file dialogs; reports through
-// the stage record and the game mode.
-void stage_file_dialogs(int operation);
+// the stage record and the game mode. False when the dialog was cancelled
+// (or the operation is unknown).
+bool stage_file_dialogs(int operation);

@@ -182,3 +182,48 @@ TEST(MainMenu, SaveEntryWritesTheRecordAndStaysActive) {
 
 }  // namespace
 }  // namespace frontend_test
+
+namespace frontend_test {
+namespace {
+
+// A stage file of the built-in kind and nothing else.
+std::vector<unsigned char> builtin_stage() {
+    std::vector<unsigned char> stage(8076, 0);
+    stage[504 * 4] = 0x10;  // 29712 = 0x7410
+    stage[504 * 4 + 1] = 0x74;
+    return stage;
+}
+
+// Cancelling the open dialog of "play stage file" goes back to the menu
+// as it was: the same entry in front and the menu music on, whether the
+// stage record is fresh or still holds a built-in stage from before.
+TEST(MainMenu, CancelledStageFileChoiceReturnsToTheMenu) {
+    for (bool after_builtin_stage : {false, true}) {
+        SCOPED_TRACE(after_builtin_stage ? "after a built-in stage" : "fresh start");
+        Script script;
+        script.front_end_music();
+        if (after_builtin_stage) {
+            vrexion_test::write_bytes(script.dir() + "/System/Data_01.vrex", builtin_stage());
+            script.line("set stage_index 0").line("set stage_step 0").line("mode 3").skip(3);
+        }
+        active_menu(script);
+        turn(script, "UP", 1).trace(1);
+        script.line("dialog cancel").tap({"RETURN"}).line("until-mode 3 100").trace(1).trace(kFadeInPasses + 3);
+        std::vector<json> d = script.run();
+        ASSERT_EQ(d.size(), size_t(kFadeInPasses + 6));
+        EXPECT_EQ(menu(d[0])["choice"], 1) << "play stage file in front";
+        const json& back = d[2];
+        EXPECT_EQ(back["game_mode"], 1);
+        EXPECT_EQ(back["menu_state"], 0);
+        for (size_t i = 3; i < d.size(); ++i) EXPECT_EQ(d[i]["game_mode"], 1) << "pass " << i;
+        const json& active = d.back();
+        EXPECT_EQ(active["menu_state"], 1);
+        EXPECT_EQ(active["music"], "image\\Sound\\Sound02.mp3");
+        EXPECT_EQ(menu(active)["choice"], 1);
+        EXPECT_EQ(menu(active)["drum_slots"][0], 1);
+        EXPECT_EQ(active["draw_brightness"][0], 255);
+    }
+}
+
+}  // namespace
+}  // namespace frontend_test

@@ -197,6 +197,25 @@ TEST_F(NativeDialogTest, RunsZenityWithFiltersAndReadsTheChosenPath) {
                       "--file-filter=Pictures {*.png;*.jpg} | *.png *.jpg\n--file-filter=All | *.*\n");
 }
 
+TEST_F(NativeDialogTest, TitleAndStartFolderReachZenity) {
+    struct Case {
+        const char* initial;
+        const char* start_folder;
+        const char* expected;
+    } cases[] = {
+        {"", "/home/p/.local/share/vrexion/stages",
+         "--file-selection\n--title=Open stage\n--filename=/home/p/.local/share/vrexion/stages/\n"},
+        {"/tmp/last.vrex", "/home/p/stages", "--file-selection\n--title=Open stage\n--filename=/tmp/last.vrex\n"},
+        {"", "", "--file-selection\n--title=Open stage\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir + "/args.txt");
+        install_fake("exit 1");
+        EXPECT_FALSE(kit::run_native_dialog(KIT_DIALOG_OPEN, nullptr, 0, c.initial, "Open stage", c.start_folder));
+        EXPECT_EQ(args(), c.expected);
+    }
+}
+
 TEST_F(NativeDialogTest, CancelOrMissingProgramCountsAsCancelled) {
     install_fake("exit 1");
     EXPECT_FALSE(kit::run_native_dialog(KIT_DIALOG_OPEN, nullptr, 0, "").has_value());

@@ -27,14 +27,7 @@ fi
 start_xvfb
 start_game
 
-lit=0
-for _ in $(seq 50); do
-  sleep 0.2
-  # Count non-zero bytes in the window's picture (after the xwd header).
-  lit=$(xwd -silent -id "$window" | tail -c +4096 | tr -d '\000' | wc -c)
-  [ "$lit" -gt 100 ] && break
-done
-[ "$lit" -gt 100 ] || { echo "the window stayed black"; cat "$work/game.log"; exit 1; }
+wait_until_lit 100 || { echo "the window stayed black"; cat "$work/game.log"; exit 1; }
 
 stop_game
 [ "$game_status" -eq 0 ] || { echo "exit status $game_status"; cat "$work/game.log"; exit 1; }

@@ -40,6 +40,20 @@ start_game() {
   xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
 }
 
+# Waits up to `seconds` (default 10) until the window's picture has more
+# than `min` non-zero bytes (after the xwd header); the count is left in
+# `lit`. Returns 1 when it never does.
+wait_until_lit() {
+  local min="$1" tries=$(( ${2:-10} * 5 ))
+  lit=0
+  for _ in $(seq "$tries"); do
+    sleep 0.2
+    lit=$(xwd -silent -id "$window" | tail -c +4096 | tr -d '\000' | wc -c)
+    [ "$lit" -gt "$min" ] && return 0
+  done
+  return 1
+}
+
 # Escape through the X test extension to the focused window; the game must
 # end by itself.
 stop_game() {

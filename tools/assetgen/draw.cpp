@@ -170,6 +170,14 @@ void set_colour(cairo_t* cr, Colour c) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
+void emblem_hexagon(cairo_t* cr, double cx, double cy, double r) {
+    cairo_new_path(cr);
+    for (int i = 0; i < 6; ++i)
+        cairo_line_to(cr, cx + r * std::cos(i * kPi / 3 + kPi / 6), cy + r * std::sin(i * kPi / 3 + kPi / 6));
+    cairo_close_path(cr);
+    set_colour(cr, Colour{16, 18, 44});
+}
+
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min(r, std::min(w, h) / 2);
     cairo_new_sub_path(cr);

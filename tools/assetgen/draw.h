@@ -84,6 +84,9 @@ void set_font(cairo_t* cr, Font font, double size);
 // Colour / path helpers.
 void set_colour(cairo_t* cr, Colour c);
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r);
+// The emblem's hexagon (corners up and down) of radius r around (cx, cy)
+// as the current path, with the emblem's dark body colour as the source.
+void emblem_hexagon(cairo_t* cr, double cx, double cy, double r);
 // A rectangle whose corners are cut at 45 degrees (the panel shape).
 void notched_rect(cairo_t* cr, double x, double y, double w, double h, double cut);
 

@@ -35,11 +35,7 @@ void word_mark(cairo_t* cr, double cx, double baseline, double size) {
 
 // The team emblem: a hexagon holding a stylised V of three blocks.
 void emblem(cairo_t* cr, double cx, double cy, double r) {
-    cairo_new_path(cr);
-    for (int i = 0; i < 6; ++i)
-        cairo_line_to(cr, cx + r * std::cos(i * kPi / 3 + kPi / 6), cy + r * std::sin(i * kPi / 3 + kPi / 6));
-    cairo_close_path(cr);
-    set_colour(cr, Colour{16, 18, 44});
+    emblem_hexagon(cr, cx, cy, r);
     cairo_fill_preserve(cr);
     glow_stroke(cr, pal::kCyan, r * 0.2, 4);
     set_colour(cr, pal::kCyan);

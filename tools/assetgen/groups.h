@@ -27,6 +27,9 @@ void make_play_screen(Output& out);  // digits, panel, frame, banners, pause pag
 void make_frontend(Output& out);     // boot logo, title, main menu, stage select, options
 void make_editor(Output& out);       // editor background, strips, colour picker
 void make_extra(Output& out);        // ending roll, extra modes, target game, error, overlay
+// The program's icons under `dir` as a hicolor tree (NxN/apps/ID.png for
+// 16 to 256 pixels, scalable/apps/ID.svg); false on a failed write.
+bool make_icons(const std::string& dir, const std::string& app_id);
 
 // Block tile t (block value t + 1) drawn with its top-left at (x, y); also
 // used by other groups for previews of blocks in help pages.

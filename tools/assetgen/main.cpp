@@ -1,5 +1,7 @@
 // vrexion-assetgen OUTDIR: draws every picture of the game and writes it
 // under OUTDIR/image/image/ with the file names the game loads.
+// vrexion-assetgen --icons OUTDIR APP_ID: draws the program's icons as a
+// hicolor tree under OUTDIR.
 #include "groups.h"
 
 #include <chrono>
@@ -22,8 +24,9 @@ void Output::jpg(const Picture& p, const std::string& name, int quality) {
 }  // namespace assetgen
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--icons") return assetgen::make_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: vrexion-assetgen OUTDIR\n");
+        std::fprintf(stderr, "usage: vrexion-assetgen OUTDIR\n       vrexion-assetgen --icons OUTDIR APP_ID\n");
         return 2;
     }
     auto start = std::chrono::steady_clock::now();
