@@ -26,9 +26,6 @@ struct GameSettings {
 
 extern GameSettings game_settings;
 
-// Whether this run is an installed game (settings under the user's
-// configuration folder) rather than one started in its own game folder.
-
 // Where settings.ini is read and written: System/settings.ini beside the
 // save record, or $XDG_CONFIG_HOME/vrexion/settings.ini (~/.config when
 // unset) for an installed game.

@@ -98,7 +98,9 @@ TEST(CommandLine, OptionsAndTheirOutcomes) {
             EXPECT_NE(err.find("usage: vrexion"), std::string::npos) << err;
             EXPECT_TRUE(out.empty());
         }
-        if (status == 0) EXPECT_TRUE(err.empty());
+        if (status == 0) {
+            EXPECT_TRUE(err.empty());
+        }
     }
     CommandLine options;
     const char* help[] = {"vrexion", "--help"};
