@@ -15,6 +15,10 @@ namespace {
 char sim_keys[256];
 int sim_mouse_x = 0, sim_mouse_y = 0;
 int sim_buttons = 0;
+// What every input read of the pass answers: taken once at the start of
+// the pass (in simulation mode the simulated state, which only changes
+// between passes, is written through to it at once).
+KitInput pass_input{};
 int64_t sim_clock = 0;
 uint64_t random_state = 1;
 
@@ -91,6 +95,7 @@ void input_reset() {
     std::memset(sim_keys, 0, sizeof sim_keys);
     sim_mouse_x = sim_mouse_y = 0;
     sim_buttons = 0;
+    pass_input = KitInput{};
 }
 
 void seed_random_from_clock() { random_state = SDL_GetPerformanceCounter() ^ (uint64_t(SDL_GetTicks64()) << 32); }
@@ -99,69 +104,79 @@ void seed_random_from_clock() { random_state = SDL_GetPerformanceCounter() ^ (ui
 
 using namespace kit;
 
-void kit_read_all_keys(char keys[256]) {
-    if (!keys) return;
-    std::memset(keys, 0, 256);
-    if (sim_mode) {
-        std::memcpy(keys, sim_keys, 256);
-        return;
-    }
+namespace {
+
+void read_sim_input(KitInput& input) {
+    for (int code = 0; code < 256; ++code) input.keys[code] = sim_keys[code] ? 1 : 0;
+    input.mouse_x = sim_mouse_x;
+    input.mouse_y = sim_mouse_y;
+    input.buttons = sim_buttons;
+}
+
+void read_window_input(KitInput& input) {
+    input = KitInput{};
     if (!started) return;
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     for (const KeyPair& pair : kKeyPairs)
-        if (int(pair.sdl) < count && state[pair.sdl]) keys[pair.code] = 1;
+        if (int(pair.sdl) < count && state[pair.sdl]) input.keys[pair.code] = 1;
+
+    Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    if (buttons & SDL_BUTTON_LMASK) input.buttons |= 1;
+    if (buttons & SDL_BUTTON_RMASK) input.buttons |= 2;
+    if (buttons & SDL_BUTTON_MMASK) input.buttons |= 4;
+
+    if (!window) return;
+    int mx = 0, my = 0;
+    if (SDL_GetMouseFocus() == window) {
+        SDL_GetMouseState(&mx, &my);
+    } else {
+        // Outside the window: the desktop position relative to the
+        // window, so the position is not clamped to the window's edge.
+        int gx = 0, gy = 0, wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(window, &wx, &wy);
+        mx = gx - wx;
+        my = gy - wy;
+    }
+    // The picture is stretched over the whole window: scale back.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w > 0 && h > 0) {
+        mx = int(int64_t(mx) * kScreenWidth / w);
+        my = int(int64_t(my) * kScreenHeight / h);
+    }
+    input.mouse_x = mx;
+    input.mouse_y = my;
+}
+
+}  // namespace
+
+const KitInput& kit_take_input() {
+    if (sim_mode) read_sim_input(pass_input);
+    else read_window_input(pass_input);
+    return pass_input;
+}
+
+const KitInput& kit_input() { return pass_input; }
+
+void kit_replace_input(const KitInput& input) { pass_input = input; }
+
+void kit_read_all_keys(char keys[256]) {
+    if (!keys) return;
+    for (int code = 0; code < 256; ++code) keys[code] = pass_input.keys[code] ? 1 : 0;
 }
 
 int kit_key_down(int scan_code) {
     if (scan_code < 0 || scan_code > 255) return 0;
-    if (sim_mode) return sim_keys[scan_code] ? 1 : 0;
-    if (!started) return 0;
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    for (const KeyPair& pair : kKeyPairs)
-        if (pair.code == scan_code && int(pair.sdl) < count && state[pair.sdl]) return 1;
-    return 0;
+    return pass_input.keys[scan_code] ? 1 : 0;
 }
 
-int kit_mouse_buttons() {
-    if (sim_mode) return sim_buttons;
-    if (!started) return 0;
-    Uint32 state = SDL_GetMouseState(nullptr, nullptr);
-    int bits = 0;
-    if (state & SDL_BUTTON_LMASK) bits |= 1;
-    if (state & SDL_BUTTON_RMASK) bits |= 2;
-    if (state & SDL_BUTTON_MMASK) bits |= 4;
-    return bits;
-}
+int kit_mouse_buttons() { return pass_input.buttons; }
 
 void kit_mouse_position(int* x, int* y) {
-    int mx = 0, my = 0;
-    if (sim_mode) {
-        mx = sim_mouse_x;
-        my = sim_mouse_y;
-    } else if (started && window) {
-        if (SDL_GetMouseFocus() == window) {
-            SDL_GetMouseState(&mx, &my);
-        } else {
-            // Outside the window: the desktop position relative to the
-            // window, so the position is not clamped to the window's edge.
-            int gx = 0, gy = 0, wx = 0, wy = 0;
-            SDL_GetGlobalMouseState(&gx, &gy);
-            SDL_GetWindowPosition(window, &wx, &wy);
-            mx = gx - wx;
-            my = gy - wy;
-        }
-        // The picture is stretched over the whole window: scale back.
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        if (w > 0 && h > 0) {
-            mx = int(int64_t(mx) * kScreenWidth / w);
-            my = int(int64_t(my) * kScreenHeight / h);
-        }
-    }
-    if (x) *x = mx;
-    if (y) *y = my;
+    if (x) *x = pass_input.mouse_x;
+    if (y) *y = pass_input.mouse_y;
 }
 
 int kit_now_ms() { return int(clock_ms() & 0x7FFFFFFF); }
@@ -183,15 +198,22 @@ int kit_random(int n) {
     return int(value % range);
 }
 
+uint64_t kit_random_state() { return random_state; }
+void kit_set_random_state(uint64_t state) { random_state = state; }
+
 void kit_sim_seed(unsigned seed) { random_state = seed; }
 void kit_sim_set_key(int scan_code, bool down) {
-    if (scan_code >= 0 && scan_code < 256) sim_keys[scan_code] = down ? 1 : 0;
+    if (scan_code < 0 || scan_code >= 256) return;
+    sim_keys[scan_code] = down ? 1 : 0;
+    read_sim_input(pass_input);
 }
 void kit_sim_set_mouse(int x, int y) {
     sim_mouse_x = x;
     sim_mouse_y = y;
+    read_sim_input(pass_input);
 }
 void kit_sim_set_button(int bit, bool down) {
     if (bit < 0 || bit > 2) return;
     sim_buttons = down ? (sim_buttons | (1 << bit)) : (sim_buttons & ~(1 << bit));
+    read_sim_input(pass_input);
 }

@@ -9,6 +9,7 @@
 #include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "play/replay.h"
 #include "shell/screens.h"
 
 namespace {
@@ -55,11 +56,14 @@ bool shell_startup() {
 bool shell_pass() {
     if (kit_message_pump() != 0) return false;
     kit_clear_screen();
+    kit_take_input();
+    replay_before_pass();
     update_key_hold_counters(key_hold);
     if (key_hold[KEY_ESCAPE] != 0) return false;
     pass_start_ms = kit_now_ms();
 
     run_current_screen();
+    replay_after_pass();
 
     if (save_record.hidden_switch_field == kHiddenSwitchValue) save_record.ball_stock = 99999999;
     if (key_hold[KEY_F1] == 1 && key_hold[KEY_F12] == 1)

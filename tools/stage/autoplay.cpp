@@ -20,6 +20,7 @@
 #include "play/blocks.h"
 #include "play/play_run.h"
 #include "play/play_state.h"
+#include "play/replay.h"
 #include "player.h"
 #include "shell/main_loop.h"
 #include "stage/stage_record.h"
@@ -167,6 +168,13 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
     result.balls_left = balls_in_play;
     if (options.draw && !options.last_frame.empty() && !kit_sim_write_last_frame(options.last_frame.c_str()))
         result.error = "cannot write " + options.last_frame;
+    if (!options.record.empty()) {
+        // The run is recorded up to the pass in which it ended.
+        const std::vector<uint8_t>& replay = last_recorded_replay();
+        std::ofstream out(options.record, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(replay.data()), static_cast<std::streamsize>(replay.size()));
+        if (replay.empty() || !out.flush()) result.error = "cannot write the replay " + options.record;
+    }
     for (int32_t value : stage_record.cell_grid) result.blocks_left += block_is_required(value);
     return result;
 }
@@ -182,4 +190,30 @@ std::string render_stage(const std::string& stage_file, const std::string& png_p
     if (stage_step != 2) return "the play screen did not finish its fade-in";
     if (!kit_sim_write_last_frame(png_path.c_str())) return "cannot write " + png_path;
     return "";
+}
+
+int play_replay_file(const std::string& replay_file, std::string& line) {
+    kit_sim_enable();
+    kit_sim_seed(1);
+    if (!shell_startup()) {
+        line = "the game did not start";
+        return 2;
+    }
+    play_drawing = false;
+    ReplayRecord replay;
+    int status = 2;
+    if (!load_replay_file(replay_file.c_str(), replay, line) || !start_replay(replay, WATCH_HEADLESS, MODE_PLAY, line)) {
+        shell_shutdown();
+        return status;
+    }
+    while (!replay_input_done() && shell_pass()) {
+    }
+    stop_replay();
+    status = replay_end_matches(replay, line) ? 0 : 1;
+    if (status == 1) {
+        const int pass = replay_divergence_pass() ? replay_divergence_pass() : replay_passes_played();
+        line = "diverged by pass " + std::to_string(pass) + ": " + line;
+    }
+    shell_shutdown();
+    return status;
 }
