@@ -9,6 +9,7 @@
 #include "core/save_record.h"
 #include "core/shared_state.h"
 #include "kit/kit.h"
+#include "play/autoplayer.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/missile.h"
@@ -86,6 +87,13 @@ bool input_done = false;
 int32_t passes_played = 0;
 int32_t divergence_pass = 0;
 
+// The demo without a kept replay: the autoplayer plays.
+bool autoplaying = false;
+Player demo_player{PlayerSettings{}};
+int32_t demo_next_stage = 0;  // the demo goes on from here next time
+// Three minutes of the autoplayer, then the title screen again.
+constexpr int32_t kMaxDemoPasses = 7200;
+
 // What a watch puts back when it ends.
 struct WatchReturn {
     SaveRecord save;
@@ -94,6 +102,24 @@ struct WatchReturn {
     int return_mode;
 };
 WatchReturn watch_return;
+
+WatchReturn current_return(int return_mode) {
+    return WatchReturn{save_record, kit_random_state(), stage_index,  stage_step,
+                       saved_stock, fade_level,         ending_state, return_mode};
+}
+
+void begin_watch(int watch, const WatchReturn& back) {
+    recording = false;
+    watch_kind = watch;
+    watch_return = back;
+    last_real = kit_input();
+    last_fed = KitInput{};
+    fed_this_pass = false;
+    input_done = false;
+    passes_played = 0;
+    divergence_pass = 0;
+    playing = true;
+}
 
 // The score of the kept best clear of a built-in stage, -1 when none.
 int32_t kept_score(int stage_index) {
@@ -149,8 +175,9 @@ bool new_press(const KitInput& now, const KitInput& before) {
 void draw_watch_label() {
     kit_set_draw_brightness(255, 255, 255);
     const char* label = watch_kind == WATCH_DEMO ? "DEMO" : "REPLAY";
-    kit_draw_box(812, 8, 812 + 16 * 6 + 8, 30, kit_rgb(0, 0, 0), 1);
-    kit_draw_text(816, 11, kit_rgb(255, 255, 0), "%s", label);
+    // The field's top-left corner, clear of the panel's read-outs.
+    kit_draw_box(36, 36, 36 + 8 * 6 + 8, 56, kit_rgb(0, 0, 0), 1);
+    kit_draw_text(40, 38, kit_rgb(255, 255, 0), "%s", label);
     kit_set_draw_brightness(fade_level, fade_level, fade_level);
 }
 
@@ -251,8 +278,7 @@ bool load_kept_replay(int stage_index, ReplayRecord& replay, std::string& error)
 
 bool start_replay(const ReplayRecord& replay, int watch, int return_mode, std::string& error) {
     const int previous_mode = game_mode;
-    WatchReturn back{save_record, kit_random_state(), stage_index, stage_step, saved_stock, fade_level,
-                     ending_state, return_mode};
+    const WatchReturn back = current_return(return_mode);
     if (replay.stage_source == SOURCE_BUILTIN) {
         load_builtin_stage(replay.stage_index);
         if (game_mode == MODE_DATA_ERROR || stage_record_hash(stage_record) != replay.stage_hash) {
@@ -263,7 +289,6 @@ bool start_replay(const ReplayRecord& replay, int watch, int return_mode, std::s
     } else {
         stage_record = replay.stage;
     }
-    recording = false;
     stage_source = replay.stage_source;
     stage_index = replay.stage_index;
     reset_play_for_stage_start();
@@ -275,16 +300,41 @@ bool start_replay(const ReplayRecord& replay, int watch, int return_mode, std::s
 
     playback = replay;
     playback_reader = ReplayInputReader(&playback.inputs);
-    watch_kind = watch;
-    watch_return = back;
-    last_real = kit_input();
-    last_fed = KitInput{};
-    fed_this_pass = false;
-    input_done = false;
-    passes_played = 0;
-    divergence_pass = 0;
-    playing = true;
+    begin_watch(watch, back);
+    autoplaying = false;
     return true;
+}
+
+bool start_title_demo() {
+    for (int k = 0; k < 100; ++k) {
+        const int s = (demo_next_stage + k) % 100;
+        if (save_record.stage_unlock_flags[s] == 0) continue;
+        ReplayRecord replay;
+        std::string error;
+        if (load_kept_replay(s, replay, error) && start_replay(replay, WATCH_DEMO, MODE_TITLE, error)) {
+            demo_next_stage = s + 1;
+            return true;
+        }
+    }
+    // No kept replay: the autoplayer plays an unlocked stage.
+    for (int k = 0; k < 100; ++k) {
+        const int s = (demo_next_stage + k) % 100;
+        if (save_record.stage_unlock_flags[s] == 0) continue;
+        begin_watch(WATCH_DEMO, current_return(MODE_TITLE));
+        autoplaying = true;
+        demo_player = Player(PlayerSettings{});
+        last_fed.mouse_x = 416;
+        last_fed.mouse_y = 600;
+        demo_next_stage = s + 1;
+        stage_index = s;
+        stage_step = 0;
+        save_record.ball_stock = 11;
+        saved_stock = 11;
+        kit_stop_music();
+        enter_screen(MODE_PLAY);
+        return true;
+    }
+    return false;
 }
 
 bool replay_playing() { return playing; }
@@ -296,6 +346,7 @@ int32_t replay_passes_played() { return passes_played; }
 void stop_replay() {
     if (!playing) return;
     playing = false;
+    autoplaying = false;
     if (watch_kind == WATCH_HEADLESS) return;
     const WatchReturn& back = watch_return;
     save_record = back.save;
@@ -305,7 +356,9 @@ void stop_replay() {
     saved_stock = back.saved_stock;
     ending_state = back.ending_state;
     fade_level = back.fade_level;
-    kit_set_draw_brightness(fade_level, fade_level, fade_level);
+    // The title screen shows at full brightness whatever the fade level.
+    const int brightness = back.return_mode == MODE_TITLE ? 255 : fade_level;
+    kit_set_draw_brightness(brightness, brightness, brightness);
     kit_stop_music();
     enter_screen(back.return_mode);
     if (back.return_mode == MODE_STAGE_SELECT) kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
@@ -342,8 +395,17 @@ void replay_before_pass() {
             return;
         }
     }
-    if (!input_done && playback_reader.next(last_fed)) fed_this_pass = true;
-    else input_done = true;
+    if (autoplaying) {
+        if (stage_step >= 1) {
+            demo_player.decide(passes_played);
+            last_fed = demo_player.input();
+            fed_this_pass = true;
+        }
+    } else if (!input_done && playback_reader.next(last_fed)) {
+        fed_this_pass = true;
+    } else {
+        input_done = true;
+    }
     kit_replace_input(last_fed);
 }
 
@@ -358,15 +420,15 @@ void replay_after_pass() {
     if (!playing) return;
     if (fed_this_pass) {
         ++passes_played;
-        if (passes_played % kReplayCheckInterval == 0 && divergence_pass == 0) {
+        if (!autoplaying && passes_played % kReplayCheckInterval == 0 && divergence_pass == 0) {
             const size_t check = size_t(passes_played / kReplayCheckInterval) - 1;
             if (check < playback.checks.size() && playback.checks[check] != play_state_check())
                 divergence_pass = passes_played;
         }
-        if (passes_played >= playback.passes) input_done = true;
+        if (!autoplaying && passes_played >= playback.passes) input_done = true;
     }
     if (watch_kind == WATCH_HEADLESS) return;
-    if (game_mode != MODE_PLAY || divergence_pass != 0) {
+    if (game_mode != MODE_PLAY || divergence_pass != 0 || (autoplaying && passes_played >= kMaxDemoPasses)) {
         if (divergence_pass != 0) {
             replay_message = "The replay no longer plays as it was recorded.";
             replay_message_timer = 120;

@@ -41,6 +41,11 @@ bool load_kept_replay(int stage_index, ReplayRecord& replay, std::string& error)
 // built-in stage's file has changed). `return_mode` is the screen that a
 // watch returns to.
 bool start_replay(const ReplayRecord& replay, int watch, int return_mode, std::string& error);
+// The title screen's demo: the kept replay of an unlocked stage (the next
+// one after the last demo's), else the autoplayer on an unlocked built-in
+// stage. Any key or button, or the end, returns to the title screen as it
+// was. False when no stage is unlocked.
+bool start_title_demo();
 bool replay_playing();
 int32_t replay_watch_kind();
 // True once the replay's input has run out (the run has reached its end).

@@ -82,6 +82,7 @@ public:
     }
     bool bytes(void* out, size_t count) {
         if (size_ - at_ < count) return fail();
+        if (count == 0) return true;
         std::memcpy(out, data_ + at_, count);
         at_ += count;
         return true;

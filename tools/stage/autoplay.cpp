@@ -19,9 +19,9 @@
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/play_run.h"
+#include "play/autoplayer.h"
 #include "play/play_state.h"
 #include "play/replay.h"
-#include "player.h"
 #include "shell/main_loop.h"
 #include "stage/stage_record.h"
 
@@ -148,7 +148,12 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
     Player player({options.seed, options.balls, options.mouse_step});
     int live_passes = 0;
     while (live_passes < options.max_passes) {
-        if (stage_step >= 1) player.decide(live_passes++);
+        if (stage_step >= 1) {
+            player.decide(live_passes++);
+            const KitInput& hands = player.input();
+            for (int key : {KEY_A, KEY_S, KEY_Z, KEY_X}) kit_sim_set_key(key, hands.keys[key] != 0);
+            kit_sim_set_mouse(hands.mouse_x, hands.mouse_y);
+        }
         std::clock_t before = std::clock();
         bool running = session.pass();
         result.play_seconds += static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
