@@ -122,3 +122,54 @@ TEST(ReplayWatch, AClearIsKeptAndWrittenWithTheSaveRecord) {
 
 }  // namespace
 }  // namespace frontend_test
+
+namespace frontend_test {
+namespace {
+
+const json& title(const json& dump) { return dump["frontend"]["title"]; }
+
+constexpr int kTitleReadyPasses = 60;
+constexpr int kDemoIdlePasses = 800;
+constexpr const char* kTitleMusic = "image\\Sound\\Sound01.mp3";
+
+TEST(TitleDemo, TwentyIdleSecondsStartTheAutoplayerAndAKeyReturnsToTheTitle) {
+    Script script(true);
+    // A mouse move counts as input: the idle time starts again after it.
+    script.line("mode 0").skip(kTitleReadyPasses).line("mouse 5 5").trace(1);
+    script.skip(kDemoIdlePasses - 2).trace(2).skip(300).trace(1);
+    script.line("shot demo.png").tap({"Z"}).trace(1);
+    // A save after the demo writes no replay of it.
+    script.line("mode 1").skip(27);
+    for (int turn = 0; turn < 3; ++turn) script.down({"UP"}).skip(1).up({"UP"}).skip(29);
+    script.tap({"RETURN"});
+    std::vector<json> d = script.run();
+    ASSERT_EQ(d.size(), 7u);
+    EXPECT_EQ(title(d[0])["step"], 3);
+    EXPECT_EQ(d[1]["game_mode"], 0) << "not yet";
+    EXPECT_EQ(d[2]["game_mode"], 3) << "the demo starts after 20 seconds";
+    EXPECT_EQ(d[3]["game_mode"], 3);
+    EXPECT_EQ(d[3]["play"]["stage_index"], 0) << "the only unlocked stage";
+    EXPECT_GT(d[3]["play"]["shots_fired"], 0) << "the autoplayer fires";
+    EXPECT_EQ(d[4]["game_mode"], 0) << "a key ends the demo";
+    EXPECT_EQ(d[5]["game_mode"], 0) << "and does not choose on the title";
+    EXPECT_EQ(title(d[5])["step"], 3);
+    EXPECT_EQ(d[5]["music"], kTitleMusic);
+    EXPECT_EQ(d[5]["save"], d[0]["save"]);
+    EXPECT_FALSE(fs::exists(script.dir() + "/System/replays"));
+}
+
+TEST(TitleDemo, AKeptReplayIsShownAndItsEndReturnsToTheTitle) {
+    Script script(true);
+    with_kept_stage1(script).line("mode 0").skip(kTitleReadyPasses + kDemoIdlePasses).trace(1);
+    script.line("until-mode 0 3000").trace(1);
+    std::vector<json> d = script.run();
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0]["game_mode"], 3);
+    EXPECT_EQ(title(d[1])["step"], 3);
+    EXPECT_EQ(d[1]["save"]["stage_best_scores"][0], 5) << "the replayed clear is not recorded";
+    EXPECT_EQ(d[1]["save"]["stage_unlock_flags"][1], 0);
+    EXPECT_EQ(d[1]["music"], kTitleMusic);
+}
+
+}  // namespace
+}  // namespace frontend_test
