@@ -281,9 +281,11 @@ bool start_replay(const ReplayRecord& replay, int watch, int return_mode, std::s
     const WatchReturn back = current_return(return_mode);
     if (replay.stage_source == SOURCE_BUILTIN) {
         load_builtin_stage(replay.stage_index);
-        if (game_mode == MODE_DATA_ERROR || stage_record_hash(stage_record) != replay.stage_hash) {
+        const bool missing = game_mode == MODE_DATA_ERROR;
+        if (missing || stage_record_hash(stage_record) != replay.stage_hash) {
             game_mode = previous_mode;
-            error = "the stage has changed since the replay was recorded";
+            error = missing ? "the stage's file is missing or damaged"
+                            : "the stage has changed since the replay was recorded";
             return false;
         }
     } else {
