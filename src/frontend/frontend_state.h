@@ -23,6 +23,9 @@ extern int32_t title_alpha;
 extern int32_t title_choice;
 // Highlight pulse: 0 rising, 1 falling. Never reset.
 extern int32_t title_pulse_direction;
+// Passes waited for a choice without a key, a button or a mouse move; the
+// demo starts at 800 (20 seconds).
+extern int32_t title_idle_passes;
 
 // ---- main menu (mode 1) ----------------------------------------------------
 inline constexpr int kDrumRest = 943;       // drum position at rest

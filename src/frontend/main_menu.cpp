@@ -7,6 +7,7 @@
 #include "core/assets.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
+#include "play/replay.h"
 #include "frontend/frontend_draw.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
@@ -127,6 +128,7 @@ void decide() {
         case ENTRY_SAVE:
             // The player gets the same sound whether or not the write worked.
             write_save_record();
+            write_kept_replays();
             play_effect(snd_se[8]);
             break;
         case ENTRY_STAGE_SELECT: menu_state = MENU_TO_STAGE_SELECT; break;

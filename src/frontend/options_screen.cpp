@@ -6,6 +6,7 @@
 #include "core/assets.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
+#include "play/replay.h"
 #include "frontend/frontend_draw.h"
 #include "frontend/frontend_screens.h"
 
@@ -37,6 +38,7 @@ void decide() {
             ++save_record.window_size_option;
             if (save_record.window_size_option > 2) save_record.window_size_option = 0;
             write_save_record();
+            write_kept_replays();
             break;
         case CURSOR_RESET: options_cursor = CURSOR_QUESTION; break;
         case CURSOR_BACK: enter_screen(MODE_TITLE); break;

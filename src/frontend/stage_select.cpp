@@ -13,6 +13,7 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "play/play_state.h"
+#include "play/replay.h"
 
 int32_t stage_select_step = 0;
 int32_t strip_position = 0;
@@ -169,6 +170,21 @@ void decide() {
     saved_stock = save_record.ball_stock;
 }
 
+// R plays the kept best clear of the stage under the cursor; the stage
+// select stays as it is and is returned to when the replay ends.
+void watch_kept_replay() {
+    if (!key_pressed(KEY_R) || strip_motion != STILL || stage_select_step != STEP_ACTIVE ||
+        game_mode != MODE_STAGE_SELECT)
+        return;
+    const int s = cursor_stage();
+    if (save_record.stage_unlock_flags[s] == 0) return;
+    ReplayRecord replay;
+    std::string error;
+    if (load_kept_replay(s, replay, error) && start_replay(replay, WATCH_PLAYER, MODE_STAGE_SELECT, error)) return;
+    replay_message = "Replay: " + error;
+    replay_message_timer = 120;
+}
+
 void start_stage() {
     if (stage_select_step != STEP_START) return;
     set_brightness_level(fade_level);
@@ -202,4 +218,5 @@ void stage_select_screen() {
     go_back();
     decide();
     start_stage();
+    watch_kept_replay();
 }

@@ -8,16 +8,21 @@
 #include "frontend/frontend_draw.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
+#include "play/replay.h"
 
 int32_t title_step = 0;
 int32_t title_alpha = 0;
 int32_t title_choice = 0;
 int32_t title_pulse_direction = 0;
+int32_t title_idle_passes = 0;
 
 namespace {
 
 constexpr int kLeftX = 156, kRightX = 556, kEntryY = 424;
 constexpr int kShadedEntryLevel = 100;  // the entry not chosen
+constexpr int kDemoIdlePasses = 800;
+
+int title_last_mouse_x = 0, title_last_mouse_y = 0;
 
 // Tiles of menu01: left entry, its highlight, right entry, its highlight.
 int left_entry() { return tile_menu01[0]; }
@@ -107,6 +112,20 @@ void fade_in_entries() {
     }
 }
 
+// Left alone for 20 seconds, the title screen shows a demo and comes back
+// to this very step when it ends.
+void count_idle_passes_and_start_demo() {
+    const KitInput& input = kit_input();
+    bool touched = input.buttons != 0 || input.mouse_x != title_last_mouse_x || input.mouse_y != title_last_mouse_y;
+    for (int code = 0; code < 256 && !touched; ++code) touched = input.keys[code] != 0;
+    title_last_mouse_x = input.mouse_x;
+    title_last_mouse_y = input.mouse_y;
+    title_idle_passes = touched ? 0 : title_idle_passes + 1;
+    if (title_idle_passes < kDemoIdlePasses || game_mode != MODE_TITLE) return;
+    title_idle_passes = 0;
+    start_title_demo();
+}
+
 void wait_for_choice() {
     draw_backgrounds();
     draw_menu();
@@ -128,6 +147,7 @@ void wait_for_choice() {
             enter_screen(MODE_OPTIONS);
         }
     }
+    count_idle_passes_and_start_demo();
 }
 
 void fade_out_to_menu() {

@@ -105,7 +105,23 @@ void kit_draw_text(int x, int y, uint32_t colour, const char* format, ...)
 int kit_save_screenshot(int x1, int y1, int x2, int y2, const char* path);
 
 // ---- input ------------------------------------------------------------------
-// Fills 256 entries by DirectInput scan code, 1 meaning down.
+// All the input of one pass: keys by DirectInput scan code (1 down), the
+// mouse position on the logical screen (not clamped) and the buttons (bit 0
+// left, bit 1 right, bit 2 middle).
+struct KitInput {
+    uint8_t keys[256];
+    int32_t mouse_x;
+    int32_t mouse_y;
+    int32_t buttons;
+};
+// Takes the keyboard and mouse state once, at the start of a pass; every
+// read below answers from this record until the next take, so a pass sees
+// one consistent state (and a replay can stand in for the devices).
+const KitInput& kit_take_input();
+const KitInput& kit_input();
+// Makes `input` the record that this pass's reads answer.
+void kit_replace_input(const KitInput& input);
+// The reads of the pass's record. Fills 256 entries, 1 meaning down.
 void kit_read_all_keys(char keys[256]);
 int kit_key_down(int scan_code);
 // Bit 0 left, bit 1 right, bit 2 middle.
@@ -142,6 +158,10 @@ void kit_clear_key_bindings();
 int kit_now_ms();  // 31-bit millisecond clock
 void kit_sleep(int ms);
 int kit_random(int n);  // uniform 0..n inclusive
+// The generator's whole state: a run started again from the same state
+// draws the same numbers.
+uint64_t kit_random_state();
+void kit_set_random_state(uint64_t state);
 
 // ---- sound and music --------------------------------------------------------
 enum { KIT_PLAY_ONCE = 1, KIT_PLAY_LOOP = 3 };
@@ -191,6 +211,8 @@ std::string kit_user_config_dir();
 // killed mid-write (a write still going on elsewhere is left alone).
 // Returns how many were removed.
 int kit_remove_write_leftovers(const char* path);
+// Makes one folder; true when it exists afterwards.
+bool kit_make_dir(const char* path);
 bool kit_get_current_dir(char* buffer, int size);
 bool kit_set_current_dir(const char* path);
 

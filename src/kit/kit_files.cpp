@@ -170,6 +170,14 @@ int kit_remove_write_leftovers(const char* path) {
     return removed;
 }
 
+bool kit_make_dir(const char* path) {
+    if (!path || !*path) return false;
+    const std::string target = native_separators(path);
+    if (::mkdir(target.c_str(), 0755) == 0) return true;
+    struct stat info;
+    return errno == EEXIST && ::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool kit_get_current_dir(char* buffer, int size) {
     if (!buffer || size <= 0) return false;
     return ::getcwd(buffer, size_t(size)) != nullptr;

@@ -16,6 +16,10 @@ namespace {
 char sim_keys[256];
 int sim_mouse_x = 0, sim_mouse_y = 0;
 int sim_buttons = 0;
+// What every input read of the pass answers: taken once at the start of
+// the pass (in simulation mode the simulated state, which only changes
+// between passes, is written through to it at once).
+KitInput pass_input{};
 int64_t sim_clock = 0;
 int sim_refresh_hz = 0;
 
@@ -108,6 +112,7 @@ void input_reset() {
     sim_mouse_x = sim_mouse_y = 0;
     sim_buttons = 0;
     pointer_hidden = false;
+    pass_input = KitInput{};
 }
 
 void seed_random_from_clock() { random_state = SDL_GetPerformanceCounter() ^ (uint64_t(SDL_GetTicks64()) << 32); }
@@ -145,40 +150,7 @@ void apply_bindings(const char keyboard[256], char keys[256]) {
     }
 }
 
-}  // namespace
-
-void kit_read_all_keys(char keys[256]) {
-    if (!keys) return;
-    char keyboard[256];
-    read_keyboard(keyboard);
-    apply_bindings(keyboard, keys);
-    pads_read(keys);
-}
-
-int kit_key_down(int scan_code) {
-    if (scan_code < 0 || scan_code > 255) return 0;
-    char keys[256];
-    kit_read_all_keys(keys);
-    return keys[scan_code] ? 1 : 0;
-}
-
-void kit_bind_game_key(int game_key, const int* keys, int count) {
-    if (game_key < 0 || game_key > 255 || !keys || count <= 0) return;
-    int stored = 0;
-    for (int i = 0; i < count && stored < kMaxBoundKeys; ++i)
-        if (keys[i] > 0 && keys[i] < 256) bound_keys[game_key][stored++] = uint8_t(keys[i]);
-    binding_count[game_key] = uint8_t(stored);
-}
-
-void kit_clear_key_bindings() { std::memset(binding_count, 0, sizeof binding_count); }
-
-std::string kit_key_name(int scan_code) {
-    for (const KeyPair& pair : kKeyPairs)
-        if (pair.code == scan_code) return SDL_GetScancodeName(pair.sdl);
-    return "";
-}
-
-int kit_mouse_buttons() {
+int read_buttons() {
     if (sim_mode) return sim_buttons;
     if (!started) return 0;
     Uint32 state = SDL_GetMouseState(nullptr, nullptr);
@@ -189,7 +161,7 @@ int kit_mouse_buttons() {
     return bits;
 }
 
-void kit_mouse_position(int* x, int* y) {
+void read_mouse_position(int* x, int* y) {
     int mx = 0, my = 0;
     if (sim_mode) {
         mx = sim_mouse_x;
@@ -213,8 +185,67 @@ void kit_mouse_position(int* x, int* y) {
             my = sy;
         }
     }
-    if (x) *x = mx;
-    if (y) *y = my;
+    *x = mx;
+    *y = my;
+}
+
+// Everything the game reads of the input devices: the keyboard through
+// the key bindings, the gamepads pressing their keys, the mouse.
+void read_input(KitInput& input) {
+    char keyboard[256], keys[256];
+    read_keyboard(keyboard);
+    apply_bindings(keyboard, keys);
+    pads_read(keys);
+    for (int code = 0; code < 256; ++code) input.keys[code] = keys[code] ? 1 : 0;
+    int x = 0, y = 0;
+    read_mouse_position(&x, &y);
+    input.mouse_x = x;
+    input.mouse_y = y;
+    input.buttons = read_buttons();
+}
+
+}  // namespace
+
+const KitInput& kit_take_input() {
+    read_input(pass_input);
+    return pass_input;
+}
+
+const KitInput& kit_input() { return pass_input; }
+
+void kit_replace_input(const KitInput& input) { pass_input = input; }
+
+void kit_read_all_keys(char keys[256]) {
+    if (!keys) return;
+    for (int code = 0; code < 256; ++code) keys[code] = pass_input.keys[code] ? 1 : 0;
+}
+
+int kit_key_down(int scan_code) {
+    if (scan_code < 0 || scan_code > 255) return 0;
+    return pass_input.keys[scan_code] ? 1 : 0;
+}
+
+void kit_bind_game_key(int game_key, const int* keys, int count) {
+    if (game_key < 0 || game_key > 255 || !keys || count <= 0) return;
+    int stored = 0;
+    for (int i = 0; i < count && stored < kMaxBoundKeys; ++i)
+        if (keys[i] > 0 && keys[i] < 256) bound_keys[game_key][stored++] = uint8_t(keys[i]);
+    binding_count[game_key] = uint8_t(stored);
+}
+
+void kit_clear_key_bindings() { std::memset(binding_count, 0, sizeof binding_count); }
+
+std::string kit_key_name(int scan_code) {
+    for (const KeyPair& pair : kKeyPairs)
+        if (pair.code == scan_code) return SDL_GetScancodeName(pair.sdl);
+    return "";
+}
+
+int kit_mouse_buttons() { return pass_input.buttons; }
+
+void kit_mouse_position(int* x, int* y) {
+    if (x) *x = pass_input.mouse_x;
+    if (y) *y = pass_input.mouse_y;
 }
 
 int kit_key_from_name(const char* name) {
@@ -279,15 +310,22 @@ int kit_random(int n) {
 }
 
 void kit_sim_set_display_refresh(int hz) { sim_refresh_hz = hz > 0 && hz <= 1000 ? hz : 0; }
+uint64_t kit_random_state() { return random_state; }
+void kit_set_random_state(uint64_t state) { random_state = state; }
+
 void kit_sim_seed(unsigned seed) { random_state = seed; }
 void kit_sim_set_key(int scan_code, bool down) {
-    if (scan_code >= 0 && scan_code < 256) sim_keys[scan_code] = down ? 1 : 0;
+    if (scan_code < 0 || scan_code >= 256) return;
+    sim_keys[scan_code] = down ? 1 : 0;
+    read_input(pass_input);
 }
 void kit_sim_set_mouse(int x, int y) {
     sim_mouse_x = x;
     sim_mouse_y = y;
+    read_input(pass_input);
 }
 void kit_sim_set_button(int bit, bool down) {
     if (bit < 0 || bit > 2) return;
     sim_buttons = down ? (sim_buttons | (1 << bit)) : (sim_buttons & ~(1 << bit));
+    read_input(pass_input);
 }

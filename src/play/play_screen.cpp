@@ -14,6 +14,7 @@
 #include "play/play_screen.h"
 #include "play/play_state.h"
 #include "play/random_run.h"
+#include "play/replay.h"
 #include "stage/stage_record.h"
 
 int32_t stage_index = 0;
@@ -38,6 +39,7 @@ void start_builtin_stage() {
     take_bar_and_speed_from_record();
     stage_source = SOURCE_BUILTIN;
     reset_play_for_stage_start();
+    if (game_mode == MODE_PLAY) begin_stage_recording();
 }
 
 void start_user_stage() {
@@ -52,6 +54,7 @@ void start_user_stage() {
     stage_source = SOURCE_USER;
     stage_index = kUserStageIndex;
     reset_play_for_stage_start();
+    if (game_mode == MODE_PLAY) begin_stage_recording();
 }
 
 void start_random_run_stage() {
@@ -61,6 +64,7 @@ void start_random_run_stage() {
     save_record.ball_stock = 16;
     stage_source = SOURCE_RANDOM;
     reset_play_for_stage_start();
+    if (game_mode == MODE_PLAY) begin_stage_recording();
 }
 
 void draw_background(int offset) {

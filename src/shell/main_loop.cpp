@@ -15,6 +15,7 @@
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
+#include "play/replay.h"
 #include "shell/screens.h"
 
 namespace {
@@ -147,7 +148,9 @@ void draw_volume_read_out() {
 // what the file holds, it is written (atomically, like the save entry).
 // A failed write is told on stderr and the program ends all the same.
 bool end_program() {
+    stop_replay();  // a replay or the demo puts back what it changed first
     if (save_record_differs_from_file()) write_save_record();  // a failure says so in one line
+    write_kept_replays();
     return false;
 }
 
@@ -213,6 +216,8 @@ bool shell_startup() {
 bool shell_pass() {
     if (kit_message_pump() != 0) return end_program();
     kit_clear_screen();
+    kit_take_input();
+    replay_before_pass();
     update_key_hold_counters(key_hold);
     if (key_hold[KEY_ESCAPE] != 0) return end_program();
     pass_start_ms = kit_now_ms();
@@ -221,6 +226,7 @@ bool shell_pass() {
     handle_volume_keys();
 
     run_current_screen();
+    replay_after_pass();
 
     if (game_mode == MODE_PLAY || game_mode == MODE_TARGET_GAME)
         kit_hide_pointer_over(0, 0, kFieldRight, 768);

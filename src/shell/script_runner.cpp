@@ -15,12 +15,16 @@
 #include "kit/kit.h"
 #include "kit/sim.h"
 #include "play/play_state.h"
+#include "play/replay.h"
 #include "shell/main_loop.h"
 #include "shell/state_dump.h"
 
 namespace {
 
-enum class Op { Seed, Run, Down, Up, Tap, Mouse, Press, Release, Dialog, DialogCancel, UntilMode, Shot, Dump, Close, Set, Mode };
+enum class Op {
+    Seed, Run, Down, Up, Tap, Mouse, Press, Release, Dialog, DialogCancel, UntilMode, Shot, Dump, Close, Set, Mode,
+    Replay, SaveReplay
+};
 
 struct Command {
     Op op;
@@ -155,6 +159,12 @@ bool parse_line(const std::vector<std::string>& words, Command& command, std::st
         return need(2) && (command.op = Op::UntilMode, number(1, &command.a) && number(2, &command.b));
     if (op == "mode") return need(1) && (command.op = Op::Mode, number(1, &command.a));
     if (op == "close") return need(0) && (command.op = Op::Close, true);
+    if (op == "replay" || op == "save-replay") {
+        if (!need(1)) return false;
+        command.text = words[1];
+        command.op = op == "replay" ? Op::Replay : Op::SaveReplay;
+        return true;
+    }
     if (op == "dialog" || op == "shot" || op == "dump") {
         if (!need(1)) return false;
         command.text = words[1];
@@ -203,13 +213,37 @@ bool read_script(const char* path, std::vector<Command>& commands) {
     return true;
 }
 
-enum class Outcome { Continue, Ended, UntilModeFailed, Error };
+enum class Outcome { Continue, Ended, UntilModeFailed, Error, ReplayFailed };
 
 // Runs passes; false once the program has ended.
 bool run_passes(int count) {
     for (int i = 0; i < count; ++i)
         if (!shell_pass()) return false;
     return true;
+}
+
+// Plays a replay file from its stage start to its end, as the game shows
+// it; the script goes on from the end state.
+Outcome play_replay(const Command& c) {
+    ReplayRecord replay;
+    std::string error;
+    if (!load_replay_file(c.text.c_str(), replay, error) || !start_replay(replay, WATCH_HEADLESS, MODE_PLAY, error)) {
+        std::fprintf(stderr, "vrexion-script: line %d: %s: %s\n", c.line, c.text.c_str(), error.c_str());
+        return Outcome::ReplayFailed;
+    }
+    while (!replay_input_done())
+        if (!shell_pass()) {
+            stop_replay();
+            return Outcome::Ended;
+        }
+    stop_replay();
+    std::string line;
+    if (!replay_end_matches(replay, line)) {
+        std::fprintf(stderr, "vrexion-script: line %d: %s diverged by pass %d (%s)\n", c.line, c.text.c_str(),
+                     replay_divergence_pass() ? replay_divergence_pass() : replay_passes_played(), line.c_str());
+        return Outcome::ReplayFailed;
+    }
+    return Outcome::Continue;
 }
 
 Outcome execute(const Command& c) {
@@ -250,6 +284,16 @@ Outcome execute(const Command& c) {
                 return Outcome::Error;
             }
             break;
+        case Op::Replay: return play_replay(c);
+        case Op::SaveReplay: {
+            const std::vector<uint8_t>& replay = last_recorded_replay();
+            if (replay.empty() || !kit_write_file_atomic(c.text.c_str(), replay.data(), replay.size())) {
+                std::fprintf(stderr, "vrexion-script: line %d: %s\n", c.line,
+                             replay.empty() ? "no stage run has ended yet" : ("cannot write " + c.text).c_str());
+                return Outcome::Error;
+            }
+            break;
+        }
         case Op::Close: kit_sim_close_window(); break;
         case Op::Set: *c.target = c.a; break;
         case Op::Mode: game_mode = c.a; break;
@@ -298,6 +342,7 @@ int run_script_main(int argc, char** argv) {
         if (outcome == Outcome::Continue) continue;
         if (outcome == Outcome::UntilModeFailed) status = 3;
         if (outcome == Outcome::Error) status = 2;
+        if (outcome == Outcome::ReplayFailed) status = 4;
         break;
     }
     shell_shutdown();

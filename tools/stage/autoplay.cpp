@@ -18,8 +18,9 @@
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/play_run.h"
+#include "play/autoplayer.h"
 #include "play/play_state.h"
-#include "player.h"
+#include "play/replay.h"
 #include "shell/main_loop.h"
 #include "stage/stage_record.h"
 
@@ -147,7 +148,12 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
     Player player({options.seed, options.balls, options.mouse_step});
     int live_passes = 0;
     while (live_passes < options.max_passes) {
-        if (stage_step >= 1) player.decide(live_passes++);
+        if (stage_step >= 1) {
+            player.decide(live_passes++);
+            const KitInput& hands = player.input();
+            for (int key : {KEY_A, KEY_S, KEY_Z, KEY_X}) kit_sim_set_key(key, hands.keys[key] != 0);
+            kit_sim_set_mouse(hands.mouse_x, hands.mouse_y);
+        }
         std::clock_t before = std::clock();
         bool running = session.pass();
         result.play_seconds += static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
@@ -167,6 +173,13 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
     result.balls_left = balls_in_play;
     if (options.draw && !options.last_frame.empty() && !kit_sim_write_last_frame(options.last_frame.c_str()))
         result.error = "cannot write " + options.last_frame;
+    if (!options.record.empty()) {
+        // The run is recorded up to the pass in which it ended.
+        const std::vector<uint8_t>& replay = last_recorded_replay();
+        std::ofstream out(options.record, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(replay.data()), static_cast<std::streamsize>(replay.size()));
+        if (replay.empty() || !out.flush()) result.error = "cannot write the replay " + options.record;
+    }
     for (int32_t value : stage_record.cell_grid) result.blocks_left += block_is_required(value);
     return result;
 }
@@ -182,4 +195,30 @@ std::string render_stage(const std::string& stage_file, const std::string& png_p
     if (stage_step != 2) return "the play screen did not finish its fade-in";
     if (!kit_sim_write_last_frame(png_path.c_str())) return "cannot write " + png_path;
     return "";
+}
+
+int play_replay_file(const std::string& replay_file, std::string& line) {
+    kit_sim_enable();
+    kit_sim_seed(1);
+    if (!shell_startup()) {
+        line = "the game did not start";
+        return 2;
+    }
+    play_drawing = false;
+    ReplayRecord replay;
+    int status = 2;
+    if (!load_replay_file(replay_file.c_str(), replay, line) || !start_replay(replay, WATCH_HEADLESS, MODE_PLAY, line)) {
+        shell_shutdown();
+        return status;
+    }
+    while (!replay_input_done() && shell_pass()) {
+    }
+    stop_replay();
+    status = replay_end_matches(replay, line) ? 0 : 1;
+    if (status == 1) {
+        const int pass = replay_divergence_pass() ? replay_divergence_pass() : replay_passes_played();
+        line = "diverged by pass " + std::to_string(pass) + ": " + line;
+    }
+    shell_shutdown();
+    return status;
 }

@@ -24,6 +24,7 @@ struct AutoplayOptions {
     int mouse_step = 40;     // farthest the hand moves the mouse in one pass
     bool draw = false;       // draw every frame (slower; for screenshots)
     std::string last_frame;  // with draw: the last frame is written here as PNG
+    std::string record;      // the run is written here as a replay file
 };
 
 // Runs in the current directory, which must be a game directory. The
@@ -34,3 +35,9 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
 // Plays a stage until its fade-in is over and writes the last frame as a
 // PNG: the stage as the play screen shows it. Returns "" or an error.
 std::string render_stage(const std::string& stage_file, const std::string& png_path);
+
+// Plays a replay file headless in the current directory (a game directory)
+// from its stage start to its end. Returns 0 when it ends as recorded, 1
+// when it diverges, 2 when it is refused; `line` tells the end as played
+// (or why it was refused).
+int play_replay_file(const std::string& replay_file, std::string& line);

@@ -114,6 +114,8 @@ int autoplay(int argc, char** argv) {
             options.balls = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--mouse-step") == 0 && i + 1 < argc)
             options.mouse_step = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--record") == 0 && i + 1 < argc)
+            options.record = std::filesystem::absolute(argv[++i]).string();
         else if (!file)
             file = argv[i];
         else
@@ -151,8 +153,10 @@ void usage() {
                  "       vrexion-stage info FILE.vrex\n"
                  "       vrexion-stage render FILE.vrex OUT.png   (run in a game directory)\n"
                  "       vrexion-stage autoplay [--seed N] [--max-passes N] [--balls N] [--mouse-step N] [--draw]\n"
-                 "                             [--last-frame OUT.png] FILE.vrex\n"
-                 "           (run in a game directory; exit 0 cleared, 1 not cleared, 2 error)\n");
+                 "                             [--last-frame OUT.png] [--record OUT.vrxr] FILE.vrex\n"
+                 "       vrexion-stage replay FILE.vrxr\n"
+                 "           (run in a game directory; autoplay exits 0 cleared, 1 not cleared, 2 error;\n"
+                 "            replay exits 0 ended as recorded, 1 diverged, 2 refused)\n");
 }
 
 int run(int argc, char** argv) {
@@ -162,6 +166,13 @@ int run(int argc, char** argv) {
     if (command == "info" && argc == 3) return info(argv[2]);
     if (command == "render" && argc == 4) return render(argv[2], argv[3]);
     if (command == "autoplay") return autoplay(argc, argv);
+    if (command == "replay" && argc == 3) {
+        std::string line;
+        int status = play_replay_file(argv[2], line);
+        if (status == 2) return fail(std::string(argv[2]) + ": " + line), 2;
+        std::printf("%s: %s\n", argv[2], line.c_str());
+        return status;
+    }
     usage();
     return 2;
 }

@@ -1,7 +1,9 @@
 // The autoplayer's head and hands: each pass it looks at the field as a
-// person sees it and sets the mouse and the Z, X, A, S keys.
+// person sees it and moves the mouse and the Z, X, A, S keys. Used by the
+// stage tool and by the title screen's demo.
 #pragma once
 
+#include "kit/kit.h"
 #include "play/ball_table.h"
 #include "stage/stage_record.h"
 
@@ -14,8 +16,10 @@ struct PlayerSettings {
 class Player {
 public:
     explicit Player(const PlayerSettings& settings);
-    // Sets this pass's input (call before the pass runs).
+    // Decides this pass's input (call before the pass runs).
     void decide(int pass);
+    // The input as the hands hold it after the last decision.
+    const KitInput& input() const { return hands_; }
 
 private:
     struct SeenBall {
@@ -42,6 +46,7 @@ private:
     void choose_fire_spot(int pass);
 
     PlayerSettings settings_;
+    KitInput hands_{};
     unsigned dice_;
     int view_[kGridCells] = {};  // the blocks as seen (0 for invisible ones)
     SeenBall balls_[kBallSlots] = {};

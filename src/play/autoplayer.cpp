@@ -1,11 +1,10 @@
-#include "player.h"
+#include "play/autoplayer.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/save_record.h"
 #include "kit/keys.h"
-#include "kit/sim.h"
 #include "play/blocks.h"
 #include "play/hit_test.h"
 #include "play/play_run.h"
@@ -296,15 +295,15 @@ void Player::decide(int pass) {
     } else if (fire) {
         aim_key = fire_left_ ? KEY_A : KEY_S;
     }
-    kit_sim_set_key(KEY_A, aim_key == KEY_A);
-    kit_sim_set_key(KEY_S, aim_key == KEY_S);
+    hands_.keys[KEY_A] = aim_key == KEY_A;
+    hands_.keys[KEY_S] = aim_key == KEY_S;
 
     if (fire_key_down_) {
-        kit_sim_set_key(KEY_Z, false);
-        kit_sim_set_key(KEY_X, false);
+        hands_.keys[KEY_Z] = 0;
+        hands_.keys[KEY_X] = 0;
         fire_key_down_ = false;
     } else if (fire) {
-        kit_sim_set_key(aim_key == KEY_A ? KEY_Z : KEY_X, true);
+        hands_.keys[aim_key == KEY_A ? KEY_Z : KEY_X] = 1;
         fire_key_down_ = true;
         last_fire_pass_ = pass;
         fire_spot_ = -1;
@@ -314,5 +313,6 @@ void Player::decide(int pass) {
     int want = static_cast<int>(std::lround(mirror_flag ? 800 - target : target));
     want = std::clamp(want, 0, 1023);
     mouse_x_ += std::clamp(want - mouse_x_, -settings_.mouse_step, settings_.mouse_step);
-    kit_sim_set_mouse(mouse_x_, 600);
+    hands_.mouse_x = mouse_x_;
+    hands_.mouse_y = 600;
 }

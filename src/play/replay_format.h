@@ -1,0 +1,83 @@
+// The replay file: what makes one stage run repeatable (the stage, the
+// random generator's state and the values handed over at its start) and
+// the input of every pass from the stage start to its end, change-coded.
+// The layout is described in docs/replay.md.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "stage/stage_record.h"
+
+inline constexpr uint32_t kReplayMagic = 0x52585256;  // "VRXR" read as little-endian
+inline constexpr uint32_t kReplayVersion = 1;
+// A state check value follows every 40th pass.
+inline constexpr int kReplayCheckInterval = 40;
+// About 29 hours of play: a longer run is not recorded, a file claiming
+// more is refused.
+inline constexpr int32_t kMaxReplayPasses = 1 << 22;
+// The values a stage start leaves as they were (see replay.cpp).
+inline constexpr int kReplayHandOverCount = 25;
+
+enum ReplayOutcome : int32_t { OUTCOME_CLEARED = 1, OUTCOME_FAILED = 2, OUTCOME_QUIT = 3 };
+
+struct ReplayRecord {
+    int32_t stage_source = 0;
+    int32_t stage_index = 0;
+    uint64_t stage_hash = 0;    // of the stage record at the start
+    uint64_t random_state = 0;  // the generator's state at the start
+    int32_t hand_over[kReplayHandOverCount] = {};
+    int32_t key_hold[256] = {};  // the key hold counters at the start
+    bool has_stage = false;      // user and random-run stages carry their record
+    StageRecord stage{};
+    int32_t outcome = 0;
+    int32_t passes = 0;
+    int32_t shots = 0;
+    int32_t score = 0;
+    std::vector<uint8_t> inputs;    // the change-coded per-pass input
+    std::vector<uint32_t> checks;   // filled by the reader: one per 40 passes
+};
+
+uint64_t stage_record_hash(const StageRecord& stage);
+
+// Appends the input of each pass, storing only what changed.
+class ReplayInputWriter {
+public:
+    void add_pass(const KitInput& input);
+    void add_check(uint32_t value);
+    // Closes the stream; returns it.
+    const std::vector<uint8_t>& finish();
+    void reset();
+    int32_t passes() const { return passes_; }
+    size_t size() const { return bytes_.size(); }
+
+private:
+    void flush_repeats();
+    std::vector<uint8_t> bytes_;
+    KitInput last_{};
+    uint32_t repeats_ = 0;
+    int32_t passes_ = 0;
+};
+
+// Reads a stream that parse_replay has accepted, one pass at a time.
+class ReplayInputReader {
+public:
+    explicit ReplayInputReader(const std::vector<uint8_t>* stream = nullptr) : stream_(stream) {}
+    // The next pass's input; false when the stream has ended.
+    bool next(KitInput& input);
+
+private:
+    const std::vector<uint8_t>* stream_;
+    size_t at_ = 0;
+    KitInput last_{};
+    uint32_t repeats_ = 0;
+};
+
+std::vector<uint8_t> serialise_replay(const ReplayRecord& replay);
+// Checks everything (size, magic, version, check value, every field's
+// range, the whole input stream) before filling `out`; on refusal `error`
+// says why in a player's words.
+bool parse_replay(const uint8_t* data, size_t size, ReplayRecord& out, std::string& error);

@@ -1,0 +1,147 @@
+// The replay file: change-coded input read back pass for pass, and the
+// refusal of damaged, cut, foreign and inconsistent files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "play/play_run.h"
+#include "play/replay_format.h"
+
+namespace {
+
+KitInput input_with(std::initializer_list<int> keys, int x, int y, int buttons) {
+    KitInput input{};
+    for (int key : keys) input.keys[key] = 1;
+    input.mouse_x = x;
+    input.mouse_y = y;
+    input.buttons = buttons;
+    return input;
+}
+
+bool same(const KitInput& a, const KitInput& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A consistent replay of a user stage over the given passes.
+ReplayRecord replay_of(const std::vector<KitInput>& passes) {
+    ReplayRecord replay;
+    replay.stage_source = SOURCE_USER;
+    replay.stage_index = kUserStageIndex;
+    replay.has_stage = true;
+    replay.stage.stage_kind = kUserStageKind;
+    replay.stage.cell_grid[7] = 3;
+    replay.stage_hash = stage_record_hash(replay.stage);
+    replay.random_state = 0x1234567890ABCDEFull;
+    replay.hand_over[3] = replay.hand_over[4] = 45;  // bar half-widths
+    replay.hand_over[5] = 5;                        // ball speed
+    replay.key_hold[57] = 3;
+    replay.outcome = OUTCOME_FAILED;
+    replay.score = 120;
+    ReplayInputWriter writer;
+    for (const KitInput& input : passes) {
+        writer.add_pass(input);
+        if (writer.passes() % kReplayCheckInterval == 0) writer.add_check(uint32_t(writer.passes()) * 7u);
+    }
+    replay.passes = writer.passes();
+    replay.inputs = writer.finish();
+    return replay;
+}
+
+std::vector<KitInput> sample_passes() {
+    std::vector<KitInput> passes;
+    for (int i = 0; i < 95; ++i) passes.push_back(input_with({}, 400, 600, 0));  // repeats over two checks
+    passes.push_back(input_with({44, 203}, -20, 900, 5));                        // keys, off-screen mouse, buttons
+    passes.push_back(input_with({203}, 2000000000, -2000000000, 5));             // huge jumps
+    passes.push_back(input_with({0, 255}, -2000000000, 2000000000, 0));          // first and last scan codes
+    for (int i = 0; i < 30; ++i) passes.push_back(input_with({0, 255}, 300 + i, 600 - i, i % 8));
+    return passes;
+}
+
+}  // namespace
+
+TEST(ReplayFormat, InputAndHeaderReadBackPassForPass) {
+    const std::vector<KitInput> passes = sample_passes();
+    const ReplayRecord written = replay_of(passes);
+    const std::vector<uint8_t> file = serialise_replay(written);
+
+    ReplayRecord read;
+    std::string error;
+    ASSERT_TRUE(parse_replay(file.data(), file.size(), read, error)) << error;
+    EXPECT_EQ(read.passes, int32_t(passes.size()));
+    EXPECT_EQ(read.random_state, written.random_state);
+    EXPECT_EQ(read.key_hold[57], 3);
+    EXPECT_EQ(read.stage.cell_grid[7], 3);
+    EXPECT_EQ(read.checks, (std::vector<uint32_t>{280, 560, 840}));
+
+    ReplayInputReader reader(&read.inputs);
+    KitInput input{};
+    for (size_t pass = 0; pass < passes.size(); ++pass) {
+        ASSERT_TRUE(reader.next(input)) << pass;
+        EXPECT_TRUE(same(input, passes[pass])) << "pass " << pass;
+    }
+    EXPECT_FALSE(reader.next(input));
+}
+
+TEST(ReplayFormat, RepeatedPassesCostOnlyACount) {
+    std::vector<KitInput> still(4000, input_with({57}, 100, 100, 1));
+    const ReplayRecord replay = replay_of(still);
+    // One change, then per 40 passes one repeat count and one check.
+    EXPECT_LT(replay.inputs.size(), 100u * (2 + 5) + 16);
+}
+
+TEST(ReplayFormat, DamagedCutForeignAndInconsistentFilesAreRefused) {
+    const ReplayRecord good = replay_of(sample_passes());
+    const std::vector<uint8_t> file = serialise_replay(good);
+    // Rewrites a replay with a changed field, so that only that field is wrong.
+    auto rewritten = [&](const std::function<void(ReplayRecord&)>& change) {
+        ReplayRecord changed = good;
+        change(changed);
+        return serialise_replay(changed);
+    };
+    auto with_byte = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes = file;
+        bytes[at] = value;
+        return bytes;
+    };
+    std::vector<uint8_t> other_version = with_byte(4, 2);
+    {
+        // The version is read before the check value: a file of another
+        // version is named as such even though its check value still fits.
+        uint32_t hash = 2166136261u;
+        for (size_t i = 0; i + 4 < other_version.size(); ++i) hash = (hash ^ other_version[i]) * 16777619u;
+        for (int i = 0; i < 4; ++i) other_version[other_version.size() - 4 + i] = uint8_t(hash >> (8 * i));
+    }
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", {}, "not a replay file"},
+        {"other magic", with_byte(0, 'X'), "not a replay file"},
+        {"other version", other_version, "another version"},
+        {"one byte changed", with_byte(file.size() / 2, file[file.size() / 2] ^ 0x10), "damaged"},
+        {"cut short", std::vector<uint8_t>(file.begin(), file.end() - 9), "damaged"},
+        {"stage differs from its hash", rewritten([](ReplayRecord& r) { r.stage.cell_grid[0] = 9; }), "damaged"},
+        {"more passes than the input", rewritten([](ReplayRecord& r) { r.passes += 1; }), "input is damaged"},
+        {"fewer passes than the input", rewritten([](ReplayRecord& r) { r.passes -= 1; }), "input is damaged"},
+        {"ball speed 0", rewritten([](ReplayRecord& r) { r.hand_over[5] = 0; }), "damaged"},
+        {"built-in stage carrying a record", rewritten([](ReplayRecord& r) { r.stage_source = SOURCE_BUILTIN; r.stage_index = 3; }),
+         "damaged"},
+        {"stream without its end tag", rewritten([](ReplayRecord& r) { r.inputs.pop_back(); }), "input is damaged"},
+        {"check missing", rewritten([](ReplayRecord& r) {
+             ReplayInputWriter writer;
+             for (int i = 0; i < 41; ++i) writer.add_pass(KitInput{});
+             r.inputs = writer.finish();
+             r.passes = 41;
+         }),
+         "input is damaged"},
+    };
+    for (const Case& c : cases) {
+        ReplayRecord read;
+        std::string error;
+        EXPECT_FALSE(parse_replay(c.bytes.data(), c.bytes.size(), read, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
