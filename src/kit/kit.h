@@ -84,6 +84,9 @@ int kit_save_screenshot(int x1, int y1, int x2, int y2, const char* path);
 // Fills 256 entries by DirectInput scan code, 1 meaning down.
 void kit_read_all_keys(char keys[256]);
 int kit_key_down(int scan_code);
+// Scan code of a key named as SDL names it, in any case, with '_' for a
+// space ("LEFT_CTRL", "KEYPAD_7", "PAGEUP"); 0 for a name with no key.
+int kit_scan_code_from_name(const char* name);
 // Bit 0 left, bit 1 right, bit 2 middle.
 int kit_mouse_buttons();
 // Logical-screen coordinates, not clamped.

@@ -124,6 +124,21 @@ int kit_key_down(int scan_code) {
     return 0;
 }
 
+int kit_scan_code_from_name(const char* name) {
+    if (!name) return 0;
+    char spaced[64];
+    size_t length = 0;
+    for (; name[length] != '\0'; ++length) {
+        if (length + 1 >= sizeof spaced) return 0;
+        spaced[length] = name[length] == '_' ? ' ' : name[length];
+    }
+    spaced[length] = '\0';
+    // SDL's name table is static and compared without case; no SDL start-up
+    // is needed for it.
+    SDL_Scancode sdl = SDL_GetScancodeFromName(spaced);
+    return sdl == SDL_SCANCODE_UNKNOWN ? 0 : scan_code_from_sdl(sdl);
+}
+
 int kit_mouse_buttons() {
     if (sim_mode) return sim_buttons;
     if (!started) return 0;

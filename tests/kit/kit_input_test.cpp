@@ -33,6 +33,21 @@ TEST(KeyMapping, GameKeysMapToTheirScanCodes) {
     EXPECT_EQ(letters.count(0), 0u);
 }
 
+TEST(KeyMapping, KeysByTheirSdlNames) {
+    const std::pair<const char*, int> names[] = {
+        {"LEFT_CTRL", KEY_LCTRL}, {"right ctrl", KEY_RCTRL}, {"LEFT_SHIFT", KEY_LSHIFT},
+        {"RIGHT_SHIFT", KEY_RSHIFT}, {"LEFT_ALT", KEY_LALT}, {"RIGHT_ALT", KEY_RALT},
+        {"TAB", KEY_TAB}, {"-", KEY_MINUS}, {"=", KEY_EQUALS}, {"PAGEUP", 201},
+        {"KEYPAD_7", 71}, {"F12", KEY_F12}, {"M", KEY_M},
+    };
+    for (auto [name, code] : names) EXPECT_EQ(kit_scan_code_from_name(name), code) << name;
+    // Unknown names, a name SDL knows without a scan code here, and names
+    // longer than any key's.
+    for (const char* name : {"NOKEY", "", "AUDIOMUTE", "LEFT_CTRL_LEFT_CTRL_LEFT_CTRL_LEFT_CTRL_LEFT_CTRL_LEFT_CTRL_X"})
+        EXPECT_EQ(kit_scan_code_from_name(name), 0) << name;
+    EXPECT_EQ(kit_scan_code_from_name(nullptr), 0);
+}
+
 TEST_F(InputTest, SimulatedKeysMouseAndClose) {
     kit_sim_set_key(KEY_Z, true);
     kit_sim_set_key(KEY_LEFT, true);
