@@ -39,21 +39,26 @@ bool run_dialog(int kind, const KitFileFilter* filters, int count) {
     return chosen == 1;
 }
 
-void open_stage() {
-    if (!read_stage_file(file_dialog_settings.file_name)) enter_screen(MODE_EDITOR_ERROR);
+bool open_stage() {
+    bool read = read_stage_file(file_dialog_settings.file_name);
+    if (!read) enter_screen(MODE_EDITOR_ERROR);
     // Built-in stages are not opened for editing, also when the record
     // still holds one from before a failed open.
-    if (stage_record.stage_kind == kBuiltinStageKind) game_mode = MODE_DATA_ERROR;
+    if (stage_record.stage_kind == kBuiltinStageKind) {
+        game_mode = MODE_DATA_ERROR;
+        return false;
+    }
+    return read;
 }
 
-void import_picture() {
+bool import_picture() {
     int picture = kit_load_pixel_image(file_dialog_settings.file_name);
     int width = 0, height = 0;
     if (picture == -1 || kit_pixel_image_size(picture, &width, &height) != 0 ||
         width != kGridColumns || height != kGridRows) {
         kit_free_pixel_image(picture);
         enter_screen(MODE_EDITOR_ERROR);
-        return;
+        return false;
     }
     for (int column = 0; column < kGridColumns; ++column) {
         for (int row = 0; row < kGridRows; ++row) {
@@ -68,26 +73,24 @@ void import_picture() {
         }
     }
     kit_free_pixel_image(picture);
+    return true;
 }
 
 }  // namespace
 
-void stage_file_dialogs(int operation) {
+bool stage_file_dialogs(int operation) {
     fill_file_dialog_settings("vrex");
     switch (operation) {
     case STAGE_DIALOG_SAVE:
         set_default_extension("vrex");
-        if (run_dialog(KIT_DIALOG_SAVE, kSaveFilters, 1)) write_stage_file(file_dialog_settings.file_name);
-        break;
+        return run_dialog(KIT_DIALOG_SAVE, kSaveFilters, 1) && write_stage_file(file_dialog_settings.file_name);
     case STAGE_DIALOG_OPEN:
         set_default_extension("vrex");
-        if (run_dialog(KIT_DIALOG_OPEN, kOpenFilters, 2)) open_stage();
-        break;
+        return run_dialog(KIT_DIALOG_OPEN, kOpenFilters, 2) && open_stage();
     case STAGE_DIALOG_IMPORT:
         // Keeps whichever default extension the previous dialog left.
-        if (run_dialog(KIT_DIALOG_OPEN, kPictureFilters, 2)) import_picture();
-        break;
+        return run_dialog(KIT_DIALOG_OPEN, kPictureFilters, 2) && import_picture();
     default:
-        break;
+        return false;
     }
 }

@@ -42,10 +42,10 @@ bool read_stage_file(const char* path) {
     return true;
 }
 
-void write_stage_file(const char* path) {
-    if (path == nullptr || path[0] == '\0') return;
-    // A failed write is not reported; the old file stays intact.
-    kit_write_file_atomic(path, &stage_record, sizeof stage_record);
+bool write_stage_file(const char* path) {
+    if (path == nullptr || path[0] == '\0') return false;
+    // A failed write is not reported to the player; the old file stays intact.
+    return kit_write_file_atomic(path, &stage_record, sizeof stage_record);
 }
 
 void load_builtin_stage(int stage_index) {

@@ -37,10 +37,12 @@ void load_builtin_stage(int stage_index);
 // True when the file could be opened; at most 8076 bytes are read into the
 // start of the record.
 bool read_stage_file(const char* path);
-// Writes the whole record (through a temporary file and a rename).
-void write_stage_file(const char* path);
+// Writes the whole record (through a temporary file and a rename); false
+// when the file could not be written.
+bool write_stage_file(const char* path);
 
 enum StageDialogOperation { STAGE_DIALOG_SAVE = 0, STAGE_DIALOG_OPEN = 1, STAGE_DIALOG_IMPORT = 2 };
 // Save, open or picture import through the file dialogs; reports through
-// the stage record and the game mode.
-void stage_file_dialogs(int operation);
+// the stage record and the game mode. True when a file was chosen and the
+// operation went through (written, opened as a user stage, imported).
+bool stage_file_dialogs(int operation);
