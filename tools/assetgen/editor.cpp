@@ -422,12 +422,9 @@ void make_space_overlay(Output& out) {
 // the options screen's reset question.
 void make_unsaved_question(Output& out) {
     Picture p(800, 130);
-    cairo_t* cr = p.cr();
-    neon_panel(cr, 0, 0, 800, 130, pal::kRed, 240, 16);
-    draw_text(cr, 400, 46, "THROW AWAY THE CHANGES?", neon(32, pal::kWhite, pal::kRed));
-    draw_text(cr, 400, 78, "The stage has changes that are not saved; they are lost if you go on.",
-              label(17, pal::kGrey.scaled(1.3)));
-    draw_text(cr, 400, 112, "Y : yes, go on          X : no, stay", label(22, pal::kGold.scaled(1.2)));
+    question_card(p.cr(), "THROW AWAY THE CHANGES?",
+                  "The stage has changes that are not saved; they are lost if you go on.",
+                  "Y : yes, go on          X : no, stay");
     out.png(p, "effect38.png");
 }
 
