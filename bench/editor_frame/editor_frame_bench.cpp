@@ -37,6 +37,26 @@ void editor_frame(benchmark::State& state) {
 }
 BENCHMARK(editor_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Every frame takes an undo step: one cell differs from the frame before,
+// and the history's ring wraps round (600 frames for 255 steps). Against
+// the plain editing frame above, which only compares the stage with the
+// current state.
+void editor_frame_taking_a_step(benchmark::State& state) {
+    full_stage();
+    colour_picker_state = PICKER_CLOSED;
+    history_reset();
+    kit_sim_set_mouse(900, 100);  // over the palette's caption: no control
+    int cell = 0;
+    for (auto _ : state) {
+        stage_record.cell_grid[cell] = stage_record.cell_grid[cell] == 67 ? 1 : 67;
+        cell = (cell + 1) % kGridCells;
+        kit_clear_screen();
+        stage_editor_screen();
+    }
+    state.counters["undo_steps"] = history_undo_steps();
+}
+BENCHMARK(editor_frame_taking_a_step)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

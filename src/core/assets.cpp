@@ -9,7 +9,7 @@ int img_back[10];
 int img_t_back[15];
 int img_start[3];
 int img_dtp[8];
-int img_effect[38];
+int img_effect[39];
 int img_staff;
 int img_back_anime[4];
 int img_opt[7];
@@ -94,7 +94,7 @@ void load_asset_catalogue() {
     for (int number = 1; number <= 7; ++number) img_dtp[number] = load_picture("image\\image\\dtp_%02d.png", number);
     for (int number = 1; number <= 27; ++number) img_effect[number] = load_picture("image\\image\\effect%02d.png", number);
     img_staff = kit_load_image("image\\image\\Staff.jpg");
-    for (int number = 28; number <= 37; ++number) img_effect[number] = load_picture("image\\image\\effect%02d.png", number);
+    for (int number = 28; number <= 38; ++number) img_effect[number] = load_picture("image\\image\\effect%02d.png", number);
     for (int number = 1; number <= 3; ++number)
         img_back_anime[number] = load_picture("image\\image\\BACK_ANIME%02d.png", number);
     for (int number = 1; number <= 6; ++number) {

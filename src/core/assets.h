@@ -11,7 +11,7 @@ extern int img_back[10];         // BACK01..BACK09 (.jpg, BACK03/04 .png)
 extern int img_t_back[15];       // T_BACK01..T_BACK14.png
 extern int img_start[3];         // Start01, Start02
 extern int img_dtp[8];           // dtp_01..dtp_07
-extern int img_effect[38];       // effect01..effect37
+extern int img_effect[39];       // effect01..effect38
 extern int img_staff;            // Staff.jpg
 extern int img_back_anime[4];    // BACK_ANIME01..03 (loaded, never drawn)
 extern int img_opt[7];           // opt_01..opt_06

@@ -4,6 +4,7 @@
 #include "core/save_record.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "play/play_run.h"
 #include "stage/stage_record.h"
 
 void dump_editor(nlohmann::json& root) {
@@ -27,6 +28,13 @@ void dump_editor(nlohmann::json& root) {
         {"slider_drag", slider_drag},
         {"selected_custom", {selected_custom_row, selected_custom_column}},
         {"reset_state", reset_state},
+        {"mirror_pen", mirror_pen},
+        {"question", editor_question},
+        {"undo_steps", history_undo_steps()},
+        {"redo_steps", history_redo_steps()},
+        {"unsaved", stage_has_unsaved_changes()},
+        {"test_play", {{"outcome", test_play_result.outcome}, {"score", test_play_result.score},
+                       {"shots", test_play_result.shots}, {"banner", test_play_banner_timer}}},
         // Custom colour (row, column) is entry row + 3 * column.
         {"custom_palette", custom},
         // Same order as the grid: cell (c, r) is entry c * 21 + r.

@@ -60,8 +60,8 @@ void place_block(int cell) {
 
 static void erase_block(int cell) { stage_record.cell_grid[cell] = 0; }
 
-void apply_grid_buttons(int cell, int buttons) {
-    if (cell < 0 || cell >= kGridCells) return;
+// The tool's action of the left, then the right button on one cell.
+static void apply_tool(int cell, int buttons) {
     if (buttons & kLeftButton) {
         if (editor_tool == TOOL_PEN) place_block(cell);
         else if (editor_tool == TOOL_EMPTY_CELL_PEN) { if (stage_record.cell_grid[cell] == 0) place_block(cell); }
@@ -71,6 +71,13 @@ void apply_grid_buttons(int cell, int buttons) {
         if (editor_tool == TOOL_ERASER) place_block(cell);
         else if (editor_tool == TOOL_PEN || editor_tool == TOOL_EMPTY_CELL_PEN) erase_block(cell);
     }
+}
+
+void apply_grid_buttons(int cell, int buttons) {
+    if (cell < 0 || cell >= kGridCells) return;
+    apply_tool(cell, buttons);
+    // The mirrored column never is the cell's own: 24 columns have no middle one.
+    if (mirror_pen != 0) apply_tool(mirrored_cell(cell), buttons);
     if ((buttons & kMiddleButton) && stage_record.cell_grid[cell] != 0) {
         for (int channel = 0; channel < 3; ++channel)
             current_colour[channel] = colour_component(stage_record.cell_colours[cell][channel]);

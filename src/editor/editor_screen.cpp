@@ -5,17 +5,30 @@
 // buttons at the left edge. The colour picker is drawn over it all.
 #include "core/assets.h"
 #include "core/game_mode.h"
+#include "core/save_record.h"
 #include "core/shared_state.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "play/play_run.h"
+#include "play/play_state.h"
 #include "stage/stage_record.h"
+
+int32_t mirror_pen = 0;
+int32_t editor_question = QUESTION_NONE;
+int32_t test_play_banner_timer = 0;
 
 namespace {
 
 constexpr int kLeftButton = 1;
 constexpr int kFadeStep = 5;
+// A pointer position over no control: the body then only draws.
+constexpr int kPointerAway = -100000;
+
+// The stage as it stood when the test play began; the play screen plays
+// (and breaks) the stage record itself.
+StageRecord test_play_stage;
 
 // Editor strip tiles used as highlights.
 enum {
@@ -73,14 +86,32 @@ void clear_grid() {
     for (int cell = 0; cell < kGridCells; ++cell) stage_record.cell_grid[cell] = 0;
 }
 
+// Leaving, opening and importing; the question comes first when they
+// would throw unsaved changes away.
+void go_on(int action) {
+    switch (action) {
+        case QUESTION_LEAVE: editor_sub_state = EDITOR_FADING_OUT; break;
+        case QUESTION_OPEN:
+            if (stage_file_dialogs(STAGE_DIALOG_OPEN) == STAGE_DIALOG_DONE) mark_stage_saved();
+            break;
+        case QUESTION_IMPORT: stage_file_dialogs(STAGE_DIALOG_IMPORT); break;
+        default: break;
+    }
+}
+
+void ask_or_go_on(int action) {
+    if (stage_has_unsaved_changes()) editor_question = action;
+    else go_on(action);
+}
+
 void toolbar() {
     if (editor_mouse_y < 32) {
         if (pointer_x_in(97, 257)) {
-            if (button_clicked(STRIP_TOOLBAR_HOVER, 97, 0)) editor_sub_state = EDITOR_FADING_OUT;
+            if (button_clicked(STRIP_TOOLBAR_HOVER, 97, 0)) ask_or_go_on(QUESTION_LEAVE);
             finish_button(STRIP_TOOLBAR_HELD, 97, 0);
         }
         if (pointer_x_in(320, 479)) {
-            if (button_clicked(STRIP_TOOLBAR_HOVER, 320, 0)) stage_file_dialogs(STAGE_DIALOG_IMPORT);
+            if (button_clicked(STRIP_TOOLBAR_HOVER, 320, 0)) ask_or_go_on(QUESTION_IMPORT);
             finish_button(STRIP_TOOLBAR_HELD, 320, 0);
         }
         if (pointer_x_in(480, 639)) {
@@ -106,7 +137,7 @@ void save_stage() {
     // range check, so a save in the very next frame could write 0 or 369;
     // the file always gets values within the stage format's ranges.
     keep_bar_and_speed_in_range();
-    stage_file_dialogs(STAGE_DIALOG_SAVE);
+    if (stage_file_dialogs(STAGE_DIALOG_SAVE) == STAGE_DIALOG_DONE) mark_stage_saved();
 }
 
 void bottom_right_buttons() {
@@ -128,7 +159,7 @@ void bottom_right_buttons() {
                 case EMPTY_CELL_PEN: editor_tool = TOOL_EMPTY_CELL_PEN; break;
                 case ERASER: editor_tool = TOOL_ERASER; break;
                 case SAVE: save_stage(); break;
-                case OPEN: stage_file_dialogs(STAGE_DIALOG_OPEN); break;
+                case OPEN: ask_or_go_on(QUESTION_OPEN); break;
             }
         }
         finish_button(STRIP_BUTTON_HELD, button.x, button.y);
@@ -242,15 +273,137 @@ void left_edge_buttons() {
     }
 }
 
+// The mirrored pen's axis over the grid and its label in the toolbar's
+// gap between the main-menu and import buttons.
+void draw_mirror_pen() {
+    if (mirror_pen == 0) return;
+    uint32_t colour = kit_rgb(255, 64, 255);
+    kit_draw_line(416, 32, 416, 704, colour, 3);
+    kit_draw_box(260, 3, 318, 29, kit_rgb(40, 0, 48), 1);
+    kit_draw_box(260, 3, 318, 29, colour, 0);
+    kit_draw_text(265, 8, colour, "MIRROR");
+}
+
 void editing_body() {
     toolbar();
     bottom_right_buttons();
     palette();
     grid();
+    draw_mirror_pen();
     keep_bar_and_speed_in_range();
     bar_preview_and_numbers();
     left_edge_buttons();
     follow_click_latch(left_down());
+}
+
+// The body drawn with the pointer over no control, for the frames in which
+// the editor shows itself but takes no mouse input.
+void inert_editing_body() {
+    int mouse_x = editor_mouse_x, mouse_y = editor_mouse_y;
+    editor_mouse_x = editor_mouse_y = kPointerAway;
+    editing_body();
+    editor_mouse_x = mouse_x;
+    editor_mouse_y = mouse_y;
+}
+
+bool ctrl_down() { return kit_key_down(KEY_LCTRL) || kit_key_down(KEY_RCTRL); }
+bool shift_down() { return kit_key_down(KEY_LSHIFT) || kit_key_down(KEY_RSHIFT); }
+
+void start_test_play() {
+    // The play screen takes the bar and speed as the next frame would show them.
+    keep_bar_and_speed_in_range();
+    history_settle();
+    test_play_stage = stage_record;
+    test_play_banner_timer = 0;
+    editor_sub_state = EDITOR_FADING_TO_TEST;
+}
+
+// Keys of the editing state: undo, redo and test play wait until the mouse
+// buttons are up, so a stroke is never cut in two.
+void editing_keys() {
+    if (key_pressed(KEY_M)) mirror_pen = mirror_pen == 0 ? 1 : 0;
+    if (kit_mouse_buttons() != 0) return;
+    if (ctrl_down()) {
+        if (key_pressed(KEY_Z) && !shift_down()) history_undo();
+        else if (key_pressed(KEY_Y) || key_pressed(KEY_Z)) history_redo();
+        return;
+    }
+    if (key_pressed(KEY_T) && colour_picker_state == PICKER_CLOSED) start_test_play();
+}
+
+// Y goes on with the action (the changes are lost), X stays.
+void unsaved_changes_question() {
+    inert_editing_body();
+    kit_draw_image(112, 600, img_effect[38], 0);
+    if (key_pressed(KEY_Y)) {
+        int action = editor_question;
+        editor_question = QUESTION_NONE;
+        play_button_sound();
+        go_on(action);
+    } else if (key_pressed(KEY_X)) {
+        editor_question = QUESTION_NONE;
+    }
+}
+
+void editing_frame() {
+    if (editor_question != QUESTION_NONE) {
+        unsaved_changes_question();
+        return;
+    }
+    editing_keys();
+    if (editor_sub_state == EDITOR_EDITING) editing_body();
+    else inert_editing_body();
+    if (editor_sub_state == EDITOR_EDITING && kit_mouse_buttons() == 0) history_settle();
+}
+
+void draw_test_play_result() {
+    static const char* const kOutcome[] = {"", "CLEARED", "FAILED", "QUIT"};
+    int outcome = test_play_result.outcome;
+    if (outcome < TEST_PLAY_CLEARED || outcome > TEST_PLAY_QUIT) return;
+    uint32_t gold = kit_rgb(255, 210, 64);
+    kit_draw_box(232, 708, 600, 730, kit_rgb(16, 16, 40), 1);
+    kit_draw_box(232, 708, 600, 730, gold, 0);
+    kit_draw_text(240, 711, gold, "TEST PLAY %-7s SCORE %08d SHOTS %d", kOutcome[outcome], test_play_result.score,
+                  test_play_result.shots);
+}
+
+// Back from the play screen: the stage as it was before the test, the
+// editor's music, and a fade-in over the whole editor.
+void come_back_from_test() {
+    stage_record = test_play_stage;
+    kit_play_music(kMusicEditor, KIT_PLAY_LOOP);
+    test_play_banner_timer = kTestPlayBannerPasses;
+    editor_sub_state = EDITOR_BACK_FROM_TEST;
+}
+
+// One step of a fade: the brightness follows the fade level, which then
+// moves by 5; true once the fade had already reached its end.
+bool fade_in_step() {
+    if (fade_level >= 255) return true;
+    set_brightness(fade_level);
+    fade_level += kFadeStep;
+    return false;
+}
+
+bool fade_out_step() {
+    if (fade_level <= 0) return true;
+    set_brightness(fade_level);
+    fade_level -= kFadeStep;
+    return false;
+}
+
+void fade_between_editor_and_test() {
+    if (editor_sub_state == EDITOR_FADING_TO_TEST) {
+        if (!fade_out_step()) return;
+        fade_level = 0;
+        kit_stop_music();
+        saved_stock = save_record.ball_stock;
+        stage_step = kStepEditorTest;
+        editor_sub_state = EDITOR_TEST_PLAYING;
+        enter_screen(MODE_PLAY);
+    } else if (editor_sub_state == EDITOR_BACK_FROM_TEST) {
+        if (fade_in_step()) editor_sub_state = EDITOR_EDITING;
+    }
 }
 
 void update_picker_state() {
@@ -267,37 +420,43 @@ void update_picker_state() {
 
 void stage_editor_screen() {
     if (editor_sub_state == EDITOR_FADING_IN) {
-        if (fade_level < 255) {
-            set_brightness(fade_level);
-            fade_level += kFadeStep;
-        } else {
+        if (fade_in_step()) {
             // A fresh stage every visit; colours, bar and speed are kept.
             stage_record.stage_kind = kUserStageKind;
             editor_sub_state = EDITOR_EDITING;
             clear_grid();
+            editor_question = QUESTION_NONE;
+            history_reset();
         }
     }
+    if (editor_sub_state == EDITOR_TEST_PLAYING) come_back_from_test();
     int mouse_x = 0, mouse_y = 0;
     kit_mouse_position(&mouse_x, &mouse_y);
     editor_mouse_x = mouse_x;
     editor_mouse_y = mouse_y;
     kit_draw_image(0, 0, img_back[7], 0);
 
-    if (editor_sub_state == EDITOR_EDITING) editing_body();
+    if (editor_sub_state == EDITOR_EDITING) editing_frame();
+    else if (editor_sub_state == EDITOR_FADING_TO_TEST || editor_sub_state == EDITOR_BACK_FROM_TEST)
+        inert_editing_body();
+    // The last test play's result, under the question when one is asked.
+    if (test_play_banner_timer > 0 && editor_question == QUESTION_NONE &&
+        (editor_sub_state == EDITOR_EDITING || editor_sub_state == EDITOR_BACK_FROM_TEST)) {
+        draw_test_play_result();
+        if (editor_sub_state == EDITOR_EDITING) --test_play_banner_timer;
+    }
 
     if (kit_key_down(KEY_SPACE)) kit_draw_image(0, 0, img_effect[23], 1);
 
     if (editor_sub_state == EDITOR_FADING_OUT) {
-        if (fade_level > 0) {
-            set_brightness(fade_level);
-            fade_level -= kFadeStep;
-        } else {
+        if (fade_out_step()) {
             fade_level = 0;
             kit_stop_music();
             enter_screen(MODE_MAIN_MENU);
             editor_sub_state = EDITOR_FADING_IN;
         }
     }
+    fade_between_editor_and_test();
     update_picker_state();
     colour_picker_step();
 }

@@ -9,7 +9,16 @@
 #include "stage/stage_record.h"
 
 // ---- editor screen ----------------------------------------------------------
-enum EditorSubState { EDITOR_FADING_IN = 0, EDITOR_EDITING = 1, EDITOR_FADING_OUT = 2 };
+// 3 to 5 are the test play's road: fading out to the play screen, away on
+// it, fading back in with the stage as it was.
+enum EditorSubState {
+    EDITOR_FADING_IN = 0,
+    EDITOR_EDITING = 1,
+    EDITOR_FADING_OUT = 2,
+    EDITOR_FADING_TO_TEST = 3,
+    EDITOR_TEST_PLAYING = 4,
+    EDITOR_BACK_FROM_TEST = 5,
+};
 enum EditorTool { TOOL_PEN = 0, TOOL_EMPTY_CELL_PEN = 1, TOOL_ERASER = 2 };
 enum ColourPickerState { PICKER_CLOSED = 0, PICKER_OPEN = 1, PICKER_CLOSING = 2, PICKER_COOL_DOWN = 3 };
 
@@ -28,6 +37,19 @@ extern int32_t cool_down_counter;    // frames counted in PICKER_COOL_DOWN
 // Pointer position read once per frame by the editor; the picker uses it too.
 extern int32_t editor_mouse_x;
 extern int32_t editor_mouse_y;
+
+// 1 while the mirrored pen is on (M): every cell the grid buttons draw or
+// erase is also drawn or erased in the mirrored column 23 - c.
+extern int32_t mirror_pen;
+
+// The question asked before unsaved changes would be lost, and the action
+// that Y then carries out.
+enum EditorQuestion { QUESTION_NONE = 0, QUESTION_LEAVE = 1, QUESTION_OPEN = 2, QUESTION_IMPORT = 3 };
+extern int32_t editor_question;
+
+// Passes for which the last test play's score and shots stay shown.
+extern int32_t test_play_banner_timer;
+inline constexpr int kTestPlayBannerPasses = 200;
 
 // Number of button sounds (SE03) the editor and its picker have started;
 // shown in the state dump so a script can tell a click was heard.
@@ -73,7 +95,8 @@ inline int palette_index(int page, int column, int row) {
 bool palette_index_choosable(int index);
 
 // What the mouse buttons do to grid cell `cell` with the current tool:
-// left then right, then middle (which takes the cell's colour).
+// left then right (also in the mirrored column while the mirrored pen is
+// on), then middle (which takes the cell's colour).
 void apply_grid_buttons(int cell, int buttons);
 // Stores selected block + 1 and the current colour in the cell.
 void place_block(int cell);
@@ -81,6 +104,32 @@ void place_block(int cell);
 void keep_bar_and_speed_in_range();
 // Starts SE03 and counts it.
 void play_button_sound();
+
+// Cell of the mirrored column 23 - c, same row.
+inline int mirrored_cell(int cell) { return cell_index(kGridColumns - 1 - cell / kGridRows, cell % kGridRows); }
+
+// ---- undo history and saved state (editor_history.cpp) ----------------------
+// A static ring of whole editor states: the stage record and the current
+// colour. A step is taken once the mouse buttons are all up again, so one
+// press-drag-release is one step; clearing, importing, opening and every
+// bar, speed or picker colour change settle into steps the same way.
+inline constexpr int kHistoryStates = 256;  // the current state and 255 steps back
+// The stage as it stands becomes the one state and the saved state.
+void history_reset();
+// Takes a step when the stage (or, with the picker open, the colour)
+// differs from the current state; call with every mouse button up.
+void history_settle();
+// Back or forward one step; false when there is none.
+bool history_undo();
+bool history_redo();
+int history_undo_steps();
+int history_redo_steps();
+// The stage as it stands is the one last saved or opened.
+void mark_stage_saved();
+// Whether the stage differs from the last saved or opened one (or from the
+// empty stage the editor started with): grid, bar, speed, the colours of
+// the cells that hold a block.
+bool stage_has_unsaved_changes();
 
 // ---- colour picker (colour_picker.cpp) --------------------------------------
 // Custom colour (row, column) is element row + 3 * column of the save

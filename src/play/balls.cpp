@@ -30,7 +30,7 @@ void fire_one(int32_t direction) {
     if (slot < 0 || save_record.ball_stock <= 1) return;
     BallSlot& ball = ball_table[slot];
     ball.active = 1;
-    if (stage_source != SOURCE_USER) save_record.ball_stock -= 1;
+    if (!plays_like_user_stage()) save_record.ball_stock -= 1;
     ball.x = float(bar_centre);
     ball.y = float(bar_y);
     ball.direction = direction;

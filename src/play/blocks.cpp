@@ -205,7 +205,7 @@ void apply_hit(int result) {
     case BLOCK_CURTAIN_OFF: break_with_se09(cell); curtain_flag = 0; return;
     case BLOCK_REFILL:
         break_with_se09(cell);
-        if (stage_source != SOURCE_USER) save_record.ball_stock = 11;
+        if (!plays_like_user_stage()) save_record.ball_stock = 11;
         return;
     case BLOCK_FLASH: flash_level[cell] = 255; tick_request = true; return;
     case BLOCK_HIDDEN: stage_record.cell_grid[cell] = BLOCK_REVEALED; tick_request = true; return;

@@ -15,6 +15,7 @@
 #include "stage/stage_record.h"
 
 int32_t stage_source = SOURCE_BUILTIN;
+TestPlayResult test_play_result = {TEST_PLAY_NONE, 0, 0};
 int32_t play_phase = PHASE_RUNNING;
 int32_t stage_score = 0;
 int32_t shots_fired = 0;

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-enum StageSource : int32_t { SOURCE_BUILTIN = 0, SOURCE_USER = 1, SOURCE_RANDOM = 2 };
+// SOURCE_EDITOR_TEST is the editor's test play: the stage as it stands in
+// the editor, played like a user stage from a stock of 11, keeping no record.
+enum StageSource : int32_t { SOURCE_BUILTIN = 0, SOURCE_USER = 1, SOURCE_RANDOM = 2, SOURCE_EDITOR_TEST = 3 };
 
 enum PlayPhase : int32_t {
     PHASE_RUNNING = 0,
@@ -21,6 +23,19 @@ inline constexpr int32_t kFirstRandomRunIndex = 102;
 inline constexpr int32_t kMaxStageScore = 99999999;
 
 extern int32_t stage_source;
+// User stages and the editor's test play: firing takes no ball from the
+// stock and the backdrop does not shake.
+inline bool plays_like_user_stage() { return stage_source == SOURCE_USER || stage_source == SOURCE_EDITOR_TEST; }
+
+// How the editor's last test play ended, with its score and shots; the
+// editor shows them on its way back and nothing keeps them.
+enum TestPlayOutcome : int32_t { TEST_PLAY_NONE = 0, TEST_PLAY_CLEARED = 1, TEST_PLAY_FAILED = 2, TEST_PLAY_QUIT = 3 };
+struct TestPlayResult {
+    int32_t outcome;
+    int32_t score;
+    int32_t shots;
+};
+extern TestPlayResult test_play_result;
 extern int32_t play_phase;
 extern int32_t stage_score;
 extern int32_t shots_fired;

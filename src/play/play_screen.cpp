@@ -43,7 +43,7 @@ void start_builtin_stage() {
 }
 
 void start_user_stage() {
-    if (!stage_file_dialogs(STAGE_DIALOG_OPEN)) {
+    if (stage_file_dialogs(STAGE_DIALOG_OPEN) == STAGE_DIALOG_CANCELLED) {
         // No file chosen: back to the main menu as it was left, the same
         // entry in front; its fade-in starts the menu music again.
         enter_screen(MODE_MAIN_MENU);
@@ -55,6 +55,16 @@ void start_user_stage() {
     stage_index = kUserStageIndex;
     reset_play_for_stage_start();
     if (game_mode == MODE_PLAY) begin_stage_recording();
+}
+
+// The editor leaves its stage in the record and the player's stock in the
+// saved stock; the test is played from a stock of 11.
+void start_editor_test_stage() {
+    take_bar_and_speed_from_record();
+    save_record.ball_stock = 11;
+    stage_source = SOURCE_EDITOR_TEST;
+    stage_index = kUserStageIndex;
+    reset_play_for_stage_start();
 }
 
 void start_random_run_stage() {
@@ -70,7 +80,7 @@ void start_random_run_stage() {
 void draw_background(int offset) {
     if (!play_drawing) return;
     int picture;
-    if (stage_source == SOURCE_USER) picture = img_t_back[11];
+    if (plays_like_user_stage()) picture = img_t_back[11];
     else if (stage_source == SOURCE_RANDOM) picture = img_t_back[13];
     else if (stage_index == 99) picture = img_t_back[12];
     else picture = img_t_back[std::clamp(stage_index / 10, 0, 9) + 1];
@@ -85,7 +95,7 @@ void start_stage_music() {
 void draw_field_and_panel(bool stage_playing) {
     // The missile's shake moves the backdrop: during play for all but a
     // user stage, during the fade-in only for a random run.
-    bool shaken = stage_playing ? stage_source != SOURCE_USER : stage_source == SOURCE_RANDOM;
+    bool shaken = stage_playing ? !plays_like_user_stage() : stage_source == SOURCE_RANDOM;
     draw_background(shaken ? screen_shake : 0);
     clamp_stock_and_score();
     draw_side_panel();
@@ -129,7 +139,7 @@ void run_pause_handling() {
         // Later keys override earlier ones pressed in the same frame.
         if (key_hold[KEY_SPACE] == 1) play_phase = PHASE_RUNNING;
         if (key_hold[KEY_RETURN] == 1) {
-            if (stage_source != SOURCE_USER) save_record.ball_stock = saved_stock;
+            if (!plays_like_user_stage()) save_record.ball_stock = saved_stock;
             play_phase = PHASE_LEAVING;
         }
         if (key_hold[KEY_C] == 1) play_phase = PHASE_HELP_PAGE;
@@ -148,6 +158,7 @@ void run_pause_handling() {
 
 void play_screen() {
     switch (stage_step) {
+    case kStepEditorTest: start_editor_test_stage(); break;
     case -2: start_random_run_stage(); break;
     case -1: start_user_stage(); break;
     case 0: start_builtin_stage(); break;

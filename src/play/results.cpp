@@ -19,6 +19,7 @@ void keep_best(int32_t& best_score, int32_t& fewest_shots) {
 }
 
 void record_clear() {
+    if (stage_source == SOURCE_EDITOR_TEST) return;
     if (stage_source == SOURCE_BUILTIN) {
         if (stage_index >= 0 && stage_index < 100)
             keep_best(save_record.stage_best_scores[stage_index], save_record.stage_fewest_shots[stage_index]);
@@ -47,7 +48,20 @@ bool fade_out_done() {
 
 void set_brightness_to_fade_level() { kit_set_draw_brightness(fade_level, fade_level, fade_level); }
 
+// Every end of a test play goes back to the editor with the player's
+// stock as it was; the score and shots are handed over for the editor to
+// show and kept nowhere else.
+void finish_test_play(int32_t outcome) {
+    stage_step = 0;
+    save_record.ball_stock = saved_stock;
+    test_play_result = {outcome, stage_score, shots_fired};
+    kit_stop_music();
+    enter_screen(MODE_EDITOR);
+    set_brightness_to_fade_level();
+}
+
 void finish_clear() {
+    if (stage_source == SOURCE_EDITOR_TEST) return finish_test_play(TEST_PLAY_CLEARED);
     if (stage_source == SOURCE_BUILTIN) {
         stage_step = 0;
         if (stage_index == 99) {
@@ -69,6 +83,7 @@ void finish_clear() {
 }
 
 void finish_failure() {
+    if (stage_source == SOURCE_EDITOR_TEST) return finish_test_play(TEST_PLAY_FAILED);
     stage_step = 0;
     if (stage_source == SOURCE_RANDOM) {
         save_record.ball_stock = saved_stock;
@@ -87,6 +102,7 @@ void finish_failure() {
 }
 
 void finish_leaving() {
+    if (stage_source == SOURCE_EDITOR_TEST) return finish_test_play(TEST_PLAY_QUIT);
     if (stage_source == SOURCE_BUILTIN) {
         stage_step = 0;
         enter_screen(MODE_STAGE_SELECT);
@@ -107,7 +123,7 @@ void run_result_phases() {
         kit_stop_music();
         play_se(6);
         curtain_flag = 0;
-        if (stage_source != SOURCE_USER) save_record.ball_stock += balls_in_play;
+        if (!plays_like_user_stage()) save_record.ball_stock += balls_in_play;
         record_clear();
         play_phase = PHASE_CLEAR_BANNER;
     }

@@ -24,13 +24,16 @@ void draw_readout(int y, int64_t value, int digits) {
 
 void draw_small_digit(int x, int y, int64_t digit) { kit_draw_image(x, y, tile_suuzi2[digit % 10], 1); }
 
+// A test play from the editor keeps no record, so it shows none.
 int32_t shown_best_score() {
+    if (stage_source == SOURCE_EDITOR_TEST) return 0;
     if (stage_source == SOURCE_USER) return save_record.user_stage_best_score;
     if (stage_source == SOURCE_RANDOM) return save_record.random_run_best_score;
     return stage_index >= 0 && stage_index < 100 ? save_record.stage_best_scores[stage_index] : 0;
 }
 
 int32_t shown_fewest_shots() {
+    if (stage_source == SOURCE_EDITOR_TEST) return 0;
     if (stage_source == SOURCE_USER) return save_record.user_stage_fewest_shots;
     if (stage_source == SOURCE_RANDOM) return save_record.random_run_fewest_shots;
     return stage_index >= 0 && stage_index < 100 ? save_record.stage_fewest_shots[stage_index] : 0;

@@ -44,7 +44,9 @@ const Named kKeyNames[] = {
     {"DOWN", KEY_DOWN},     {"LEFT", KEY_LEFT},     {"RIGHT", KEY_RIGHT}, {"F1", KEY_F1},
     {"F2", KEY_F2},         {"F3", KEY_F3},         {"F4", KEY_F4},       {"F5", KEY_F5},
     {"F6", KEY_F6},         {"F7", KEY_F7},         {"F8", KEY_F8},       {"F9", KEY_F9},
-    {"F10", KEY_F10},       {"F11", KEY_F11},       {"F12", KEY_F12},
+    {"F10", KEY_F10},       {"F11", KEY_F11},       {"F12", KEY_F12},     {"LCTRL", KEY_LCTRL},
+    {"RCTRL", KEY_RCTRL},   {"LSHIFT", KEY_LSHIFT}, {"RSHIFT", KEY_RSHIFT}, {"LALT", KEY_LALT},
+    {"RALT", KEY_RALT},     {"TAB", KEY_TAB},       {"MINUS", KEY_MINUS}, {"EQUALS", KEY_EQUALS},
 };
 
 // Letters and digits by their DirectInput scan codes.

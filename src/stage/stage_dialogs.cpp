@@ -45,21 +45,26 @@ bool run_dialog(int kind, const KitFileFilter* filters, int count, const char* t
     return chosen == 1;
 }
 
-void open_stage() {
-    if (!read_stage_file(file_dialog_settings.file_name)) enter_screen(MODE_EDITOR_ERROR);
+bool open_stage() {
+    bool read = read_stage_file(file_dialog_settings.file_name);
+    if (!read) enter_screen(MODE_EDITOR_ERROR);
     // Built-in stages are not opened for editing, also when the record
     // still holds one from before a failed open.
-    if (stage_record.stage_kind == kBuiltinStageKind) game_mode = MODE_DATA_ERROR;
+    if (stage_record.stage_kind == kBuiltinStageKind) {
+        enter_screen(MODE_DATA_ERROR);
+        return false;
+    }
+    return read;
 }
 
-void import_picture() {
+bool import_picture() {
     int picture = kit_load_pixel_image(file_dialog_settings.file_name);
     int width = 0, height = 0;
     if (picture == -1 || kit_pixel_image_size(picture, &width, &height) != 0 ||
         width != kGridColumns || height != kGridRows) {
         kit_free_pixel_image(picture);
         enter_screen(MODE_EDITOR_ERROR);
-        return;
+        return false;
     }
     for (int column = 0; column < kGridColumns; ++column) {
         for (int row = 0; row < kGridRows; ++row) {
@@ -74,29 +79,27 @@ void import_picture() {
         }
     }
     kit_free_pixel_image(picture);
+    return true;
 }
 
 }  // namespace
 
-bool stage_file_dialogs(int operation) {
+int stage_file_dialogs(int operation) {
     fill_file_dialog_settings("vrex");
     switch (operation) {
     case STAGE_DIALOG_SAVE:
         set_default_extension("vrex");
-        if (!run_dialog(KIT_DIALOG_SAVE, kSaveFilters, 1, "Save stage")) return false;
-        write_stage_file(file_dialog_settings.file_name);
-        return true;
+        if (!run_dialog(KIT_DIALOG_SAVE, kSaveFilters, 1, "Save stage")) return STAGE_DIALOG_CANCELLED;
+        return write_stage_file(file_dialog_settings.file_name) ? STAGE_DIALOG_DONE : STAGE_DIALOG_FAILED;
     case STAGE_DIALOG_OPEN:
         set_default_extension("vrex");
-        if (!run_dialog(KIT_DIALOG_OPEN, kOpenFilters, 2, "Open stage")) return false;
-        open_stage();
-        return true;
+        if (!run_dialog(KIT_DIALOG_OPEN, kOpenFilters, 2, "Open stage")) return STAGE_DIALOG_CANCELLED;
+        return open_stage() ? STAGE_DIALOG_DONE : STAGE_DIALOG_FAILED;
     case STAGE_DIALOG_IMPORT:
         // Keeps whichever default extension the previous dialog left.
-        if (!run_dialog(KIT_DIALOG_OPEN, kPictureFilters, 2, "Import picture")) return false;
-        import_picture();
-        return true;
+        if (!run_dialog(KIT_DIALOG_OPEN, kPictureFilters, 2, "Import picture")) return STAGE_DIALOG_CANCELLED;
+        return import_picture() ? STAGE_DIALOG_DONE : STAGE_DIALOG_FAILED;
     default:
-        return false;
+        return STAGE_DIALOG_CANCELLED;
     }
 }

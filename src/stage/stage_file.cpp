@@ -47,11 +47,12 @@ bool read_stage_file(const char* path) {
     return true;
 }
 
-void write_stage_file(const char* path) {
-    if (path == nullptr || path[0] == '\0') return;
+bool write_stage_file(const char* path) {
+    if (path == nullptr || path[0] == '\0') return false;
     // A failed write leaves the old file intact and is told to the player.
-    if (!kit_write_file_atomic(path, &stage_record, sizeof stage_record))
-        report_write_failure("the stage file", path, errno);
+    if (kit_write_file_atomic(path, &stage_record, sizeof stage_record)) return true;
+    report_write_failure("the stage file", path, errno);
+    return false;
 }
 
 void load_builtin_stage(int stage_index) {

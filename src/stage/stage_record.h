@@ -37,11 +37,15 @@ void load_builtin_stage(int stage_index);
 // True when the file could be read and holds at least 8076 bytes: its first
 // 8076 bytes become the record. Otherwise false, with the record as it was.
 bool read_stage_file(const char* path);
-// Writes the whole record (through a temporary file and a rename).
-void write_stage_file(const char* path);
+// Writes the whole record (through a temporary file and a rename); false
+// when the file could not be written.
+bool write_stage_file(const char* path);
 
 enum StageDialogOperation { STAGE_DIALOG_SAVE = 0, STAGE_DIALOG_OPEN = 1, STAGE_DIALOG_IMPORT = 2 };
 // Save, open or picture import through the file dialogs; reports through
-// the stage record and the game mode. False when the dialog was cancelled
-// (or the operation is unknown).
-bool stage_file_dialogs(int operation);
+// the stage record and the game mode. STAGE_DIALOG_CANCELLED when no file
+// was chosen, STAGE_DIALOG_DONE when the operation went through (written,
+// opened, imported), STAGE_DIALOG_FAILED when it did not (the error screen
+// or notice says why).
+enum StageDialogResult { STAGE_DIALOG_CANCELLED = 0, STAGE_DIALOG_FAILED = 1, STAGE_DIALOG_DONE = 2 };
+int stage_file_dialogs(int operation);

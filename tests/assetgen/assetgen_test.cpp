@@ -96,7 +96,7 @@ const std::vector<Entry>& catalogue() {
             {"effect16.png", 768, 32}, {"effect17.png", 32, 672}, {"effect18.png", 768, 1536},
             {"effect20.png", 512, 512}, {"effect23.png", 1024, 768}, {"effect33.png", 168, 100},
             {"Staff.jpg", 800, 3000}, {"Start01.png", 0, 0}, {"Start02.png", 0, 0},
-            {"opt_06.png", 300, 80},
+            {"opt_06.png", 300, 80}, {"effect38.png", 800, 130},
         };
         for (int i = 1; i <= 9; ++i) {
             static const char* kNames[9] = {"BACK01.jpg", "BACK02.jpg", "BACK03.png", "BACK04.png", "BACK05.jpg",
@@ -165,7 +165,7 @@ bool opaque(unsigned char a) { return a == 255; }
 }  // namespace
 
 TEST_F(AssetgenTest, EveryCataloguePictureIsWrittenAndDecodesAtItsSize) {
-    ASSERT_EQ(catalogue().size(), 88u);
+    ASSERT_EQ(catalogue().size(), 89u);
     for (const Entry& e : catalogue()) {
         Image img;
         ASSERT_TRUE(decode(*dir_ + e.name, img)) << e.name << " missing or undecodable";
@@ -178,7 +178,7 @@ TEST_F(AssetgenTest, EveryCataloguePictureIsWrittenAndDecodesAtItsSize) {
     // Nothing else is written next to them.
     int files = 0;
     for (const auto& entry : fs::directory_iterator(*dir_)) files += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 88);
+    EXPECT_EQ(files, 89);
 }
 
 TEST_F(AssetgenTest, TwoRunsWriteTheSameBytes) {

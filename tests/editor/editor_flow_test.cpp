@@ -9,31 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "editor_script.h"
 #include "test_support.h"
 
 using namespace vrexion_test;
 
-namespace {
-
-int32_t le32(const std::vector<unsigned char>& bytes, size_t offset) {
-    return int32_t(uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
-                   uint32_t(bytes[offset + 3]) << 24);
-}
-
-nlohmann::json read_dump(const std::string& path) {
-    std::string text = read_text(path);
-    return text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
-}
-
-// Script lines: a left click (press, one frame, release, one frame) at x, y.
-std::string click(int x, int y) {
-    return "mouse " + std::to_string(x) + " " + std::to_string(y) + "\npress LEFT\nrun 1\nrelease LEFT\nrun 1\n";
-}
-
-// Enters the editor through the test hook and waits out its fade-in.
-const char* kEnterEditor = "mode -2\nrun 55\n";
-
-}  // namespace
+using namespace editor_script;
 
 TEST(EditorFlow, DrawSaveAndPlayTheStageFromTheMainMenu) {
     std::string dir = make_game_dir();
@@ -108,10 +89,11 @@ TEST(EditorFlow, PictureImportAndItsErrors) {
     ASSERT_TRUE(write_rgba_png(dir + "/turned.png", 21, 24, [](int, int, uint8_t* p) { p[0] = p[1] = p[2] = p[3] = 255; }));
     std::string script = kEnterEditor;
     script += click(42, 42);  // one block, so the grid is not empty
-    script += "dialog " + dir + "/turned.png\n" + click(400, 10);
+    // The drawn block is not saved: each import is confirmed with Y.
+    script += "dialog " + dir + "/turned.png\n" + click(400, 10) + "tap Y\n";
     script += "run 1\ndump " + dir + "/refused.json\n";
     script += "tap RETURN\nrun 2\ndump " + dir + "/back.json\n";
-    script += "dialog " + dir + "/good.png\n" + click(400, 10) + "dump " + dir + "/imported.json\n";
+    script += "dialog " + dir + "/good.png\n" + click(400, 10) + "tap Y\ndump " + dir + "/imported.json\n";
     script += "dialog " + dir + "/picture.vrex\n" + click(840, 710);
     ScriptResult result = run_script(dir, script);
     ASSERT_EQ(result.status, 0) << result.output;

@@ -66,6 +66,11 @@ protected:
         fade_level = 255;
         kit_sim_set_key(57, false);
         set_buttons(0);
+        // As the editor's entry does: this stage is the saved one and the
+        // start of the undo history.
+        editor_question = QUESTION_NONE;
+        mirror_pen = 0;
+        history_reset();
     }
     void TearDown() override { set_buttons(0); }
 };

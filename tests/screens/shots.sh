@@ -3,7 +3,8 @@
 #   tests/screens/shots.sh BUILD_DIR OUT_DIR
 # Runs the headless script runner on a copy of BUILD_DIR/game and writes one
 # PNG per screen into OUT_DIR (title, main menu, stage select with a locked
-# card, play, pause, editor, colour picker, editor help, target game,
+# card, play, pause, editor, the editor's mirrored pen, question and return
+# from a test play, colour picker, editor help, target game,
 # extra mode select, ending roll, options). Compare them with the last run's
 # when the pictures change.
 set -euo pipefail
@@ -31,6 +32,10 @@ shoot pause "set stage_index 0" "set stage_step 0" "set saved_stock 11" "mode 3"
 shoot editor "mode -2" "run 60" "mouse 500 400" "run 2"
 shoot editor_page2 "mode -2" "run 60" "mouse 720 16" "run 2" "press LEFT" "run 1" "release LEFT" "run 5" "mouse 500 400" "run 2"
 shoot editor_help "mode -2" "run 60" "down SPACE" "run 2"
+# A block drawn with the mirrored pen, then the way to the main menu asks.
+shoot editor_mirror "mode -2" "run 60" "tap M" "run 1" "mouse 74 106" "press LEFT" "run 1" "release LEFT" "run 1" "mouse 500 400" "run 2"
+shoot editor_question "mode -2" "run 60" "mouse 74 106" "press LEFT" "run 1" "release LEFT" "run 1" "mouse 150 10" "press LEFT" "run 1" "release LEFT" "run 3"
+shoot editor_after_test_play "mode -2" "run 60" "mouse 74 106" "press LEFT" "run 1" "release LEFT" "run 1" "tap T" "until-mode 3 100" "run 60" "tap Z" "run 10" "tap SPACE" "run 1" "tap RETURN" "until-mode -2 200" "run 60"
 shoot colour_picker "mode -2" "run 60" "mouse 900 16" "run 2" "press LEFT" "run 1" "release LEFT" "run 20"
 shoot extra_select "mode 5" "run 80"
 shoot target_game "set save.target_game_best_level 3" "mode 5" "run 80" "tap LEFT" "run 2" "tap RETURN" "until-mode 6 100" "run 80" "tap Z" "run 40"

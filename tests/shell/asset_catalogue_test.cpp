@@ -47,7 +47,7 @@ TEST_F(AssetCatalogueTest, EveryAssetLoadsAndBlockPiecesAreTheirTilesSquares) {
     expect_loaded("T_BACK", img_t_back, 1, 14);
     expect_loaded("Start", img_start, 1, 2);
     expect_loaded("dtp_", img_dtp, 1, 7);
-    expect_loaded("effect", img_effect, 1, 37);
+    expect_loaded("effect", img_effect, 1, 38);
     expect_loaded("BACK_ANIME", img_back_anime, 1, 3);
     expect_loaded("opt_", img_opt, 1, 6);
     EXPECT_NE(img_staff, -1);
@@ -114,5 +114,5 @@ TEST_F(AssetCatalogueTest, MissingBlockPictureLeavesEveryBlockTileAndPieceUnload
     for (int handle : tile_block) EXPECT_EQ(handle, -1);
     for (int handle : block_pieces) EXPECT_EQ(handle, -1);
     expect_loaded("ball", tile_ball, 0, 1);
-    expect_loaded("effect", img_effect, 1, 37);
+    expect_loaded("effect", img_effect, 1, 38);
 }

@@ -181,6 +181,11 @@ TEST(MainLoop, ScriptErrorsAndUntilModeStatus) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find(":2:"), std::string::npos) << bad.output;
     EXPECT_EQ(run_script(dir, "tap NOKEY\n").status, 2);
+    // Modifier and other keys by name, held keys combining with a tap.
+    EXPECT_EQ(run_script(dir, "down LCTRL\ndown RSHIFT\ntap Z\nup LCTRL\ntap RCTRL\ntap LSHIFT\ntap LALT\n"
+                              "tap RALT\ntap TAB\ntap MINUS\ntap EQUALS\ntap F7\ntap PAGEUP\ntap KEYPAD_7\n")
+                  .status,
+              0);
     EXPECT_EQ(run_script(dir, "until-mode 5 10\n").status, 3);
     EXPECT_EQ(run_script(dir, "mode 7\nuntil-mode 7 1\n").status, 0);
     EXPECT_EQ(run_script(dir, "close\nrun 5\n").status, 0);

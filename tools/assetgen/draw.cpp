@@ -284,6 +284,13 @@ void neon_panel(cairo_t* cr, double x, double y, double w, double h, Colour acce
     cairo_restore(cr);
 }
 
+void question_card(cairo_t* cr, const char* title, const char* detail, const char* answers) {
+    neon_panel(cr, 0, 0, 800, 130, pal::kRed, 240, 16);
+    draw_text(cr, 400, 46, title, neon(32, pal::kWhite, pal::kRed));
+    draw_text(cr, 400, 78, detail, label(17, pal::kGrey.scaled(1.3)));
+    draw_text(cr, 400, 112, answers, label(22, pal::kGold.scaled(1.2)));
+}
+
 void button_plate(cairo_t* cr, double x, double y, double w, double h, const std::string& label,
                   Colour accent, double font_size) {
     cairo_save(cr);

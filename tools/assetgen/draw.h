@@ -121,6 +121,9 @@ void glow_stroke(cairo_t* cr, Colour c, double width, int passes = 4);
 // Panel: translucent dark body, neon edge, corner notches.
 void neon_panel(cairo_t* cr, double x, double y, double w, double h, Colour accent,
                 int body_alpha = 220, double cut = 10);
+// A yes/no question card of 800 x 130 (the screens draw it at (112, 600)):
+// a red panel, a neon title, one line of detail and the answer keys.
+void question_card(cairo_t* cr, const char* title, const char* detail, const char* answers);
 // Button plate with a label.
 void button_plate(cairo_t* cr, double x, double y, double w, double h, const std::string& label,
                   Colour accent, double font_size = 15);

@@ -403,11 +403,29 @@ void make_space_overlay(Output& out) {
         "Left edge + / \u2212 : ball speed (top) and bar width (bottom)",
         "SAVE / OPEN: stage files (.vrex)",
         "Play a saved stage: main menu, PLAY STAGE FILE",
+        "T: test play the stage as it stands (nothing is saved)",
+        "Ctrl+Z: undo     Ctrl+Y or Ctrl+Shift+Z: redo",
+        "M: mirrored pen on / off (the left and right halves alike)",
     };
-    for (int i = 0; i < 10; ++i)
-        draw_text(cr, 130, 222 + i * 36, kLines[i], editor_label(19, i == 1 || i == 2 || i == 3 ? pal::kGrey.scaled(1.3) : pal::kWhite, Align::Left));
+    constexpr int kLineCount = int(sizeof kLines / sizeof kLines[0]);
+    for (int i = 0; i < kLineCount; ++i) {
+        bool tool_line = i == 1 || i == 2 || i == 3;
+        bool key_line = i >= 10;
+        Colour fill = tool_line ? pal::kGrey.scaled(1.3) : key_line ? pal::kLime.scaled(1.2) : pal::kWhite;
+        draw_text(cr, 130, 214 + i * 28, kLines[i], editor_label(18, fill, Align::Left));
+    }
     draw_text(cr, 416, 600, "release SPACE to go on editing", editor_label(16, pal::kLime.scaled(1.2)));
     out.png(p, "effect23.png");
+}
+
+// The question before unsaved changes are lost, drawn at (112, 600) like
+// the options screen's reset question.
+void make_unsaved_question(Output& out) {
+    Picture p(800, 130);
+    question_card(p.cr(), "THROW AWAY THE CHANGES?",
+                  "The stage has changes that are not saved; they are lost if you go on.",
+                  "Y : yes, go on          X : no, stay");
+    out.png(p, "effect38.png");
 }
 
 }  // namespace
@@ -419,6 +437,7 @@ void make_editor(Output& out) {
     make_small_pictures(out);
     make_picker(out);
     make_space_overlay(out);
+    make_unsaved_question(out);
 }
 
 }  // namespace assetgen

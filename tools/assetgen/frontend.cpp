@@ -554,12 +554,9 @@ void make_options(Output& out) {
     }
     {  // Reset question at (112, 600).
         Picture p(800, 130);
-        cairo_t* cr = p.cr();
-        neon_panel(cr, 0, 0, 800, 130, pal::kRed, 240, 16);
-        draw_text(cr, 400, 46, "RESET ALL PROGRESS?", neon(32, pal::kWhite, pal::kRed));
-        draw_text(cr, 400, 78, "Stages lock again; stage records, ball stock and extra-mode bests start over.",
-                  label(17, pal::kGrey.scaled(1.3)));
-        draw_text(cr, 400, 112, "Y : yes, reset          X : no, keep", label(22, pal::kGold.scaled(1.2)));
+        question_card(p.cr(), "RESET ALL PROGRESS?",
+                      "Stages lock again; stage records, ball stock and extra-mode bests start over.",
+                      "Y : yes, reset          X : no, keep");
         out.png(p, "effect36.png");
     }
 }
