@@ -37,7 +37,9 @@ protected:
         ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
         kit::pads_rescan();
     }
+    // The keys of a new pass's input record.
     static std::vector<int> keys_down() {
+        kit_take_input();
         char keys[256];
         kit_read_all_keys(keys);
         std::vector<int> down;
