@@ -403,6 +403,7 @@ void make_space_overlay(Output& out) {
         "Left edge + / \u2212 : ball speed (top) and bar width (bottom)",
         "SAVE / OPEN: stage files (.vrex)",
         "Play a saved stage: main menu, PLAY STAGE FILE",
+        "PAGE: the second page ends in 29 plain blocks for pictures",
         "T: test play the stage as it stands (nothing is saved)",
         "Ctrl+Z: undo     Ctrl+Y or Ctrl+Shift+Z: redo",
         "M: mirrored pen on / off (the left and right halves alike)",
@@ -410,9 +411,9 @@ void make_space_overlay(Output& out) {
     constexpr int kLineCount = int(sizeof kLines / sizeof kLines[0]);
     for (int i = 0; i < kLineCount; ++i) {
         bool tool_line = i == 1 || i == 2 || i == 3;
-        bool key_line = i >= 10;
+        bool key_line = i >= 11;
         Colour fill = tool_line ? pal::kGrey.scaled(1.3) : key_line ? pal::kLime.scaled(1.2) : pal::kWhite;
-        draw_text(cr, 130, 214 + i * 28, kLines[i], editor_label(18, fill, Align::Left));
+        draw_text(cr, 130, 212 + i * 26, kLines[i], editor_label(18, fill, Align::Left));
     }
     draw_text(cr, 416, 600, "release SPACE to go on editing", editor_label(16, pal::kLime.scaled(1.2)));
     out.png(p, "effect23.png");
