@@ -205,14 +205,10 @@ bool kit_read_file(const char* path, std::vector<uint8_t>& out, uint64_t limit);
 bool kit_write_file_atomic(const char* path, const void* data, size_t size);
 // Creates a folder and the folders above it that are missing.
 bool kit_make_directories(const char* path);
-// The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config.
-std::string kit_user_config_dir();
 // Removes the temporaries that writes to `path` left when the program was
 // killed mid-write (a write still going on elsewhere is left alone).
 // Returns how many were removed.
 int kit_remove_write_leftovers(const char* path);
-// Makes one folder; true when it exists afterwards.
-bool kit_make_dir(const char* path);
 bool kit_get_current_dir(char* buffer, int size);
 bool kit_set_current_dir(const char* path);
 
@@ -226,6 +222,9 @@ std::string kit_real_path(const char* path);
 // The player's data folder: $XDG_DATA_HOME when it is an absolute path,
 // else ~/.local/share; "" when there is no home folder.
 std::string kit_user_data_home();
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
+// path, else ~/.config.
+std::string kit_user_config_dir();
 // The player's pictures folder (xdg-user-dir PICTURES), else the home folder.
 std::string kit_pictures_dir();
 bool kit_is_dir(const char* path);

@@ -132,13 +132,6 @@ bool kit_make_directories(const char* path) {
     return std::filesystem::is_directory(folder, error);
 }
 
-std::string kit_user_config_dir() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return config;  // a relative value is to be ignored
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config";
-}
-
 int kit_remove_write_leftovers(const char* path) {
     if (!path || !*path) return 0;
     const std::string target = native_separators(path);
@@ -168,14 +161,6 @@ int kit_remove_write_leftovers(const char* path) {
     }
     ::closedir(dir);
     return removed;
-}
-
-bool kit_make_dir(const char* path) {
-    if (!path || !*path) return false;
-    const std::string target = native_separators(path);
-    if (::mkdir(target.c_str(), 0755) == 0) return true;
-    struct stat info;
-    return errno == EEXIST && ::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool kit_get_current_dir(char* buffer, int size) {

@@ -68,6 +68,12 @@ std::string kit_user_data_home() {
     return home.empty() ? "" : home + "/.local/share";
 }
 
+std::string kit_user_config_dir() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (absolute(config)) return config;  // a relative value is to be ignored
+    return home_dir() + "/.config";
+}
+
 std::string kit_pictures_dir() {
     std::string pictures = first_output_line({"xdg-user-dir", "PICTURES"});
     if (!pictures.empty() && kit_is_dir(pictures.c_str())) return pictures;

@@ -235,7 +235,7 @@ void write_kept_replays() {
     for (int index = 0; index < 100; ++index) {
         PendingReplay& kept = pending[index];
         if (!kept.present) continue;
-        if (!folder_ready) folder_ready = kit_make_dir(kept_replay_folder().c_str());
+        if (!folder_ready) folder_ready = kit_make_directories(kept_replay_folder().c_str());
         if (!folder_ready) return;
         if (!kit_write_file_atomic(kept_replay_path(index).c_str(), kept.bytes.data(), kept.bytes.size())) continue;
         kept = PendingReplay{};

@@ -180,7 +180,7 @@ bool shell_startup() {
     sampled_rate = 1000.0 / 16;
     last_sample_ms = 0;
     passes_at_last_sample = passes_run;
-    kit_remove_write_leftovers(kSaveRecordPath);
+    kit_remove_write_leftovers(save_record_file());
     read_save_record();
     apply_record_defaults();
     mark_save_record_stored();
