@@ -67,6 +67,9 @@ void find_visible_runs(Picture& picture) {
     picture.runs = std::move(runs);
 }
 
+// Pictures of this many pixels or more are decoded at their first draw.
+constexpr int64_t kFirstDrawDecodePixels = 640 * 1024;
+
 // A handle: a rectangle of one picture. Tiles and cut images point at the
 // same picture as their source.
 struct ImageRef {
@@ -230,7 +233,12 @@ using namespace kit;
 int kit_load_image(const char* path) {
     int picture = load_picture(path);
     if (picture < 0) return -1;
-    decode_soon(picture);
+    // Screen-sized pictures (backdrops, overlays: 3 MB and more decoded
+    // each, most of them shown in few places) are decoded when first drawn,
+    // so that a run holds only those it shows. Smaller ones, and every tile
+    // strip, are decoded ahead.
+    const Picture& loaded = *pictures[size_t(picture)];
+    if (int64_t(loaded.width) * loaded.height < kFirstDrawDecodePixels) decode_soon(picture);
     return add_image(picture, 0, 0, pictures[size_t(picture)]->width, pictures[size_t(picture)]->height);
 }
 
@@ -273,8 +281,21 @@ void kit_image_size(int handle, int* width, int* height) {
     if (height) *height = image ? image->height : 0;
 }
 
+void kit::draw_image_now(int x, int y, int handle, bool transparent) {
+    if (const ImageRef* image = find_image(handle)) blit(*image, x, y, transparent);
+}
+
+void kit::draw_image_rotated_now(double cx, double cy, double scale, double angle, int handle, bool transparent,
+                                 bool mirror) {
+    if (const ImageRef* image = find_image(handle)) blit_rotated(*image, cx, cy, scale, angle, transparent, mirror);
+}
+
 void kit_draw_image(int x, int y, int handle, int transparent) {
-    if (const ImageRef* image = find_image(handle)) blit(*image, x, y, transparent != 0);
+    if (!find_image(handle)) return;
+    if (drawing_deferred())
+        defer_image(x, y, handle, transparent != 0);
+    else
+        draw_image_now(x, y, handle, transparent != 0);
 }
 
 void kit_draw_image_f(float x, float y, int handle, int transparent) {
@@ -282,13 +303,16 @@ void kit_draw_image_f(float x, float y, int handle, int transparent) {
     if (!image || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e8f || std::fabs(y) > 1e8f)
         return;
     // Nearest pixel position.
-    blit(*image, int(std::floor(x + 0.5f)), int(std::floor(y + 0.5f)), transparent != 0);
+    kit_draw_image(int(std::floor(x + 0.5f)), int(std::floor(y + 0.5f)), handle, transparent);
 }
 
 void kit_draw_image_rotated(double x, double y, double scale, double angle, int handle,
                             int transparent, int mirror) {
-    if (const ImageRef* image = find_image(handle))
-        blit_rotated(*image, x, y, scale, angle, transparent != 0, mirror != 0);
+    if (!find_image(handle)) return;
+    if (drawing_deferred())
+        defer_image_rotated(x, y, scale, angle, handle, transparent != 0, mirror != 0);
+    else
+        draw_image_rotated_now(x, y, scale, angle, handle, transparent != 0, mirror != 0);
 }
 
 int kit_save_screenshot(int x1, int y1, int x2, int y2, const char* path) {
