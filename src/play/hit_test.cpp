@@ -50,17 +50,19 @@ namespace {
 // The cells whose zones can hold `v` along one axis: a cell starting at
 // 32 + 32 * i reaches from `low_reach` before that to `high_reach` after
 // it, so i runs from (v - 32 - high_reach) / 32 rounded up to
-// (v - 32 + low_reach) / 32 rounded down: two cells at most, inside the
-// 3-wide window a full scan's first hit lies in. Rounding (v - ...) can
-// only widen the range, never lose a cell. [begin, end) clamped to
-// [0, count).
+// (v - 32 + low_reach) / 32 rounded down: two cells at most. The cells are
+// scanned in the full scan's order and the zone test decides, so a range
+// one cell wider changes nothing; float rounding below can only widen it,
+// never lose a cell. [begin, end) clamped to [0, count).
 void cells_reaching(float v, int low_reach, int high_reach, int count, int& begin, int& end) {
     if (!(v > -1000.0f) || v > 2000.0f) {  // far off, NaN included
         begin = end = 0;
         return;
     }
-    const int first = int(std::ceil((v - float(32 + high_reach)) / 32.0f));
-    const int last = int(std::floor((v - float(32 - low_reach)) / 32.0f));
+    // Both quotients lie within +-64 here, so after adding 128 truncation
+    // rounds down; rounding up is the negated rounding down of the negation.
+    const int first = 128 - int((float(32 + high_reach) - v) / 32.0f + 128.0f);
+    const int last = int((v - float(32 - low_reach)) / 32.0f + 128.0f) - 128;
     begin = first < 0 ? 0 : first;
     end = last + 1 > count ? count : last + 1;
 }
