@@ -2,12 +2,9 @@
 // and cut sub-images that share their source's pixels, drawing them into
 // the back buffer, pixel images for the picture import, screenshots.
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <cmath>
 #include <memory>
 
@@ -20,8 +17,9 @@ namespace kit {
 namespace {
 
 // A picture keeps its file bytes until it is first needed or until the
-// decoding worker reaches it: start-up only reads files and their headers,
-// and the worker decodes everything in load order while the game runs.
+// background decoding reaches it: start-up only reads files and their
+// headers, and the background thread decodes all but the screen-sized ones
+// in load order while the game runs.
 struct Picture {
     std::vector<uint8_t> encoded;
     int width = 0, height = 0;  // from the header
@@ -117,54 +115,10 @@ const Picture* decoded(int index) {
     return picture.ok ? &picture : nullptr;
 }
 
-// ---- the decoding worker ------------------------------------------------------
-
-std::thread worker;
-std::mutex queue_mutex;
-std::condition_variable queue_signal;
-std::deque<Picture*> queue;
-bool worker_stopping = false;
-
-void worker_loop() {
-    for (;;) {
-        Picture* next;
-        {
-            std::unique_lock<std::mutex> lock(queue_mutex);
-            queue_signal.wait(lock, [] { return worker_stopping || !queue.empty(); });
-            if (worker_stopping) return;
-            next = queue.front();
-            queue.pop_front();
-        }
-        std::call_once(next->decode_once, decode, std::ref(*next));
-    }
-}
-
-void stop_worker() {
-    if (!worker.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(queue_mutex);
-        worker_stopping = true;
-        queue.clear();
-    }
-    queue_signal.notify_one();
-    worker.join();
-}
-
-// Hands a picture that is kept to the worker.
+// Hands a picture that is kept to the background decoding.
 void decode_soon(int index) {
-    {
-        std::lock_guard<std::mutex> lock(queue_mutex);
-        queue.push_back(pictures[size_t(index)].get());
-    }
-    if (!worker.joinable()) {
-        // A program that ends without kit_shutdown must not leave the worker
-        // waiting: the exit would block for ever destroying its condition.
-        static const bool stops_at_exit = std::atexit(stop_worker) == 0;
-        (void)stops_at_exit;
-        worker_stopping = false;
-        worker = std::thread(worker_loop);
-    }
-    queue_signal.notify_one();
+    Picture* picture = pictures[size_t(index)].get();
+    run_in_background([picture] { std::call_once(picture->decode_once, decode, std::ref(*picture)); });
 }
 
 int add_image(int picture, int x, int y, int width, int height) {
@@ -220,7 +174,7 @@ void blit_rotated(const ImageRef& image, double cx, double cy, double scale, dou
 }  // namespace
 
 void images_shutdown() {
-    stop_worker();
+    stop_background_jobs();
     pictures.clear();
     images.clear();
     pixel_images.clear();

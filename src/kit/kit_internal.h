@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -135,6 +136,13 @@ constexpr int64_t kMaxPicturePixels = int64_t(4096) * 4096;
 std::vector<uint8_t> encode_bmp24(const uint32_t* pixels, int width, int height, int stride);
 // A whole PNG file (RGB, 8 bit) of the same; empty on failure.
 std::vector<uint8_t> encode_png24(const uint32_t* pixels, int width, int height, int stride);
+
+// Runs `job` on the kit's one background thread, after the jobs given
+// before it (decoding what start-up loaded). stop_background_jobs drops the
+// jobs not yet started and waits for the one running; the pictures' and
+// sounds' shut-downs call it before freeing what the jobs work on.
+void run_in_background(std::function<void()> job);
+void stop_background_jobs();
 
 // Text and sound subsystems, started and stopped with the kit.
 void text_startup();

@@ -6,14 +6,10 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
-#include <condition_variable>
-#include <cstdlib>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "kit/kit.h"
 #include "kit/kit_internal.h"
@@ -97,51 +93,8 @@ void decode_sound(Sound& sound) {
     std::vector<uint8_t>().swap(sound.encoded);
 }
 
-// ---- the decoding worker: start-up does not wait for the decoding --------
-
-std::thread worker;
-std::mutex queue_mutex;
-std::condition_variable queue_signal;
-std::deque<Sound*> queue;
-bool worker_stopping = false;
-
-void worker_loop() {
-    for (;;) {
-        Sound* next;
-        {
-            std::unique_lock<std::mutex> lock(queue_mutex);
-            queue_signal.wait(lock, [] { return worker_stopping || !queue.empty(); });
-            if (worker_stopping) return;
-            next = queue.front();
-            queue.pop_front();
-        }
-        std::call_once(next->decode_once, decode_sound, std::ref(*next));
-    }
-}
-
-void stop_worker() {
-    if (!worker.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(queue_mutex);
-        worker_stopping = true;
-        queue.clear();
-    }
-    queue_signal.notify_one();
-    worker.join();
-}
-
 void decode_soon(Sound* sound) {
-    {
-        std::lock_guard<std::mutex> lock(queue_mutex);
-        queue.push_back(sound);
-    }
-    if (!worker.joinable()) {
-        static const bool stops_at_exit = std::atexit(stop_worker) == 0;
-        (void)stops_at_exit;
-        worker_stopping = false;
-        worker = std::thread(worker_loop);
-    }
-    queue_signal.notify_one();
+    run_in_background([sound] { std::call_once(sound->decode_once, decode_sound, std::ref(*sound)); });
 }
 
 // The sound, decoded; null for an invalid handle or data that did not
@@ -223,7 +176,7 @@ void sound_startup() {
 }
 
 void sound_shutdown() {
-    stop_worker();
+    stop_background_jobs();
     free_music();
     if (audio_open) Mix_HaltChannel(-1);
     for (auto& sound : sounds)
