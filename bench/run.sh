@@ -25,7 +25,7 @@ counter_ms() { echo "$1" | tr ' ' '\n' | grep "^$2=" | sed "s/^$2=//" | awk '{ v
 to_ms() { awk -v t="$1" -v u="$2" 'BEGIN { f = u == "us" ? 0.001 : u == "ns" ? 1e-6 : u == "s" ? 1000 : 1; printf "%.2f", t * f }'; }
 
 "$bin/play_bench" --benchmark_color=false \
-  --benchmark_filter='effects_bomb_chain|effects_all_cells_breaking|play_frame_with_drawing/0|play_frame_logic/0' \
+  --benchmark_filter='effects_bomb_chain|effects_all_cells_breaking|play_frame_with_drawing/0|play_frame_logic/0|first_draw_of_a_backdrop' \
   > "$work/play.txt" 2> /dev/null
 "$bin/kit_bench" --benchmark_color=false --benchmark_filter='BM_PlayFrameFaded' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true > "$work/kit.txt" 2> /dev/null
@@ -45,6 +45,9 @@ ref=$(median play_frame_logic/0/1 "$work/play.txt"); now=$(median play_frame_log
 ratio=$(awk -v r="$(to_ms $ref)" -v n="$(to_ms $now)" 'BEGIN { printf "%.1f", (n > 0 ? r / n : 0) }')
 line "play logic alone, 999 balls at speed 25" "$(to_ms $ref) ms (full scan)" "$(to_ms $now) ms (${ratio}x)" \
   "<= 0.5 ms and >= 20x"
+first_draw() { grep -E "^first_draw_of_a_backdrop/$1/iterations" "$work/play.txt" | awk '{ print $4, $5 }'; }
+line "first draw of a backdrop (decoded then), PNG / JPEG" "" \
+  "$(to_ms $(first_draw 0)) / $(to_ms $(first_draw 1)) ms" ""
 
 # Headless play of stage 1 with drawing: passes per CPU second of the game
 # passes, and the peak memory of the whole run.
@@ -54,6 +57,13 @@ rate=$(awk '{ for (i = 1; i <= NF; i++) { if ($(i) == "passes,") p = $(i-1); if 
             END { printf "%.0f", (c > 0 ? p / c : 0) }' "$work/draw.txt")
 line "headless passes per CPU second with drawing (stage 1)" "" "$rate" ">= 2500"
 line "peak memory of a headless run through stage 1" "" "$(awk '{ printf "%.0f MB", $1 / 1024 }' "$work/rss.txt")" "<= 120 MB"
+# Headless drawing is carried out only for frames that are read; the same
+# run reading every frame pays for drawing them all, as a window does.
+/usr/bin/time -f '%M' -o "$work/rss_read.txt" "$build/bin/vrexion-stage" autoplay --read-frames System/Data_01.vrex > "$work/read.txt" 2>&1
+rate=$(awk '{ for (i = 1; i <= NF; i++) { if ($(i) == "passes,") p = $(i-1); if ($(i) == "play" && $(i+1) ~ /^[0-9.]+$/) c = $(i+1) } }
+            END { printf "%.0f", (c > 0 ? p / c : 0) }' "$work/read.txt")
+line "  the same, every frame read (drawn)" "" "$rate" ""
+line "  its peak memory" "" "$(awk '{ printf "%.0f MB", $1 / 1024 }' "$work/rss_read.txt")" ""
 cd - > /dev/null || exit 2
 
 "$here/autoplay/run.sh" "$game" "$build/bin/vrexion-stage" > "$work/autoplay.txt" 2>&1

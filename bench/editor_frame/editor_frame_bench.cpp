@@ -32,6 +32,7 @@ void editor_frame(benchmark::State& state) {
     for (auto _ : state) {
         kit_clear_screen();
         stage_editor_screen();
+        benchmark::DoNotOptimize(kit_sim_pixel(0, 0));  // headless drawing happens when the frame is read
     }
     state.SetLabel(colour_picker_state == PICKER_OPEN ? "picker open" : "editing");
 }
@@ -52,6 +53,7 @@ void editor_frame_taking_a_step(benchmark::State& state) {
         cell = (cell + 1) % kGridCells;
         kit_clear_screen();
         stage_editor_screen();
+        benchmark::DoNotOptimize(kit_sim_pixel(0, 0));
     }
     state.counters["undo_steps"] = history_undo_steps();
 }

@@ -44,6 +44,8 @@ Scene& scene() {
         if (!mkdtemp(folder)) std::abort();
         kit_sim_enable();
         if (kit_startup() != 0) std::abort();
+        // Every call draws at once, as in the window game.
+        kit::set_drawing_deferred(false);
         Scene made;
         made.background = kit_load_image(make_picture(folder, "back.png", 1024, 768).c_str());
         kit_load_tile_strip(make_picture(folder, "block.png", 320, 320).c_str(), 100, 10, 10, 32, 32,

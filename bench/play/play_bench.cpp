@@ -17,6 +17,7 @@
 #include "core/shared_state.h"
 #include "kit/kit.h"
 #include "kit/kit_blit.h"
+#include "kit/kit_internal.h"
 #include "kit/sim.h"
 #include "play/ball_table.h"
 #include "play/blasts.h"
@@ -42,6 +43,7 @@ void start_kit_once() {
     kit_sim_enable();
     if (chdir(VREXION_GAME_DIR) != 0) return;
     kit_startup();
+    kit::set_drawing_deferred(false);  // every call draws at once, as in the window game
     kit_set_draw_target(-2);
     kit_set_archive_extension("pack");
     load_asset_catalogue();
@@ -171,6 +173,22 @@ void effects_bomb_chain(benchmark::State& state) {
     state.counters["worst_frame_s"] = worst;
 }
 BENCHMARK(effects_bomb_chain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The first draw of a backdrop, decoded at that draw (a PNG and a JPEG of
+// 1024 x 768): the stall of the first frame that shows one. Each iteration
+// loads the picture anew (not timed) and draws it once.
+void first_draw_of_a_backdrop(benchmark::State& state) {
+    start_kit_once();
+    const char* path = state.range(0) == 0 ? "image\\image\\T_BACK01.png" : "image\\image\\BACK01.jpg";
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int handle = kit_load_image(path);
+        state.ResumeTiming();
+        kit_draw_image(0, 0, handle, 0);
+    }
+    state.SetLabel(path);
+}
+BENCHMARK(first_draw_of_a_backdrop)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

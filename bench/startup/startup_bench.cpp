@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
     std::clock_t cpu_start = std::clock();
     if (!shell_startup()) return 1;
     shell_pass();  // the first presented frame
+    // Headless drawing waits until the frame is read: read it, so that the
+    // figure includes drawing it.
+    volatile uint32_t corner = kit_sim_frame_pixel(0, 0);
+    (void)corner;
     auto end = std::chrono::steady_clock::now();
     double cpu_ms = 1000.0 * double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     std::printf("%.1f %.1f\n", std::chrono::duration<double, std::milli>(end - start).count(), cpu_ms);

@@ -14,11 +14,20 @@ namespace kit {
 
 DrawState draw_state;
 uint8_t bright_lut[3][256];
+static int lut_levels[3] = {-1, -1, -1};  // the brightness bright_lut holds
 
 void rebuild_bright_lut() {
     const int levels[3] = {draw_state.bright_r, draw_state.bright_g, draw_state.bright_b};
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < 3; ++c) {
         for (int v = 0; v < 256; ++v) bright_lut[c][v] = uint8_t((v * levels[c] + 127) / 255);
+        lut_levels[c] = levels[c];
+    }
+}
+
+void refresh_bright_lut() {
+    if (lut_levels[0] != draw_state.bright_r || lut_levels[1] != draw_state.bright_g ||
+        lut_levels[2] != draw_state.bright_b)
+        rebuild_bright_lut();
 }
 
 void reset_draw_state() {
@@ -105,6 +114,20 @@ void kit_set_blend_mode(int mode, int param) {
 }
 
 void kit_draw_box(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
+    if (drawing_deferred())
+        defer_box(x1, y1, x2, y2, colour, fill != 0);
+    else
+        draw_box_now(x1, y1, x2, y2, colour, fill != 0);
+}
+
+void kit_draw_line(int x1, int y1, int x2, int y2, uint32_t colour, int thickness) {
+    if (drawing_deferred())
+        defer_line(x1, y1, x2, y2, colour, thickness);
+    else
+        draw_line_now(x1, y1, x2, y2, colour, thickness);
+}
+
+void kit::draw_box_now(int x1, int y1, int x2, int y2, uint32_t colour, bool fill) {
     if (!back_pixels || clip_empty() || x1 >= x2 || y1 >= y2) return;
     int opacity = current_opacity();
     if (opacity == 0) return;
@@ -129,7 +152,7 @@ void kit_draw_box(int x1, int y1, int x2, int y2, uint32_t colour, int fill) {
 // only the steps inside the clip rectangle are visited, so a line reaching
 // far off screen costs no more than one across it. A thick line is a band
 // `thickness` pixels wide: every pixel whose centre lies in it is drawn once.
-void kit_draw_line(int x1, int y1, int x2, int y2, uint32_t colour, int thickness) {
+void kit::draw_line_now(int x1, int y1, int x2, int y2, uint32_t colour, int thickness) {
     if (!back_pixels || clip_empty()) return;
     int opacity = current_opacity();
     if (opacity == 0) return;

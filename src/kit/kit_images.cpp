@@ -2,12 +2,9 @@
 // and cut sub-images that share their source's pixels, drawing them into
 // the back buffer, pixel images for the picture import, screenshots.
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <cmath>
 #include <memory>
 
@@ -20,8 +17,9 @@ namespace kit {
 namespace {
 
 // A picture keeps its file bytes until it is first needed or until the
-// decoding worker reaches it: start-up only reads files and their headers,
-// and the worker decodes everything in load order while the game runs.
+// background decoding reaches it: start-up only reads files and their
+// headers, and the background thread decodes all but the screen-sized ones
+// in load order while the game runs.
 struct Picture {
     std::vector<uint8_t> encoded;
     int width = 0, height = 0;  // from the header
@@ -66,6 +64,9 @@ void find_visible_runs(Picture& picture) {
     picture.row_runs = std::move(row_runs);
     picture.runs = std::move(runs);
 }
+
+// Pictures of this many pixels or more are decoded at their first draw.
+constexpr int64_t kFirstDrawDecodePixels = 640 * 1024;
 
 // A handle: a rectangle of one picture. Tiles and cut images point at the
 // same picture as their source.
@@ -114,54 +115,10 @@ const Picture* decoded(int index) {
     return picture.ok ? &picture : nullptr;
 }
 
-// ---- the decoding worker ------------------------------------------------------
-
-std::thread worker;
-std::mutex queue_mutex;
-std::condition_variable queue_signal;
-std::deque<Picture*> queue;
-bool worker_stopping = false;
-
-void worker_loop() {
-    for (;;) {
-        Picture* next;
-        {
-            std::unique_lock<std::mutex> lock(queue_mutex);
-            queue_signal.wait(lock, [] { return worker_stopping || !queue.empty(); });
-            if (worker_stopping) return;
-            next = queue.front();
-            queue.pop_front();
-        }
-        std::call_once(next->decode_once, decode, std::ref(*next));
-    }
-}
-
-void stop_worker() {
-    if (!worker.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(queue_mutex);
-        worker_stopping = true;
-        queue.clear();
-    }
-    queue_signal.notify_one();
-    worker.join();
-}
-
-// Hands a picture that is kept to the worker.
+// Hands a picture that is kept to the background decoding.
 void decode_soon(int index) {
-    {
-        std::lock_guard<std::mutex> lock(queue_mutex);
-        queue.push_back(pictures[size_t(index)].get());
-    }
-    if (!worker.joinable()) {
-        // A program that ends without kit_shutdown must not leave the worker
-        // waiting: the exit would block for ever destroying its condition.
-        static const bool stops_at_exit = std::atexit(stop_worker) == 0;
-        (void)stops_at_exit;
-        worker_stopping = false;
-        worker = std::thread(worker_loop);
-    }
-    queue_signal.notify_one();
+    Picture* picture = pictures[size_t(index)].get();
+    run_in_background([picture] { std::call_once(picture->decode_once, decode, std::ref(*picture)); });
 }
 
 int add_image(int picture, int x, int y, int width, int height) {
@@ -217,7 +174,7 @@ void blit_rotated(const ImageRef& image, double cx, double cy, double scale, dou
 }  // namespace
 
 void images_shutdown() {
-    stop_worker();
+    stop_background_jobs();
     pictures.clear();
     images.clear();
     pixel_images.clear();
@@ -230,7 +187,12 @@ using namespace kit;
 int kit_load_image(const char* path) {
     int picture = load_picture(path);
     if (picture < 0) return -1;
-    decode_soon(picture);
+    // Screen-sized pictures (backdrops, overlays: 3 MB and more decoded
+    // each, most of them shown in few places) are decoded when first drawn,
+    // so that a run holds only those it shows. Smaller ones, and every tile
+    // strip, are decoded ahead.
+    const Picture& loaded = *pictures[size_t(picture)];
+    if (int64_t(loaded.width) * loaded.height < kFirstDrawDecodePixels) decode_soon(picture);
     return add_image(picture, 0, 0, pictures[size_t(picture)]->width, pictures[size_t(picture)]->height);
 }
 
@@ -273,8 +235,21 @@ void kit_image_size(int handle, int* width, int* height) {
     if (height) *height = image ? image->height : 0;
 }
 
+void kit::draw_image_now(int x, int y, int handle, bool transparent) {
+    if (const ImageRef* image = find_image(handle)) blit(*image, x, y, transparent);
+}
+
+void kit::draw_image_rotated_now(double cx, double cy, double scale, double angle, int handle, bool transparent,
+                                 bool mirror) {
+    if (const ImageRef* image = find_image(handle)) blit_rotated(*image, cx, cy, scale, angle, transparent, mirror);
+}
+
 void kit_draw_image(int x, int y, int handle, int transparent) {
-    if (const ImageRef* image = find_image(handle)) blit(*image, x, y, transparent != 0);
+    if (!find_image(handle)) return;
+    if (drawing_deferred())
+        defer_image(x, y, handle, transparent != 0);
+    else
+        draw_image_now(x, y, handle, transparent != 0);
 }
 
 void kit_draw_image_f(float x, float y, int handle, int transparent) {
@@ -282,13 +257,16 @@ void kit_draw_image_f(float x, float y, int handle, int transparent) {
     if (!image || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e8f || std::fabs(y) > 1e8f)
         return;
     // Nearest pixel position.
-    blit(*image, int(std::floor(x + 0.5f)), int(std::floor(y + 0.5f)), transparent != 0);
+    kit_draw_image(int(std::floor(x + 0.5f)), int(std::floor(y + 0.5f)), handle, transparent);
 }
 
 void kit_draw_image_rotated(double x, double y, double scale, double angle, int handle,
                             int transparent, int mirror) {
-    if (const ImageRef* image = find_image(handle))
-        blit_rotated(*image, x, y, scale, angle, transparent != 0, mirror != 0);
+    if (!find_image(handle)) return;
+    if (drawing_deferred())
+        defer_image_rotated(x, y, scale, angle, handle, transparent != 0, mirror != 0);
+    else
+        draw_image_rotated_now(x, y, scale, angle, handle, transparent != 0, mirror != 0);
 }
 
 int kit_save_screenshot(int x1, int y1, int x2, int y2, const char* path) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,10 +23,16 @@ constexpr int kScreenHeight = 768;
 
 // The back buffer: 1024 x 768 pixels of 0xAARRGGBB, drawn by the kit's own
 // software blitters in window and simulation mode alike, so the same
-// drawing gives the same pixels on every machine.
+// drawing gives the same pixels on every machine (kit_frames.cpp).
 extern uint32_t* back_pixels;     // kScreenWidth * kScreenHeight
-// The last presented frame in simulation mode, or null before the first.
+void frames_start();  // the back buffer, black
+void frames_stop();
+// The last presented frame in simulation mode, or null before the first;
+// deferred drawing calls of that frame are carried out first.
 const uint32_t* presented_frame();
+// Window mode: finishes the back buffer for showing. Simulation mode: the
+// back buffer becomes the presented frame as it stands.
+void present_back_buffer();
 // Called before anything is drawn into the back buffer. In simulation mode
 // the presented frame stays in the back buffer until then, and is copied
 // aside only when drawing starts without a clear.
@@ -34,11 +42,32 @@ void before_drawing();
 // when something reads or draws into the back buffer, and not at all when
 // the first drawing covers the whole screen (take_pending_clear).
 void clear_back_buffer();
-// Fills in a pending clear; everything that reads the back buffer calls it.
+// Carries out what is pending for the back buffer (a clear, deferred
+// drawing calls); everything that reads the back buffer calls it.
 void settle_back_buffer();
 // True (and the clear is dropped) when a clear is pending: the caller is
 // about to write every pixel of the screen regardless of what is there.
 bool take_pending_clear();
+
+// Deferred drawing (simulation mode): while drawing_deferred(), the drawing
+// calls record themselves with defer_* and are carried out, through the
+// *_now functions under the state they were made in, when the frame is
+// read. set_drawing_deferred(false) draws every call at once (tests compare
+// the two).
+bool drawing_deferred();
+void set_drawing_deferred(bool on);
+void defer_image(int x, int y, int handle, bool transparent);
+void defer_image_rotated(double cx, double cy, double scale, double angle, int handle, bool transparent,
+                         bool mirror);
+void defer_box(int x1, int y1, int x2, int y2, uint32_t colour, bool fill);
+void defer_line(int x1, int y1, int x2, int y2, uint32_t colour, int thickness);
+void defer_text(int x, int y, uint32_t colour, std::string_view text);
+void draw_image_now(int x, int y, int handle, bool transparent);
+void draw_image_rotated_now(double cx, double cy, double scale, double angle, int handle, bool transparent,
+                            bool mirror);
+void draw_box_now(int x1, int y1, int x2, int y2, uint32_t colour, bool fill);
+void draw_line_now(int x1, int y1, int x2, int y2, uint32_t colour, int thickness);
+void draw_text_now(int x, int y, uint32_t colour, std::string_view text);
 
 extern bool sim_mode;
 extern bool sim_drawing_off;  // kit_sim_set_drawing(false): clear, draw and present do nothing
@@ -54,6 +83,9 @@ struct DrawState {
 };
 extern DrawState draw_state;
 void reset_draw_state();
+// Rebuilds the brightness table when draw_state's brightness is not the
+// one it was built for.
+void refresh_bright_lut();
 
 // Decoded picture: 0xAARRGGBB pixels, row-major.
 // Memory for large pixel buffers, backed by huge pages where the system
@@ -104,6 +136,13 @@ constexpr int64_t kMaxPicturePixels = int64_t(4096) * 4096;
 std::vector<uint8_t> encode_bmp24(const uint32_t* pixels, int width, int height, int stride);
 // A whole PNG file (RGB, 8 bit) of the same; empty on failure.
 std::vector<uint8_t> encode_png24(const uint32_t* pixels, int width, int height, int stride);
+
+// Runs `job` on the kit's one background thread, after the jobs given
+// before it (decoding what start-up loaded). stop_background_jobs drops the
+// jobs not yet started and waits for the one running; the pictures' and
+// sounds' shut-downs call it before freeing what the jobs work on.
+void run_in_background(std::function<void()> job);
+void stop_background_jobs();
 
 // Text and sound subsystems, started and stopped with the kit.
 void text_startup();

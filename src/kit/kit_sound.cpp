@@ -6,7 +6,9 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "kit/kit.h"
@@ -31,6 +33,10 @@ struct Buffer {
 };
 
 struct Sound {
+    // The file's bytes until decoded: a worker decodes sounds in load
+    // order, and a use that comes first decodes it itself (once).
+    std::vector<uint8_t> encoded;
+    std::once_flag decode_once;
     Mix_Chunk* chunk = nullptr;
     int buffer_count = 1;
     int first_channel = 0;
@@ -56,11 +62,14 @@ std::unique_ptr<Music> music;
 
 // Asks the music decoder, which reads headers and frames without keeping
 // samples, how long the encoded sound lasts. Unknown lengths pass.
-bool longer_than(const std::vector<uint8_t>& bytes, double seconds) {
+// `opened` tells whether the decoder recognised the data at all.
+bool longer_than(const std::vector<uint8_t>& bytes, double seconds, bool* opened = nullptr) {
+    if (opened) *opened = false;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!stream) return false;
     Mix_Music* probe = Mix_LoadMUS_RW(stream, 1);
     if (!probe) return false;
+    if (opened) *opened = true;
     const double length = Mix_MusicDuration(probe);
     Mix_FreeMusic(probe);
     return length > seconds;
@@ -73,9 +82,28 @@ bool open_mixer() {
     return false;
 }
 
+// Length in milliseconds of decoded sample data.
+int64_t chunk_length_ms(const Mix_Chunk* chunk);
+
+void decode_sound(Sound& sound) {
+    if (SDL_RWops* stream = SDL_RWFromConstMem(sound.encoded.data(), int(sound.encoded.size()))) {
+        sound.chunk = Mix_LoadWAV_RW(stream, 1);  // copies the decoded samples
+        sound.length_ms = chunk_length_ms(sound.chunk);
+    }
+    std::vector<uint8_t>().swap(sound.encoded);
+}
+
+void decode_soon(Sound* sound) {
+    run_in_background([sound] { std::call_once(sound->decode_once, decode_sound, std::ref(*sound)); });
+}
+
+// The sound, decoded; null for an invalid handle or data that did not
+// decode (such a sound never plays).
 Sound* find_sound(int handle) {
     if (handle < 0 || size_t(handle) >= sounds.size()) return nullptr;
-    return sounds[size_t(handle)].get();
+    Sound& sound = *sounds[size_t(handle)];
+    std::call_once(sound.decode_once, decode_sound, std::ref(sound));
+    return sound.chunk ? &sound : nullptr;
 }
 
 bool buffer_playing(const Sound& sound, int index) {
@@ -93,7 +121,6 @@ void free_music() {
     music.reset();
 }
 
-// Length in milliseconds of decoded sample data.
 int64_t chunk_length_ms(const Mix_Chunk* chunk) {
     if (!chunk || audio_frequency <= 0 || audio_frame_bytes <= 0) return 0;
     return int64_t(chunk->alen) * 1000 / (int64_t(audio_frequency) * audio_frame_bytes);
@@ -149,6 +176,7 @@ void sound_startup() {
 }
 
 void sound_shutdown() {
+    stop_background_jobs();
     free_music();
     if (audio_open) Mix_HaltChannel(-1);
     for (auto& sound : sounds)
@@ -171,15 +199,17 @@ int kit_load_sound(const char* path, int buffers) {
     if (!audio_open || !path) return -1;
     std::vector<uint8_t> bytes;
     if (!kit_read_asset(path, bytes) || bytes.empty() || bytes.size() > kMaxSoundFileBytes) return -1;
-    if (longer_than(bytes, kMaxSoundSeconds)) return -1;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!stream) return -1;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);  // copies the decoded samples
-    if (!chunk) return -1;
+    bool recognised = false;
+    if (longer_than(bytes, kMaxSoundSeconds, &recognised)) return -1;
     auto sound = std::make_unique<Sound>();
-    sound->chunk = chunk;
+    sound->encoded = std::move(bytes);
+    // Data the music decoder recognises is decoded by the worker; anything
+    // else now, so that what cannot be decoded fails here.
+    if (!recognised) {
+        std::call_once(sound->decode_once, decode_sound, std::ref(*sound));
+        if (!sound->chunk) return -1;
+    }
     sound->buffer_count = buffers < 1 ? 1 : (buffers > kMaxBuffers ? kMaxBuffers : buffers);
-    sound->length_ms = chunk_length_ms(chunk);
     if (!sim_mode) {
         sound->first_channel = channel_count;
         channel_count += sound->buffer_count;
@@ -187,6 +217,7 @@ int kit_load_sound(const char* path, int buffers) {
         apply_master_volumes();  // new channels start at full volume
     }
     sounds.push_back(std::move(sound));
+    if (recognised) decode_soon(sounds.back().get());
     return int(sounds.size() - 1);
 }
 

@@ -130,9 +130,20 @@ void text_shutdown() {
     ttf_started = false;
 }
 
+void draw_text_now(int x, int y, uint32_t colour, std::string_view text) {
+    if (font) draw_mask(mask_for(text), x, y, colour);
+}
+
 }  // namespace kit
 
 using namespace kit;
+
+static void draw_text(int x, int y, uint32_t colour, std::string_view text) {
+    if (drawing_deferred())
+        defer_text(x, y, colour, text);
+    else
+        draw_text_now(x, y, colour, text);
+}
 
 void kit_draw_text(int x, int y, uint32_t colour, const char* format, ...) {
     if (!font || !format || !back_pixels || clip_empty()) return;  // nothing of it would show
@@ -143,7 +154,7 @@ void kit_draw_text(int x, int y, uint32_t colour, const char* format, ...) {
     va_end(args);
     if (length <= 0) return;
     if (size_t(length) < sizeof buffer) {
-        draw_mask(mask_for(std::string_view(buffer, size_t(length))), x, y, colour);
+        draw_text(x, y, colour, std::string_view(buffer, size_t(length)));
         return;
     }
     std::string long_text(size_t(length) + 1, '\0');
@@ -151,5 +162,5 @@ void kit_draw_text(int x, int y, uint32_t colour, const char* format, ...) {
     std::vsnprintf(long_text.data(), long_text.size(), format, args);
     va_end(args);
     long_text.resize(size_t(length));
-    draw_mask(mask_for(long_text), x, y, colour);
+    draw_text(x, y, colour, long_text);
 }

@@ -16,21 +16,12 @@
 
 namespace kit {
 
-uint32_t* back_pixels = nullptr;
 bool sim_mode = false;
 bool started = false;
 SDL_Window* window = nullptr;
 
 namespace {
 
-std::vector<uint32_t> back_storage;
-// Simulation mode: the last presented frame, once it has left the back
-// buffer; `frame_in_back` while the back buffer still holds it unchanged.
-std::vector<uint32_t> last_frame;
-bool frame_in_back = false;
-// The back buffer is to be black, but is not filled yet: the first drawing
-// may cover it whole (the play screen's backdrop does, every pass).
-bool clear_pending = false;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 bool close_requested = false;
@@ -217,44 +208,6 @@ void stop_window() {
 
 }  // namespace
 
-const uint32_t* presented_frame() {
-    if (frame_in_back) return back_pixels;
-    return last_frame.empty() ? nullptr : last_frame.data();
-}
-
-void settle_back_buffer() {
-    if (!clear_pending) return;
-    clear_pending = false;
-    if (back_pixels) std::fill(back_pixels, back_pixels + kScreenWidth * kScreenHeight, 0xFF000000u);
-}
-
-void before_drawing() {
-    if (frame_in_back) {
-        last_frame.assign(back_pixels, back_pixels + kScreenWidth * kScreenHeight);
-        frame_in_back = false;
-    }
-    settle_back_buffer();
-}
-
-bool take_pending_clear() {
-    if (!clear_pending || frame_in_back) return false;
-    clear_pending = false;
-    return true;
-}
-
-void clear_back_buffer() {
-    if (!back_pixels) return;
-    if (frame_in_back) {
-        // The presented frame's buffer becomes the last frame; the back
-        // buffer takes the older one's memory.
-        last_frame.resize(back_storage.size());
-        last_frame.swap(back_storage);
-        back_pixels = back_storage.data();
-        frame_in_back = false;
-    }
-    clear_pending = true;
-}
-
 void warn_once(const std::string& key, const std::string& message) {
     if (!warned.insert(key).second) return;
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -307,8 +260,7 @@ int kit_startup() {
     kit_watch_stop_signals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(0) != 0) return -1;
-    back_storage.assign(size_t(kScreenWidth) * kScreenHeight, 0xFF000000u);
-    back_pixels = back_storage.data();
+    frames_start();
     reset_draw_state();
     sim_drawing_off = false;
     close_requested = false;
@@ -318,7 +270,7 @@ int kit_startup() {
         seed_random_from_clock();
         if (!start_window()) {
             stop_window();
-            back_pixels = nullptr;
+            frames_stop();
             SDL_Quit();
             return -1;
         }
@@ -339,11 +291,7 @@ void kit_shutdown() {
     images_shutdown();
     archive_close_all();
     if (!sim_mode) stop_window();
-    back_pixels = nullptr;
-    back_storage = std::vector<uint32_t>();
-    last_frame = std::vector<uint32_t>();
-    frame_in_back = false;
-    clear_pending = false;
+    frames_stop();
     started = false;
     SDL_Quit();
 }
@@ -382,9 +330,8 @@ int kit_message_pump() {
 
 void kit_present() {
     if (!started) return;
-    settle_back_buffer();
+    present_back_buffer();
     if (sim_mode) {
-        if (!sim_drawing_off) frame_in_back = true;  // copied aside only if drawing goes on without a clear
         sim_wait_for_retrace();
         return;
     }

@@ -78,10 +78,14 @@ void Player::look() {
         return;
     }
     curtain_seen_ = false;
+    for (int row = 0; row < kGridRows; ++row) row_bits_[row] = 0;
     for (int cell = 0; cell < kGridCells; ++cell) {
         int32_t value = stage_record.cell_grid[cell];
         view_[cell] = is_visible(value) ? value : 0;
     }
+    for (int column = 0; column < kGridColumns; ++column)
+        for (int row = 0; row < kGridRows; ++row)
+            if (view_[cell_index(column, row)] > 0) row_bits_[row] |= 1u << column;
     ball_count_ = 0;
     for (const BallSlot& ball : ball_table)
         if (ball.active) {
@@ -122,9 +126,15 @@ float Player::trace(float x, float y, int direction) {
         if (y >= kBarLine && moving_down(direction)) return 0;
         int first_column = static_cast<int>(std::floor((x - 71.0f) / 32.0f));
         int first_row = static_cast<int>(std::floor((y - 71.0f) / 32.0f));
+        const int column_begin = std::max(0, first_column), column_end = std::min(kGridColumns, first_column + 3);
+        const int row_begin = std::max(0, first_row), row_end = std::min(kGridRows, first_row + 3);
+        if (column_begin >= column_end || row_begin >= row_end) continue;
+        uint32_t near = 0;
+        for (int row = row_begin; row < row_end; ++row) near |= row_bits_[row];
+        if (((near >> column_begin) & ((1u << (column_end - column_begin)) - 1)) == 0) continue;
         bool hit = false;
-        for (int column = std::max(0, first_column); !hit && column < std::min(kGridColumns, first_column + 3); ++column)
-            for (int row = std::max(0, first_row); !hit && row < std::min(kGridRows, first_row + 3); ++row) {
+        for (int column = column_begin; !hit && column < column_end; ++column)
+            for (int row = row_begin; !hit && row < row_end; ++row) {
                 int value = visible_cell(column, row);
                 if (value <= 0) continue;
                 int zone = hit_zone(32 + 32 * column, 32 + 32 * row, x, y);

@@ -49,6 +49,9 @@ private:
     KitInput hands_{};
     unsigned dice_;
     int view_[kGridCells] = {};  // the blocks as seen (0 for invisible ones)
+    // Per row, a bit for each column whose cell in view_ holds a block: a
+    // trace step whose 3 x 3 window is empty skips the cell-by-cell look.
+    uint32_t row_bits_[kGridRows] = {};
     SeenBall balls_[kBallSlots] = {};
     int ball_count_ = 0;
     bool curtain_seen_ = false;

@@ -19,7 +19,7 @@ using kit::BlitterKind;
 
 // One drawing call with its state.
 struct Draw {
-    enum Kind { image, image_f, rotated, box, line, clip, bright, blend } kind;
+    enum Kind { image, image_f, rotated, box, line, clip, bright, blend, text } kind;
     int handle = 0, transparent = 0, mirror = 0, fill = 0;
     int a = 0, b = 0, c = 0, d = 0;
     double x = 0, y = 0, scale = 1, angle = 0;
@@ -30,6 +30,7 @@ class BlitTest : public KitTest {
 protected:
     void TearDown() override {
         kit::use_blitters(kit::fastest_blitters());
+        kit::set_drawing_deferred(true);
         KitTest::TearDown();
     }
 
@@ -63,86 +64,42 @@ protected:
         return pixels;
     }
 
-    static void run(const Draw& draw) {
-        switch (draw.kind) {
-            case Draw::image: kit_draw_image(draw.a, draw.b, draw.handle, draw.transparent); break;
-            case Draw::image_f: kit_draw_image_f(float(draw.x), float(draw.y), draw.handle, draw.transparent); break;
-            case Draw::rotated:
-                kit_draw_image_rotated(draw.x, draw.y, draw.scale, draw.angle, draw.handle, draw.transparent,
-                                       draw.mirror);
-                break;
-            case Draw::box: kit_draw_box(draw.a, draw.b, draw.c, draw.d, draw.colour, draw.fill); break;
-            case Draw::line: kit_draw_line(draw.a, draw.b, draw.c, draw.d, draw.colour, draw.fill); break;
-            case Draw::clip: kit_set_clip_rect(draw.a, draw.b, draw.c, draw.d); break;
-            case Draw::bright: kit_set_draw_brightness(draw.a, draw.b, draw.c); break;
-            case Draw::blend: kit_set_blend_mode(draw.a, draw.b); break;
-        }
-    }
-
-    // The back buffer after `draws` from a noisy background, with `kind`.
-    std::vector<uint32_t> render(BlitterKind kind, int background, const std::vector<Draw>& draws) {
-        EXPECT_TRUE(kit::use_blitters(kind));
-        kit_set_clip_rect(0, 0, 1024, 768);
-        kit_set_draw_brightness(255, 255, 255);
-        kit_set_blend_mode(0, 0);
-        kit_clear_screen();
-        if (background >= 0) kit_draw_image(0, 0, background, 0);
-        for (const Draw& draw : draws) run(draw);
-        kit::settle_back_buffer();
-        return std::vector<uint32_t>(kit::back_pixels, kit::back_pixels + 1024 * 768);
-    }
-
-    // Renders with every set and reports the first pixel that differs.
-    void expect_same_pixels(int background, const std::vector<Draw>& draws, const std::string& what) {
-        std::vector<uint32_t> reference;
-        for (BlitterKind kind : kinds()) {
-            std::vector<uint32_t> frame = render(kind, background, draws);
-            if (kind == BlitterKind::reference) {
-                reference = std::move(frame);
-                continue;
+    // Pictures of odd and even sizes, with and without alpha, cut ones and
+    // mostly empty ones.
+    std::vector<int> make_pictures(std::mt19937& rng) {
+        // Odd and even sizes, with and without alpha.
+        const int sizes[][2] = {{1, 1}, {3, 5}, {7, 7}, {8, 8}, {9, 4}, {17, 9}, {32, 32}, {33, 31}, {64, 3}, {101, 47}};
+        std::vector<int> handles;
+        for (int i = 0; i < int(std::size(sizes)); ++i)
+            for (bool alpha : {false, true}) {
+                const int w = sizes[i][0], h = sizes[i][1];
+                int handle = load("p" + std::to_string(i) + (alpha ? "a" : "o") + ".png", w, h,
+                                  random_pixels(rng, w * h, alpha));
+                handles.push_back(handle);
+                if (w > 4 && h > 4) handles.push_back(kit_cut_image(1, 2, w - 3, h - 4, handle));  // inside a picture
             }
-            for (size_t i = 0; i < frame.size(); ++i)
-                if (frame[i] != reference[i]) {
-                    ADD_FAILURE() << what << ": set " << int(kind) << " differs at (" << i % 1024 << ", "
-                                  << i / 1024 << "): " << std::hex << frame[i] << " instead of " << reference[i];
-                    break;
-                }
-        }
-    }
-};
-
-TEST_F(BlitTest, RandomDrawsInEveryModeMatchTheReference) {
-    std::mt19937 rng(12345);
-    const int background = load("back.png", 1024, 768, random_pixels(rng, 1024 * 768, false));
-    // Odd and even sizes, with and without alpha.
-    const int sizes[][2] = {{1, 1}, {3, 5}, {7, 7}, {8, 8}, {9, 4}, {17, 9}, {32, 32}, {33, 31}, {64, 3}, {101, 47}};
-    std::vector<int> handles;
-    for (int i = 0; i < int(std::size(sizes)); ++i)
+        // Mostly empty pictures (a frame, scattered dots), drawn run by run.
         for (bool alpha : {false, true}) {
-            const int w = sizes[i][0], h = sizes[i][1];
-            int handle = load("p" + std::to_string(i) + (alpha ? "a" : "o") + ".png", w, h,
-                              random_pixels(rng, w * h, alpha));
+            const int w = 61, h = 45;
+            std::vector<uint32_t> sparse = random_pixels(rng, w * h, alpha);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool border = x < 4 || y < 3 || x >= w - 5 || y >= h - 2 || (x == 30 && y % 3 == 0);
+                    if (!border) sparse[size_t(y) * w + x] = alpha && rng() % 2 ? 0x00FFFFFFu : 0xFF000000u;
+                }
+            const int handle = load(std::string("sparse") + (alpha ? "a" : "o") + ".png", w, h, sparse);
             handles.push_back(handle);
-            if (w > 4 && h > 4) handles.push_back(kit_cut_image(1, 2, w - 3, h - 4, handle));  // inside a picture
+            handles.push_back(kit_cut_image(2, 1, w - 9, h - 3, handle));
         }
-    // Mostly empty pictures (a frame, scattered dots), drawn run by run.
-    for (bool alpha : {false, true}) {
-        const int w = 61, h = 45;
-        std::vector<uint32_t> sparse = random_pixels(rng, w * h, alpha);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const bool border = x < 4 || y < 3 || x >= w - 5 || y >= h - 2 || (x == 30 && y % 3 == 0);
-                if (!border) sparse[size_t(y) * w + x] = alpha && rng() % 2 ? 0x00FFFFFFu : 0xFF000000u;
-            }
-        const int handle = load(std::string("sparse") + (alpha ? "a" : "o") + ".png", w, h, sparse);
-        handles.push_back(handle);
-        handles.push_back(kit_cut_image(2, 1, w - 9, h - 3, handle));
+        return handles;
     }
-    auto pick = [&](int low, int high) { return low + int(rng() % uint32_t(high - low + 1)); };
-    const double right_angles[] = {0, M_PI / 2, M_PI, 3 * M_PI / 2, -M_PI / 2, 2 * M_PI};
-    for (int round = 0; round < 12; ++round) {
+
+    // `count` random drawing calls and state changes over `handles`.
+    std::vector<Draw> random_draws(std::mt19937& rng, const std::vector<int>& handles, int count) {
+        auto pick = [&](int low, int high) { return low + int(rng() % uint32_t(high - low + 1)); };
+        const double right_angles[] = {0, M_PI / 2, M_PI, 3 * M_PI / 2, -M_PI / 2, 2 * M_PI};
         std::vector<Draw> draws;
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < count; ++i) {
             Draw draw;
             draw.handle = handles[rng() % handles.size()];
             draw.transparent = int(rng() % 3 != 0);
@@ -190,7 +147,127 @@ TEST_F(BlitTest, RandomDrawsInEveryModeMatchTheReference) {
             }
             draws.push_back(draw);
         }
+        return draws;
+    }
+
+    static void run(const Draw& draw) {
+        switch (draw.kind) {
+            case Draw::image: kit_draw_image(draw.a, draw.b, draw.handle, draw.transparent); break;
+            case Draw::image_f: kit_draw_image_f(float(draw.x), float(draw.y), draw.handle, draw.transparent); break;
+            case Draw::rotated:
+                kit_draw_image_rotated(draw.x, draw.y, draw.scale, draw.angle, draw.handle, draw.transparent,
+                                       draw.mirror);
+                break;
+            case Draw::box: kit_draw_box(draw.a, draw.b, draw.c, draw.d, draw.colour, draw.fill); break;
+            case Draw::line: kit_draw_line(draw.a, draw.b, draw.c, draw.d, draw.colour, draw.fill); break;
+            case Draw::clip: kit_set_clip_rect(draw.a, draw.b, draw.c, draw.d); break;
+            case Draw::bright: kit_set_draw_brightness(draw.a, draw.b, draw.c); break;
+            case Draw::blend: kit_set_blend_mode(draw.a, draw.b); break;
+            case Draw::text: kit_draw_text(draw.a, draw.b, draw.colour, "SCORE %08d", draw.c); break;
+        }
+    }
+
+    // The back buffer after `draws` from a noisy background, with `kind`.
+    std::vector<uint32_t> render(BlitterKind kind, int background, const std::vector<Draw>& draws) {
+        EXPECT_TRUE(kit::use_blitters(kind));
+        kit_set_clip_rect(0, 0, 1024, 768);
+        kit_set_draw_brightness(255, 255, 255);
+        kit_set_blend_mode(0, 0);
+        kit_clear_screen();
+        if (background >= 0) kit_draw_image(0, 0, background, 0);
+        for (const Draw& draw : draws) run(draw);
+        kit::settle_back_buffer();
+        return std::vector<uint32_t>(kit::back_pixels, kit::back_pixels + 1024 * 768);
+    }
+
+    // Renders with every set and reports the first pixel that differs.
+    void expect_same_pixels(int background, const std::vector<Draw>& draws, const std::string& what) {
+        std::vector<uint32_t> reference;
+        for (BlitterKind kind : kinds()) {
+            std::vector<uint32_t> frame = render(kind, background, draws);
+            if (kind == BlitterKind::reference) {
+                reference = std::move(frame);
+                continue;
+            }
+            for (size_t i = 0; i < frame.size(); ++i)
+                if (frame[i] != reference[i]) {
+                    ADD_FAILURE() << what << ": set " << int(kind) << " differs at (" << i % 1024 << ", "
+                                  << i / 1024 << "): " << std::hex << frame[i] << " instead of " << reference[i];
+                    break;
+                }
+        }
+    }
+};
+
+TEST_F(BlitTest, RandomDrawsInEveryModeMatchTheReference) {
+    std::mt19937 rng(12345);
+    const int background = load("back.png", 1024, 768, random_pixels(rng, 1024 * 768, false));
+    const std::vector<int> handles = make_pictures(rng);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<Draw> draws = random_draws(rng, handles, 400);
         expect_same_pixels(background, draws, "round " + std::to_string(round));
+    }
+}
+
+// Headless drawing is deferred until a frame is read. Frames drawn, read
+// and left unread in every order must come out as drawing at once gives
+// them: the back buffer read in mid-frame, the presented frame read before
+// and after the next frame's clear, drawing on after a present without a
+// clear, drawing switched off and on, text, and a screen-covering picture
+// after a clear.
+TEST_F(BlitTest, DeferredDrawingGivesThePixelsOfDrawingAtOnce) {
+    std::mt19937 setup(777);
+    const int background = load("back.png", 1024, 768, random_pixels(setup, 1024 * 768, true));
+    const std::vector<int> handles = make_pictures(setup);
+    auto frame_now = [] {
+        const uint32_t* frame = kit::presented_frame();
+        return frame ? std::vector<uint32_t>(frame, frame + 1024 * 768) : std::vector<uint32_t>();
+    };
+    auto run_frames = [&](bool deferred) {
+        kit::set_drawing_deferred(deferred);
+        std::mt19937 rng(4242);
+        std::vector<std::vector<uint32_t>> seen;
+        kit_set_clip_rect(0, 0, 1024, 768);
+        kit_set_draw_brightness(255, 255, 255);
+        kit_set_blend_mode(0, 0);
+        for (int frame = 0; frame < 24; ++frame) {
+            const int plan = int(rng() % 6);
+            if (plan != 0) kit_clear_screen();  // plan 0 draws on over the presented frame
+            if (plan == 1) kit_draw_image(0, 0, background, int(rng() % 2));
+            kit_sim_set_drawing(plan != 2 || frame % 2 == 0);  // some frames drawn with drawing off
+            std::vector<Draw> draws = random_draws(rng, handles, 60);
+            for (int i = 0; i < 4; ++i) {
+                Draw text;
+                text.kind = Draw::text;
+                text.a = int(rng() % 1100) - 40, text.b = int(rng() % 800) - 20, text.c = int(rng() % 100000);
+                text.colour = rng() & 0xFFFFFF;
+                draws.insert(draws.begin() + rng() % draws.size(), text);
+            }
+            for (size_t i = 0; i < draws.size(); ++i) {
+                run(draws[i]);
+                if (plan == 3 && i == draws.size() / 2) seen.push_back({kit_sim_pixel(int(i), 100), kit_sim_pixel(700, 500)});
+            }
+            if (plan == 4) seen.push_back(frame_now());  // the frame before this one, read after its clear
+            kit_present();
+            kit_sim_set_drawing(true);
+            if (plan == 5) seen.push_back(frame_now());
+        }
+        seen.push_back(frame_now());
+        kit::settle_back_buffer();
+        seen.emplace_back(kit::back_pixels, kit::back_pixels + 1024 * 768);
+        return seen;
+    };
+    const std::vector<std::vector<uint32_t>> at_once = run_frames(false);
+    const std::vector<std::vector<uint32_t>> deferred = run_frames(true);
+    ASSERT_EQ(at_once.size(), deferred.size());
+    for (size_t i = 0; i < at_once.size(); ++i) {
+        ASSERT_EQ(at_once[i].size(), deferred[i].size()) << "read " << i;
+        for (size_t p = 0; p < at_once[i].size(); ++p)
+            if (at_once[i][p] != deferred[i][p]) {
+                ADD_FAILURE() << "read " << i << " differs at pixel " << p << ": " << std::hex << deferred[i][p]
+                              << " instead of " << at_once[i][p];
+                break;
+            }
     }
 }
 

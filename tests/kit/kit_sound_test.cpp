@@ -44,6 +44,27 @@ TEST_F(SoundTest, SoundPlaysForItsDecodedLength) {
     EXPECT_EQ(kit_sound_playing(sound), 1);
 }
 
+// Sounds are decoded behind the caller's back; each one plays for its own
+// length whether it was decoded by then or is decoded by the play, and
+// ending with sounds still waiting neither hangs nor leaks.
+TEST_F(SoundTest, SoundsDecodedLaterPlayForTheirOwnLengths) {
+    std::vector<int> sounds;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "s" + std::to_string(i) + ".wav";
+        write_file(name, wav_bytes(40 + 10 * i));
+        sounds.push_back(kit_load_sound(name.c_str(), 1));
+        ASSERT_GE(sounds.back(), 0) << name;
+    }
+    for (int i = 11; i >= 0; --i) {  // the last loaded first: most likely not decoded yet
+        kit_play_sound(sounds[size_t(i)], KIT_PLAY_ONCE);
+        kit_sleep(40 + 10 * i - 1);
+        EXPECT_EQ(kit_sound_playing(sounds[size_t(i)]), 1) << i;
+        kit_sleep(1);
+        EXPECT_EQ(kit_sound_playing(sounds[size_t(i)]), 0) << i;
+    }
+    for (int i = 0; i < 12; ++i) kit_load_sound("s0.wav", 1);  // left waiting at shut-down
+}
+
 TEST_F(SoundTest, AFurtherPlayWithAllBuffersBusyRestartsTheOldest) {
     write_file("s.wav", wav_bytes(100));
     int sound = kit_load_sound("s.wav", 3);

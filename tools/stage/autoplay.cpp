@@ -99,6 +99,9 @@ public:
         }
         started_ = true;
         play_drawing = draw;
+        // Nothing reads the frames of a run that does not draw: the kit
+        // skips clearing and presenting them too.
+        kit_sim_set_drawing(draw);
         save_record.ball_stock = 11;
         saved_stock = 11;
         if (probe.stage_kind == kBuiltinStageKind) {
@@ -157,6 +160,7 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
         }
         std::clock_t before = std::clock();
         bool running = session.pass();
+        if (options.read_frames) (void)kit_sim_frame_pixel(0, 0);
         result.play_seconds += static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
         if (!running) {
             result.error = session.error;
@@ -206,6 +210,7 @@ int play_replay_file(const std::string& replay_file, std::string& line) {
         return 2;
     }
     play_drawing = false;
+    kit_sim_set_drawing(false);
     ReplayRecord replay;
     int status = 2;
     if (!load_replay_file(replay_file.c_str(), replay, line) || !start_replay(replay, WATCH_HEADLESS, MODE_PLAY, line)) {

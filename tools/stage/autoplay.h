@@ -23,6 +23,10 @@ struct AutoplayOptions {
     int balls = 8;           // balls the player keeps in play by firing
     int mouse_step = 40;     // farthest the hand moves the mouse in one pass
     bool draw = false;       // draw every frame (slower; for screenshots)
+    // With draw: read every frame as it is presented. Headless drawing is
+    // carried out only for frames that are read, so this costs each frame
+    // its drawing, as a window would.
+    bool read_frames = false;
     std::string last_frame;  // with draw: the last frame is written here as PNG
     std::string record;      // the run is written here as a replay file
 };

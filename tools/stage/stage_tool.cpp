@@ -108,6 +108,8 @@ int autoplay(int argc, char** argv) {
             options.max_passes = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--draw") == 0)
             options.draw = true;
+        else if (std::strcmp(argv[i], "--read-frames") == 0)
+            options.draw = true, options.read_frames = true;
         else if (std::strcmp(argv[i], "--last-frame") == 0 && i + 1 < argc)
             options.draw = true, options.last_frame = std::filesystem::absolute(argv[++i]).string();
         else if (std::strcmp(argv[i], "--balls") == 0 && i + 1 < argc)
@@ -153,6 +155,7 @@ void usage() {
                  "       vrexion-stage info FILE.vrex\n"
                  "       vrexion-stage render FILE.vrex OUT.png   (run in a game directory)\n"
                  "       vrexion-stage autoplay [--seed N] [--max-passes N] [--balls N] [--mouse-step N] [--draw]\n"
+                 "                             [--read-frames]\n"
                  "                             [--last-frame OUT.png] [--record OUT.vrxr] FILE.vrex\n"
                  "       vrexion-stage replay FILE.vrxr\n"
                  "           (run in a game directory; autoplay exits 0 cleared, 1 not cleared, 2 error;\n"
