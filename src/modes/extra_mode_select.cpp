@@ -1,7 +1,8 @@
 // Extra mode select (game mode 5): two panels, the target game on the left
 // and the random run on the right. Left and Right choose, Z or Return
 // starts the chosen game (also during the fades), X goes back to the main
-// menu. Under the panels: the best result of the chosen game.
+// menu, R on the target game plays its kept best game. Under the panels:
+// the best result of the chosen game.
 #include "core/assets.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
@@ -12,6 +13,7 @@
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
 #include "play/play_state.h"
+#include "play/replay.h"
 
 namespace {
 
@@ -81,6 +83,19 @@ void draw_record_of_choice() {
     for (int k = 0; k < 4; ++k) kit_draw_image(410 + 50 * k, 280, tile_suuzi2[digit_at(record, places[k])], 1);
 }
 
+// R with the target game chosen plays the kept best target game; the
+// select stays as it is and is returned to when the replay ends.
+void watch_kept_target_game() {
+    if (!key_pressed(KEY_R) || select_choice != CHOICE_TARGET_GAME || select_state != SELECT_CHOOSING ||
+        game_mode != MODE_EXTRA_SELECT)
+        return;
+    ReplayRecord replay;
+    std::string error;
+    if (load_kept_target_replay(replay, error) && start_replay(replay, WATCH_PLAYER, MODE_EXTRA_SELECT, error)) return;
+    replay_message = "Replay: " + error;
+    replay_message_timer = 120;
+}
+
 // The fade-out shared by the three leaving states; true in the pass in
 // which it reaches black and the screen hands over.
 bool fade_out_done() {
@@ -118,6 +133,7 @@ void extra_mode_select_screen() {
             select_state = SELECT_LEAVING_TO_MENU;
             select_choice = CHOICE_TARGET_GAME;
         }
+        watch_kept_target_game();
         break;
     case SELECT_LEAVING_TO_MENU:
         if (fade_out_done()) {

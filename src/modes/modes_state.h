@@ -39,6 +39,8 @@ extern int32_t target_state;
 extern int32_t target_level;
 // Touches of the target still needed, 0..9999.
 extern int32_t hits_left;
+// Balls launched in this game (its replay's shots).
+extern int32_t target_balls_launched;
 
 // ---- ending roll ------------------------------------------------------------
 enum EndingState : int32_t { ENDING_IDLE = 0, ENDING_START = 1, ENDING_ROLLING = 2, ENDING_FINISHED = 3 };

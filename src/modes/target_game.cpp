@@ -3,6 +3,8 @@
 // cleared level starts the next with a larger number; a lost ball ends the
 // game. Space leaves at any time. The game moves the play screen's balls
 // and bar by its own rules: its own walls, bar limits and target faces.
+// Every game is recorded as a replay from the end of its first pass to the
+// pass that leaves it.
 //
 // Two play-screen rules are deliberately not inherited from the last stage
 // played: a user stage's free launches (every launch here takes from the
@@ -20,6 +22,7 @@
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
 #include "play/play_state.h"
+#include "play/replay.h"
 
 namespace {
 
@@ -150,6 +153,7 @@ void launch(int direction) {
         ball.y = kLaunchY;
         ball.direction = direction;
         --save_record.ball_stock;
+        ++target_balls_launched;
         tick();
         return;
     }
@@ -195,7 +199,8 @@ void draw_level() {
     for (int k = 0; k < 4; ++k) kit_draw_image(810 + 50 * k, 200, tile_suuzi2[digit_at(target_level + 1, places[k])], 1);
 }
 
-void leave_target_game() {
+void leave_target_game(int32_t outcome) {
+    target_game_ended(outcome, target_level + 1, target_balls_launched);
     enter_screen(MODE_EXTRA_SELECT);
     target_state = TARGET_NEW_LEVEL;
     target_level = 0;
@@ -205,6 +210,9 @@ void leave_target_game() {
 }  // namespace
 
 void target_game_screen() {
+    // A game starts at level 0 with a new level (leaving sets both back).
+    const bool new_game = target_state == TARGET_NEW_LEVEL && target_level == 0;
+    if (new_game) target_balls_launched = 0;
     // The best level counts as reached as soon as a level begins.
     if (save_record.target_game_best_level < target_level + 1) save_record.target_game_best_level = target_level + 1;
     kit_draw_image(0, 0, img_t_back[14], 1);
@@ -235,7 +243,7 @@ void target_game_screen() {
         break;
     case TARGET_CLEARED:
         kit_draw_image(0, 0, img_effect[8], 1);
-        if (kit_sound_playing(snd_se[6])) break;
+        if (replay_sound_playing(snd_se[6])) break;
         set_brightness_from_menu_fade();
         if (menu_fade_level > 0) {
             menu_fade_level -= kClearedFadeStep;
@@ -246,16 +254,47 @@ void target_game_screen() {
         break;
     case TARGET_FAILED:
         kit_draw_image(0, 0, img_effect[9], 1);
-        if (kit_sound_playing(snd_se[7])) break;
+        if (replay_sound_playing(snd_se[7])) break;
         set_brightness_from_menu_fade();
         if (menu_fade_level > 0) {
             menu_fade_level -= kFailedFadeStep;
         } else {
-            leave_target_game();
+            leave_target_game(OUTCOME_FAILED);
         }
         break;
     default:
         break;
     }
-    if (key_pressed(KEY_SPACE)) leave_target_game();
+    if (key_pressed(KEY_SPACE)) leave_target_game(OUTCOME_QUIT);
+    // The recording starts from the first level as set up.
+    if (new_game && game_mode == MODE_TARGET_GAME) begin_target_game_recording();
+}
+
+void take_target_game_values(int32_t values[kReplayHandOverCount]) {
+    std::fill(values, values + kReplayHandOverCount, 0);
+    values[TARGET_VALUE_BALL_STOCK] = save_record.ball_stock;
+    values[TARGET_VALUE_SAVED_STOCK] = saved_stock;
+    values[TARGET_VALUE_BAR_CENTRE] = bar_centre;
+    values[TARGET_VALUE_CONTROL_MODE] = control_mode;
+    values[TARGET_VALUE_LAST_MOUSE_X] = last_mouse_x;
+    values[TARGET_VALUE_MENU_FADE_LEVEL] = menu_fade_level;
+    values[TARGET_VALUE_STATE] = target_state;
+    values[TARGET_VALUE_LEVEL] = target_level;
+    values[TARGET_VALUE_HITS_LEFT] = hits_left;
+    values[TARGET_VALUE_BEST_LEVEL] = save_record.target_game_best_level;
+    values[TARGET_VALUE_BALLS_LAUNCHED] = target_balls_launched;
+}
+
+void give_target_game_values(const int32_t values[kReplayHandOverCount]) {
+    save_record.ball_stock = values[TARGET_VALUE_BALL_STOCK];
+    saved_stock = values[TARGET_VALUE_SAVED_STOCK];
+    bar_centre = values[TARGET_VALUE_BAR_CENTRE];
+    control_mode = values[TARGET_VALUE_CONTROL_MODE];
+    last_mouse_x = values[TARGET_VALUE_LAST_MOUSE_X];
+    menu_fade_level = values[TARGET_VALUE_MENU_FADE_LEVEL];
+    target_state = values[TARGET_VALUE_STATE];
+    target_level = values[TARGET_VALUE_LEVEL];
+    hits_left = values[TARGET_VALUE_HITS_LEFT];
+    save_record.target_game_best_level = values[TARGET_VALUE_BEST_LEVEL];
+    target_balls_launched = values[TARGET_VALUE_BALLS_LAUNCHED];
 }

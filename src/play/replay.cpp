@@ -9,6 +9,7 @@
 #include "core/save_record.h"
 #include "core/shared_state.h"
 #include "kit/kit.h"
+#include "kit/sim.h"
 #include "play/autoplayer.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
@@ -66,6 +67,20 @@ bool recording = false;
 ReplayRecord recorded;  // the header of the run being recorded
 ReplayInputWriter input_writer;
 std::vector<uint8_t> last_replay;
+// The pass being recorded: its input, taken before the screen runs, and
+// whether a sound the game waited for was still playing, known after.
+KitInput pass_input{};
+bool pass_taken = false;
+uint8_t pass_waiting = 0;
+
+// How a target game ended, as the target game tells it.
+struct TargetEnd {
+    bool set = false;
+    int32_t outcome = 0;
+    int32_t level = 0;
+    int32_t launches = 0;
+};
+TargetEnd recorded_end;
 
 struct PendingReplay {
     bool present = false;
@@ -73,13 +88,18 @@ struct PendingReplay {
     std::vector<uint8_t> bytes;
 };
 PendingReplay pending[100];
+PendingReplay pending_target;
 
 // ---- playback ----
 bool playing = false;
 int32_t watch_kind = WATCH_HEADLESS;
 ReplayRecord playback;
+// The screen the replay plays on: the play screen or the target game.
+int playback_mode = MODE_PLAY;
+TargetEnd played_end;
 ReplayInputReader playback_reader;
 KitInput last_fed{};
+uint8_t fed_waiting = 0;
 KitInput last_real{};
 bool fed_this_pass = false;
 bool input_done = false;
@@ -93,22 +113,28 @@ int32_t demo_next_stage = 0;  // the demo goes on from here next time
 // Three minutes of the autoplayer, then the title screen again.
 constexpr int32_t kMaxDemoPasses = 7200;
 
-// What a watch puts back when it ends.
+// What a watch puts back when it ends. The target game's values hold the
+// bar (centre, control mode, last mouse x) that the next stage or target
+// game starts from, and the menu fade level.
 struct WatchReturn {
     SaveRecord save;
     uint64_t random_state;
     int32_t stage_index, stage_step, saved_stock, fade_level, ending_state;
     int return_mode;
+    int32_t target_values[kReplayHandOverCount];
 };
 WatchReturn watch_return;
 
 WatchReturn current_return(int return_mode) {
-    return WatchReturn{save_record, kit_random_state(), stage_index,  stage_step,
-                       saved_stock, fade_level,         ending_state, return_mode};
+    WatchReturn back{save_record, kit_random_state(), stage_index,  stage_step, saved_stock,
+                     fade_level,  ending_state,       return_mode, {}};
+    take_target_game_values(back.target_values);
+    return back;
 }
 
 void begin_watch(int watch, const WatchReturn& back) {
     recording = false;
+    pass_taken = false;
     watch_kind = watch;
     watch_return = back;
     last_real = kit_input();
@@ -117,6 +143,8 @@ void begin_watch(int watch, const WatchReturn& back) {
     input_done = false;
     passes_played = 0;
     divergence_pass = 0;
+    played_end = TargetEnd{};
+    playback_mode = MODE_PLAY;
     playing = true;
 }
 
@@ -129,15 +157,33 @@ int32_t kept_score(int stage_index) {
     return kept.score;
 }
 
-void finish_recording(int32_t outcome) {
+// The level reached in the kept best target game, -1 when none.
+int32_t kept_target_level() {
+    if (pending_target.present) return pending_target.score;
+    ReplayRecord kept;
+    std::string error;
+    return load_kept_target_replay(kept, error) ? kept.score : -1;
+}
+
+bool recording_target_game() { return recorded.stage_source == kReplayTargetGame; }
+
+void finish_recording(int32_t outcome, int32_t shots, int32_t score) {
     recording = false;
     recorded.outcome = outcome;
     recorded.passes = input_writer.passes();
-    recorded.shots = shots_fired;
-    recorded.score = stage_score;
+    recorded.shots = shots;
+    recorded.score = score;
     recorded.inputs = input_writer.finish();
     last_replay = serialise_replay(recorded);
     recorded.inputs.clear();
+    if (recording_target_game()) {
+        // The highest level is kept; a tie keeps the older replay.
+        if (recorded.score <= kept_target_level()) return;
+        pending_target.present = true;
+        pending_target.score = recorded.score;
+        pending_target.bytes = last_replay;
+        return;
+    }
     if (recorded.stage_source != SOURCE_BUILTIN || outcome != OUTCOME_CLEARED) return;
     const int index = recorded.stage_index;
     if (index < 0 || index >= 100) return;
@@ -157,12 +203,17 @@ int32_t outcome_of_phase() {
     }
 }
 
+// Adds the pass that has just run, then ends the recording with the run.
 void record_after_pass() {
-    if (input_writer.passes() == 0) return;  // the stage-start pass itself
-    if (input_writer.passes() % kReplayCheckInterval == 0) input_writer.add_check(play_state_check());
-    const int32_t outcome = game_mode == MODE_PLAY ? outcome_of_phase() : 0;
-    if (outcome != 0) finish_recording(outcome);
-    else if (game_mode != MODE_PLAY || input_writer.passes() >= kMaxReplayPasses) recording = false;
+    input_writer.add_pass(pass_input, pass_waiting);
+    const bool target_game = recording_target_game();
+    if (input_writer.passes() % kReplayCheckInterval == 0)
+        input_writer.add_check(target_game ? target_game_state_check() : play_state_check());
+    const int mode = target_game ? MODE_TARGET_GAME : MODE_PLAY;
+    if (target_game && recorded_end.set) finish_recording(recorded_end.outcome, recorded_end.launches, recorded_end.level);
+    else if (!target_game && game_mode == MODE_PLAY && outcome_of_phase() != 0)
+        finish_recording(outcome_of_phase(), shots_fired, stage_score);
+    else if (game_mode != mode || input_writer.passes() >= kMaxReplayPasses) recording = false;
 }
 
 bool new_press(const KitInput& now, const KitInput& before) {
@@ -171,13 +222,40 @@ bool new_press(const KitInput& now, const KitInput& before) {
     return (now.buttons & ~before.buttons) != 0;
 }
 
-void draw_watch_label() {
+// Draws at full brightness; the screen's own brightness stays as it was
+// for the passes that do not set it again.
+void draw_at_full_brightness(void (*draw)()) {
+    int brightness[3];
+    kit_draw_brightness(brightness);
     kit_set_draw_brightness(255, 255, 255);
+    draw();
+    kit_set_draw_brightness(brightness[0], brightness[1], brightness[2]);
+}
+
+void draw_watch_label() {
     const char* label = watch_kind == WATCH_DEMO ? "DEMO" : "REPLAY";
     // The field's top-left corner, clear of the panel's read-outs.
     kit_draw_box(36, 36, 36 + 8 * 6 + 8, 56, kit_rgb(0, 0, 0), 1);
     kit_draw_text(40, 38, kit_rgb(255, 255, 0), "%s", label);
-    kit_set_draw_brightness(fade_level, fade_level, fade_level);
+}
+
+void draw_replay_message() { kit_draw_text(16, 748, kit_rgb(255, 96, 96), "%s", replay_message.c_str()); }
+
+uint32_t mix_check(uint32_t hash, const void* data, size_t size) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+}
+
+uint32_t mix_active_balls(uint32_t hash) {
+    for (const BallSlot& ball : ball_table)
+        if (ball.active) hash = mix_check(hash, &ball, sizeof ball);
+    return hash;
+}
+
+uint32_t mix_random_state(uint32_t hash) {
+    const uint64_t random_state = kit_random_state();
+    return mix_check(hash, &random_state, sizeof random_state);
 }
 
 }  // namespace
@@ -196,21 +274,23 @@ std::string kept_replay_path(int stage_index) {
     return kept_replay_folder() + "/" + name;
 }
 
+std::string kept_target_replay_path() { return kept_replay_folder() + "/target.vrxr"; }
+
 uint32_t play_state_check() {
-    uint32_t hash = 2166136261u;
-    auto mix = [&hash](const void* data, size_t size) {
-        const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 16777619u;
-    };
-    mix(stage_record.cell_grid, sizeof stage_record.cell_grid);
-    for (const BallSlot& ball : ball_table)
-        if (ball.active) mix(&ball, sizeof ball);
+    uint32_t hash = mix_check(2166136261u, stage_record.cell_grid, sizeof stage_record.cell_grid);
+    hash = mix_active_balls(hash);
     const int32_t values[] = {stage_score,  shots_fired,    balls_in_play, play_phase, save_record.ball_stock,
                               bar_centre,   bar_half_width, power_mode,    power_timer, missile_state};
-    mix(values, sizeof values);
-    const uint64_t random_state = kit_random_state();
-    mix(&random_state, sizeof random_state);
-    return hash;
+    hash = mix_check(hash, values, sizeof values);
+    return mix_random_state(hash);
+}
+
+uint32_t target_game_state_check() {
+    int32_t values[kReplayHandOverCount];
+    take_target_game_values(values);
+    uint32_t hash = mix_check(2166136261u, values, sizeof values);
+    hash = mix_active_balls(hash);
+    return mix_random_state(hash);
 }
 
 void begin_stage_recording() {
@@ -225,25 +305,56 @@ void begin_stage_recording() {
     recorded.has_stage = stage_source != SOURCE_BUILTIN;
     if (recorded.has_stage) recorded.stage = stage_record;
     input_writer.reset();
+    pass_taken = false;
     recording = true;
+}
+
+void begin_target_game_recording() {
+    if (playing) return;
+    recorded = ReplayRecord{};
+    recorded.stage_source = kReplayTargetGame;
+    recorded.random_state = kit_random_state();
+    take_target_game_values(recorded.hand_over);
+    std::memcpy(recorded.key_hold, key_hold, sizeof recorded.key_hold);
+    recorded_end = TargetEnd{};
+    input_writer.reset();
+    pass_taken = false;
+    recording = true;
+}
+
+void target_game_ended(int32_t outcome, int32_t level_reached, int32_t balls_launched) {
+    TargetEnd* end = nullptr;
+    if (playing && playback_mode == MODE_TARGET_GAME) end = &played_end;
+    else if (recording && recording_target_game()) end = &recorded_end;
+    if (!end || end->set) return;
+    *end = TargetEnd{true, outcome, level_reached, balls_launched};
+}
+
+bool replay_sound_playing(int handle) {
+    if (playing && !autoplaying && fed_this_pass) return fed_waiting != 0;
+    const bool answer = kit_sound_playing(handle) != 0;
+    if (answer) pass_waiting = 1;
+    return answer;
 }
 
 const std::vector<uint8_t>& last_recorded_replay() { return last_replay; }
 
 void write_kept_replays() {
     bool folder_ready = false;
-    for (int index = 0; index < 100; ++index) {
-        PendingReplay& kept = pending[index];
+    for (int index = 0; index <= 100; ++index) {
+        PendingReplay& kept = index < 100 ? pending[index] : pending_target;
         if (!kept.present) continue;
         if (!folder_ready) folder_ready = kit_make_directories(kept_replay_folder().c_str());
         if (!folder_ready) return;
-        if (!kit_write_file_atomic(kept_replay_path(index).c_str(), kept.bytes.data(), kept.bytes.size())) continue;
+        const std::string path = index < 100 ? kept_replay_path(index) : kept_target_replay_path();
+        if (!kit_write_file_atomic(path.c_str(), kept.bytes.data(), kept.bytes.size())) continue;
         kept = PendingReplay{};
     }
 }
 
 void drop_pending_replays() {
     for (PendingReplay& kept : pending) kept = PendingReplay{};
+    pending_target = PendingReplay{};
 }
 
 bool load_replay_file(const char* path, ReplayRecord& replay, std::string& error) {
@@ -283,9 +394,42 @@ bool load_kept_replay(int stage_index, ReplayRecord& replay, std::string& error)
     return true;
 }
 
+bool load_kept_target_replay(ReplayRecord& replay, std::string& error) {
+    const bool read = pending_target.present
+                          ? parse_replay(pending_target.bytes.data(), pending_target.bytes.size(), replay, error)
+                          : load_replay_file(kept_target_replay_path().c_str(), replay, error);
+    if (!read) return false;
+    if (replay.stage_source != kReplayTargetGame) {
+        error = "the replay is not of the target game";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+void start_playback(const ReplayRecord& replay, int watch, const WatchReturn& back, int mode) {
+    playback = replay;
+    playback_reader = ReplayInputReader(&playback.inputs);
+    begin_watch(watch, back);
+    playback_mode = mode;
+    autoplaying = false;
+}
+
+}  // namespace
+
 bool start_replay(const ReplayRecord& replay, int watch, int return_mode, std::string& error) {
     const int previous_mode = game_mode;
     const WatchReturn back = current_return(return_mode);
+    if (replay.stage_source == kReplayTargetGame) {
+        give_target_game_values(replay.hand_over);
+        std::memcpy(key_hold, replay.key_hold, sizeof key_hold);
+        kit_set_random_state(replay.random_state);
+        kit_stop_music();
+        enter_screen(MODE_TARGET_GAME);
+        start_playback(replay, watch, back, MODE_TARGET_GAME);
+        return true;
+    }
     if (replay.stage_source == SOURCE_BUILTIN) {
         load_builtin_stage(replay.stage_index);
         const bool missing = game_mode == MODE_DATA_ERROR;
@@ -306,11 +450,7 @@ bool start_replay(const ReplayRecord& replay, int watch, int return_mode, std::s
     kit_set_random_state(replay.random_state);
     kit_stop_music();
     enter_screen(MODE_PLAY);
-
-    playback = replay;
-    playback_reader = ReplayInputReader(&playback.inputs);
-    begin_watch(watch, back);
-    autoplaying = false;
+    start_playback(replay, watch, back, MODE_PLAY);
     return true;
 }
 
@@ -358,6 +498,7 @@ void stop_replay() {
     autoplaying = false;
     if (watch_kind == WATCH_HEADLESS) return;
     const WatchReturn& back = watch_return;
+    give_target_game_values(back.target_values);
     save_record = back.save;
     kit_set_random_state(back.random_state);
     stage_index = back.stage_index;
@@ -365,31 +506,48 @@ void stop_replay() {
     saved_stock = back.saved_stock;
     ending_state = back.ending_state;
     fade_level = back.fade_level;
-    // The title screen shows at full brightness whatever the fade level.
-    const int brightness = back.return_mode == MODE_TITLE ? 255 : fade_level;
-    kit_set_draw_brightness(brightness, brightness, brightness);
+    // The title screen shows at full brightness whatever the fade level;
+    // the extra mode select at its menu fade level.
+    int brightness = back.return_mode == MODE_TITLE ? 255 : fade_level;
     kit_stop_music();
     enter_screen(back.return_mode);
     if (back.return_mode == MODE_STAGE_SELECT) kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
     if (back.return_mode == MODE_TITLE) kit_play_music(kMusicTitle, KIT_PLAY_LOOP);
+    if (back.return_mode == MODE_EXTRA_SELECT) {
+        // Its set-up starts a fade-in; it was watched from where it stood.
+        menu_fade_level = back.target_values[TARGET_VALUE_MENU_FADE_LEVEL];
+        brightness = menu_fade_level < 0 ? 0 : (menu_fade_level > 255 ? 255 : menu_fade_level);
+        kit_play_music(kMusicExtraSelect, KIT_PLAY_LOOP);
+    }
+    kit_set_draw_brightness(brightness, brightness, brightness);
 }
 
 bool replay_end_matches(const ReplayRecord& replay, std::string& line) {
-    const int32_t outcome = outcome_of_phase();
+    const bool target_game = replay.stage_source == kReplayTargetGame;
+    int32_t outcome = outcome_of_phase(), shots = shots_fired, score = stage_score;
+    if (target_game) {
+        int32_t values[kReplayHandOverCount];
+        take_target_game_values(values);
+        outcome = played_end.set ? played_end.outcome : 0;
+        shots = played_end.set ? played_end.launches : values[TARGET_VALUE_BALLS_LAUNCHED];
+        score = played_end.set ? played_end.level : values[TARGET_VALUE_LEVEL] + 1;
+    }
     const char* words = outcome == OUTCOME_CLEARED ? "cleared" : outcome == OUTCOME_FAILED ? "failed"
                         : outcome == OUTCOME_QUIT  ? "quit"
                                                    : "unfinished";
     char text[160];
-    std::snprintf(text, sizeof text, "%s in %d passes, %d shots, score %d", words, passes_played, shots_fired,
-                  stage_score);
+    std::snprintf(text, sizeof text, "%s%s in %d passes, %d shots, %s %d", target_game ? "target game " : "", words,
+                  passes_played, shots, target_game ? "level" : "score", score);
     line = text;
-    return outcome == replay.outcome && passes_played == replay.passes && shots_fired == replay.shots &&
-           stage_score == replay.score && divergence_pass == 0;
+    return outcome == replay.outcome && passes_played == replay.passes && shots == replay.shots &&
+           score == replay.score && divergence_pass == 0;
 }
 
 void replay_before_pass() {
     fed_this_pass = false;
-    if (recording) input_writer.add_pass(kit_input());
+    pass_taken = recording;
+    pass_waiting = 0;
+    if (recording) pass_input = kit_input();
     if (!playing) return;
     if (watch_kind != WATCH_HEADLESS) {
         const KitInput real = kit_input();
@@ -410,7 +568,7 @@ void replay_before_pass() {
             last_fed = demo_player.input();
             fed_this_pass = true;
         }
-    } else if (!input_done && playback_reader.next(last_fed)) {
+    } else if (!input_done && playback_reader.next(last_fed, &fed_waiting)) {
         fed_this_pass = true;
     } else {
         input_done = true;
@@ -419,11 +577,10 @@ void replay_before_pass() {
 }
 
 void replay_after_pass() {
-    if (recording) record_after_pass();
+    if (recording && pass_taken) record_after_pass();
+    pass_taken = false;
     if (replay_message_timer > 0) {
-        kit_set_draw_brightness(255, 255, 255);
-        kit_draw_text(16, 748, kit_rgb(255, 96, 96), "%s", replay_message.c_str());
-        kit_set_draw_brightness(fade_level, fade_level, fade_level);
+        draw_at_full_brightness(draw_replay_message);
         --replay_message_timer;
     }
     if (!playing) return;
@@ -431,13 +588,13 @@ void replay_after_pass() {
         ++passes_played;
         if (!autoplaying && passes_played % kReplayCheckInterval == 0 && divergence_pass == 0) {
             const size_t check = size_t(passes_played / kReplayCheckInterval) - 1;
-            if (check < playback.checks.size() && playback.checks[check] != play_state_check())
-                divergence_pass = passes_played;
+            const uint32_t now = playback_mode == MODE_TARGET_GAME ? target_game_state_check() : play_state_check();
+            if (check < playback.checks.size() && playback.checks[check] != now) divergence_pass = passes_played;
         }
         if (!autoplaying && passes_played >= playback.passes) input_done = true;
     }
     if (watch_kind == WATCH_HEADLESS) return;
-    if (game_mode != MODE_PLAY || divergence_pass != 0 || (autoplaying && passes_played >= kMaxDemoPasses)) {
+    if (game_mode != playback_mode || divergence_pass != 0 || (autoplaying && passes_played >= kMaxDemoPasses)) {
         if (divergence_pass != 0) {
             replay_message = "The replay no longer plays as it was recorded.";
             replay_message_timer = 120;
@@ -445,5 +602,5 @@ void replay_after_pass() {
         stop_replay();
         return;
     }
-    draw_watch_label();
+    draw_at_full_brightness(draw_watch_label);
 }

@@ -1,6 +1,7 @@
-// Replays: every stage run is recorded from its start to its end; the best
-// clear of each built-in stage is kept beside the save record; a replay
-// plays back by standing in for the player's input pass by pass.
+// Replays: every stage run and every target game is recorded from its
+// start to its end; the best clear of each built-in stage and the best
+// target game are kept beside the save record; a replay plays back by
+// standing in for the player's input pass by pass.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +13,25 @@
 // "System\replays/stage001.vrxr" for index 0 ... "stage100.vrxr" for 99
 // in a game folder: the folder "replays" beside the save record.
 std::string kept_replay_path(int stage_index);
+// "System\replays/target.vrxr": the best target game.
+std::string kept_target_replay_path();
 
 // ---- recording --------------------------------------------------------------
 // Starts recording the stage that has just been set up (the play screen's
 // stage start calls it last).
 void begin_stage_recording();
+// Starts recording the target game; it calls this at the end of a game's
+// first pass, once the first level is set up.
+void begin_target_game_recording();
+// The target game has ended (lost, or left with Space) at `level_reached`
+// (the level shown) after `balls_launched` launches. Ends its recording and
+// keeps it when it beats the kept one; during playback, notes the end as
+// played. Only the first end of a game counts.
+void target_game_ended(int32_t outcome, int32_t level_reached, int32_t balls_launched);
+// Whether `handle`, a sound the game waits for, is still playing. The answer
+// is recorded with the pass and given back from the replay when it plays,
+// so a wait lasts as many passes as it did, whatever the sound device does.
+bool replay_sound_playing(int handle);
 // The last run that reached its end (serialised), empty when none.
 const std::vector<uint8_t>& last_recorded_replay();
 // Writes the best clears recorded since the last write to their files (each
@@ -37,6 +52,8 @@ bool load_replay_file(const char* path, ReplayRecord& replay, std::string& error
 // The kept best clear of a built-in stage: the one recorded since the last
 // write when there is one, else its file.
 bool load_kept_replay(int stage_index, ReplayRecord& replay, std::string& error);
+// The kept best target game, the same way.
+bool load_kept_target_replay(ReplayRecord& replay, std::string& error);
 // Sets up the stage as the replay's start and plays it from the next pass.
 // False (with `error`) when the stage cannot be set up as recorded (the
 // built-in stage's file has changed). `return_mode` is the screen that a
@@ -74,5 +91,13 @@ void replay_before_pass();
 // recording or the playback, draws "REPLAY" or "DEMO".
 void replay_after_pass();
 
-// A check value of the game state a run depends on.
+// A check value of the game state a stage run depends on.
 uint32_t play_state_check();
+// The same for a target game.
+uint32_t target_game_state_check();
+
+// ---- the target game's side (defined by the target game) --------------------
+// Its state as a replay's start values (TargetGameValue order, the other
+// slots 0), and set from them.
+void take_target_game_values(int32_t values[kReplayHandOverCount]);
+void give_target_game_values(const int32_t values[kReplayHandOverCount]);

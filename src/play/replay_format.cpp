@@ -11,7 +11,8 @@
 namespace {
 
 enum Tag : uint8_t { TAG_END = 0, TAG_REPEAT = 1, TAG_CHANGE = 2, TAG_CHECK = 3 };
-enum ChangeBits : uint8_t { CHANGE_KEYS = 1, CHANGE_MOUSE = 2, CHANGE_BUTTONS = 4 };
+enum ChangeBits : uint8_t { CHANGE_KEYS = 1, CHANGE_MOUSE = 2, CHANGE_BUTTONS = 4, CHANGE_WAITING = 8 };
+constexpr uint32_t kAllChanges = CHANGE_KEYS | CHANGE_MOUSE | CHANGE_BUTTONS | CHANGE_WAITING;
 
 // Indices into the hand-over values that bound loops or drawing.
 enum : int { HAND_BAR_HALF_WIDTH = 3, HAND_TARGET_HALF_WIDTH = 4, HAND_BALL_SPEED = 5, HAND_FADE_LEVEL = 11 };
@@ -100,10 +101,11 @@ private:
     size_t at_ = 0;
 };
 
-// Applies one change entry to `input`; false on a damaged entry.
-bool read_change(Cursor& in, KitInput& input) {
+// Applies one change entry to `input` and `waiting`; false on a damaged
+// entry.
+bool read_change(Cursor& in, KitInput& input, uint8_t& waiting) {
     uint32_t mask = 0;
-    if (!in.u8(mask) || mask == 0 || mask > 7) return false;
+    if (!in.u8(mask) || mask == 0 || mask > kAllChanges) return false;
     if (mask & CHANGE_KEYS) {
         uint32_t count = 0;
         if (!in.varint(count) || count == 0 || count > 256) return false;
@@ -124,6 +126,11 @@ bool read_change(Cursor& in, KitInput& input) {
         if (!in.u8(buttons) || buttons > 7) return false;
         input.buttons = int32_t(buttons);
     }
+    if (mask & CHANGE_WAITING) {
+        uint32_t value = 0;
+        if (!in.u8(value) || value > 1) return false;
+        waiting = uint8_t(value);
+    }
     return true;
 }
 
@@ -132,6 +139,7 @@ bool check_stream(const std::vector<uint8_t>& stream, int32_t passes, std::vecto
                   std::string& error) {
     Cursor in(stream.data(), stream.size());
     KitInput input{};
+    uint8_t waiting = 0;
     int64_t seen = 0;
     checks.clear();
     error = "the replay's input is damaged";
@@ -146,7 +154,7 @@ bool check_stream(const std::vector<uint8_t>& stream, int32_t passes, std::vecto
             if (!in.varint(count) || count == 0 || seen + count > next_check) return false;
             seen += count;
         } else if (tag == TAG_CHANGE) {
-            if (!read_change(in, input) || seen + 1 > next_check) return false;
+            if (!read_change(in, input, waiting) || seen + 1 > next_check) return false;
             seen += 1;
         } else if (tag == TAG_CHECK) {
             uint32_t value = 0;
@@ -168,6 +176,34 @@ bool finite_bits(int32_t bits) {
     return std::isfinite(value);
 }
 
+// The values a stage start keeps: those that bound loops or drawing in
+// their ranges, the missile's floats finite.
+bool stage_hand_over_fits(const int32_t* hand) {
+    if (hand[HAND_BAR_HALF_WIDTH] < kMinBarHalfWidth || hand[HAND_BAR_HALF_WIDTH] > kMaxBarHalfWidth ||
+        hand[HAND_TARGET_HALF_WIDTH] < kMinBarHalfWidth || hand[HAND_TARGET_HALF_WIDTH] > kMaxBarHalfWidth ||
+        hand[HAND_BALL_SPEED] < kMinBallSpeed || hand[HAND_BALL_SPEED] > kMaxBallSpeed ||
+        hand[HAND_FADE_LEVEL] < 0 || hand[HAND_FADE_LEVEL] > 255)
+        return false;
+    for (int field = 14; field <= 22; ++field)
+        if (field != 19 && !finite_bits(hand[field])) return false;
+    return true;
+}
+
+// A target game can only fail or be quit; its state, level, hit count and
+// launches in their ranges (the level shown, level + 1, must not overflow),
+// the slots it does not use 0.
+bool target_game_values_fit(const ReplayRecord& replay) {
+    const int32_t* value = replay.hand_over;
+    if (replay.outcome == OUTCOME_CLEARED || replay.score < 1 || replay.score > kMaxReplayTargetLevel + 1) return false;
+    if (value[TARGET_VALUE_STATE] < 0 || value[TARGET_VALUE_STATE] > 4 || value[TARGET_VALUE_LEVEL] < 0 ||
+        value[TARGET_VALUE_LEVEL] > kMaxReplayTargetLevel || value[TARGET_VALUE_HITS_LEFT] < 0 ||
+        value[TARGET_VALUE_HITS_LEFT] > kMaxReplayTargetHits || value[TARGET_VALUE_BALLS_LAUNCHED] < 0)
+        return false;
+    for (int slot = TARGET_VALUE_COUNT; slot < kReplayHandOverCount; ++slot)
+        if (value[slot] != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 uint64_t stage_record_hash(const StageRecord& stage) {
@@ -180,6 +216,7 @@ uint64_t stage_record_hash(const StageRecord& stage) {
 void ReplayInputWriter::reset() {
     bytes_.clear();
     last_ = KitInput{};
+    last_waiting_ = 0;
     repeats_ = 0;
     passes_ = 0;
 }
@@ -191,7 +228,8 @@ void ReplayInputWriter::flush_repeats() {
     repeats_ = 0;
 }
 
-void ReplayInputWriter::add_pass(const KitInput& input) {
+void ReplayInputWriter::add_pass(const KitInput& input, uint8_t waiting) {
+    waiting = waiting ? 1 : 0;
     ++passes_;
     uint8_t mask = 0;
     int toggled = 0;
@@ -199,6 +237,7 @@ void ReplayInputWriter::add_pass(const KitInput& input) {
     if (toggled) mask |= CHANGE_KEYS;
     if (input.mouse_x != last_.mouse_x || input.mouse_y != last_.mouse_y) mask |= CHANGE_MOUSE;
     if ((input.buttons & 7) != last_.buttons) mask |= CHANGE_BUTTONS;
+    if (waiting != last_waiting_) mask |= CHANGE_WAITING;
     if (mask == 0) {
         ++repeats_;
         return;
@@ -216,6 +255,8 @@ void ReplayInputWriter::add_pass(const KitInput& input) {
         put_varint(bytes_, zigzag(int32_t(uint32_t(input.mouse_y) - uint32_t(last_.mouse_y))));
     }
     if (mask & CHANGE_BUTTONS) put_u8(bytes_, uint32_t(input.buttons & 7));
+    if (mask & CHANGE_WAITING) put_u8(bytes_, waiting);
+    last_waiting_ = waiting;
     for (int code = 0; code < 256; ++code) last_.keys[code] = input.keys[code] ? 1 : 0;
     last_.mouse_x = input.mouse_x;
     last_.mouse_y = input.mouse_y;
@@ -234,12 +275,13 @@ const std::vector<uint8_t>& ReplayInputWriter::finish() {
     return bytes_;
 }
 
-bool ReplayInputReader::next(KitInput& input) {
+bool ReplayInputReader::next(KitInput& input, uint8_t* waiting) {
     if (!stream_) return false;
     for (;;) {
         if (repeats_ > 0) {
             --repeats_;
             input = last_;
+            if (waiting) *waiting = last_waiting_;
             return true;
         }
         Cursor in(stream_->data() + at_, stream_->size() - at_);
@@ -250,7 +292,7 @@ bool ReplayInputReader::next(KitInput& input) {
         if (tag == TAG_REPEAT) {
             ok = in.varint(repeats_);
         } else if (tag == TAG_CHANGE) {
-            ok = read_change(in, last_);
+            ok = read_change(in, last_, last_waiting_);
             pass = true;
         } else {
             uint32_t skipped = 0;
@@ -263,6 +305,7 @@ bool ReplayInputReader::next(KitInput& input) {
         at_ += in.at();
         if (pass) {
             input = last_;
+            if (waiting) *waiting = last_waiting_;
             return true;
         }
     }
@@ -356,19 +399,18 @@ bool parse_replay(const uint8_t* data, size_t size, ReplayRecord& out, std::stri
     const bool user = replay.stage_source == SOURCE_USER && replay.stage_index == kUserStageIndex && replay.has_stage;
     const bool random_run = replay.stage_source == SOURCE_RANDOM && replay.stage_index >= kFirstRandomRunIndex &&
                             replay.stage_index < kFirstRandomRunIndex + 1000000 && replay.has_stage;
-    if (!builtin && !user && !random_run) return false;
+    const bool target_game = replay.stage_source == kReplayTargetGame && replay.stage_index == 0 &&
+                             replay.stage_hash == 0 && !replay.has_stage;
+    if (!builtin && !user && !random_run && !target_game) return false;
     if (replay.has_stage && stage_record_hash(replay.stage) != replay.stage_hash) return false;
     if (replay.outcome < OUTCOME_CLEARED || replay.outcome > OUTCOME_QUIT || replay.passes < 1 ||
-        replay.passes > kMaxReplayPasses || replay.shots < 0 || replay.score < 0 || replay.score > kMaxStageScore)
+        replay.passes > kMaxReplayPasses || replay.shots < 0)
         return false;
-    const int32_t* hand = replay.hand_over;
-    if (hand[HAND_BAR_HALF_WIDTH] < kMinBarHalfWidth || hand[HAND_BAR_HALF_WIDTH] > kMaxBarHalfWidth ||
-        hand[HAND_TARGET_HALF_WIDTH] < kMinBarHalfWidth || hand[HAND_TARGET_HALF_WIDTH] > kMaxBarHalfWidth ||
-        hand[HAND_BALL_SPEED] < kMinBallSpeed || hand[HAND_BALL_SPEED] > kMaxBallSpeed ||
-        hand[HAND_FADE_LEVEL] < 0 || hand[HAND_FADE_LEVEL] > 255)
+    if (target_game) {
+        if (!target_game_values_fit(replay)) return false;
+    } else if (replay.score < 0 || replay.score > kMaxStageScore || !stage_hand_over_fits(replay.hand_over)) {
         return false;
-    for (int field = 14; field <= 22; ++field)
-        if (field != 19 && !finite_bits(hand[field])) return false;
+    }
     if (!check_stream(replay.inputs, replay.passes, replay.checks, error)) return false;
     error.clear();
     out = std::move(replay);

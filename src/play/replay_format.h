@@ -24,6 +24,31 @@ inline constexpr int kReplayHandOverCount = 25;
 
 enum ReplayOutcome : int32_t { OUTCOME_CLEARED = 1, OUTCOME_FAILED = 2, OUTCOME_QUIT = 3 };
 
+// The stage source field of a target game's replay (the stage sources 0..2
+// are the stage runs; 3, the editor's test play, is never recorded). Such
+// a replay carries no stage, its stage index and hash are 0, its score is
+// the level reached and its shots the balls launched.
+inline constexpr int32_t kReplayTargetGame = 4;
+// The target game's start values, in the hand-over slots; the slots from
+// TARGET_VALUE_COUNT on are 0.
+enum TargetGameValue : int {
+    TARGET_VALUE_BALL_STOCK = 0,
+    TARGET_VALUE_SAVED_STOCK,
+    TARGET_VALUE_BAR_CENTRE,
+    TARGET_VALUE_CONTROL_MODE,
+    TARGET_VALUE_LAST_MOUSE_X,
+    TARGET_VALUE_MENU_FADE_LEVEL,
+    TARGET_VALUE_STATE,
+    TARGET_VALUE_LEVEL,
+    TARGET_VALUE_HITS_LEFT,
+    TARGET_VALUE_BEST_LEVEL,
+    TARGET_VALUE_BALLS_LAUNCHED,
+    TARGET_VALUE_COUNT,
+};
+// The target game's levels and hit counts stay below these.
+inline constexpr int32_t kMaxReplayTargetLevel = 9998;
+inline constexpr int32_t kMaxReplayTargetHits = 9999;
+
 struct ReplayRecord {
     int32_t stage_source = 0;
     int32_t stage_index = 0;
@@ -43,10 +68,13 @@ struct ReplayRecord {
 
 uint64_t stage_record_hash(const StageRecord& stage);
 
-// Appends the input of each pass, storing only what changed.
+// Appends the input of each pass, storing only what changed. `waiting` is
+// 1 when a sound the game waited for in that pass was still playing: the
+// wait then lasts as many passes when played back, whatever the sound
+// device does.
 class ReplayInputWriter {
 public:
-    void add_pass(const KitInput& input);
+    void add_pass(const KitInput& input, uint8_t waiting = 0);
     void add_check(uint32_t value);
     // Closes the stream; returns it.
     const std::vector<uint8_t>& finish();
@@ -58,6 +86,7 @@ private:
     void flush_repeats();
     std::vector<uint8_t> bytes_;
     KitInput last_{};
+    uint8_t last_waiting_ = 0;
     uint32_t repeats_ = 0;
     int32_t passes_ = 0;
 };
@@ -66,13 +95,15 @@ private:
 class ReplayInputReader {
 public:
     explicit ReplayInputReader(const std::vector<uint8_t>* stream = nullptr) : stream_(stream) {}
-    // The next pass's input; false when the stream has ended.
-    bool next(KitInput& input);
+    // The next pass's input (and its waiting answer, 0 or 1); false when
+    // the stream has ended.
+    bool next(KitInput& input, uint8_t* waiting = nullptr);
 
 private:
     const std::vector<uint8_t>* stream_;
     size_t at_ = 0;
     KitInput last_{};
+    uint8_t last_waiting_ = 0;
     uint32_t repeats_ = 0;
 };
 

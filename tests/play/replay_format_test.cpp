@@ -145,3 +145,89 @@ TEST(ReplayFormat, DamagedCutForeignAndInconsistentFilesAreRefused) {
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
 }
+
+namespace {
+
+// A consistent target game replay: the banner's sound waited for in passes
+// 50..69, a launch with Z in pass 10.
+ReplayRecord target_replay() {
+    ReplayRecord replay;
+    replay.stage_source = kReplayTargetGame;
+    replay.random_state = 77;
+    replay.hand_over[TARGET_VALUE_BALL_STOCK] = 2;
+    replay.hand_over[TARGET_VALUE_BAR_CENTRE] = 400;
+    replay.hand_over[TARGET_VALUE_STATE] = 1;
+    replay.hand_over[TARGET_VALUE_HITS_LEFT] = 95;
+    replay.outcome = OUTCOME_FAILED;
+    replay.shots = 1;
+    replay.score = 1;
+    ReplayInputWriter writer;
+    for (int pass = 0; pass < 90; ++pass) {
+        writer.add_pass(input_with(pass == 10 ? std::initializer_list<int>{44} : std::initializer_list<int>{}, 400, 600, 0),
+                        pass >= 50 && pass < 70);
+        if (writer.passes() % kReplayCheckInterval == 0) writer.add_check(5);
+    }
+    replay.passes = writer.passes();
+    replay.inputs = writer.finish();
+    return replay;
+}
+
+}  // namespace
+
+TEST(ReplayFormat, TargetGameReadsBackWithItsWaitingAnswers) {
+    const ReplayRecord written = target_replay();
+    const std::vector<uint8_t> file = serialise_replay(written);
+    ReplayRecord read;
+    std::string error;
+    ASSERT_TRUE(parse_replay(file.data(), file.size(), read, error)) << error;
+    EXPECT_EQ(read.stage_source, kReplayTargetGame);
+    EXPECT_EQ(read.hand_over[TARGET_VALUE_HITS_LEFT], 95);
+    ReplayInputReader reader(&read.inputs);
+    KitInput input{};
+    uint8_t waiting = 9;
+    for (int pass = 0; pass < 90; ++pass) {
+        ASSERT_TRUE(reader.next(input, &waiting)) << pass;
+        EXPECT_EQ(waiting, pass >= 50 && pass < 70 ? 1 : 0) << "pass " << pass;
+        EXPECT_EQ(input.keys[44], pass == 10 ? 1 : 0) << "pass " << pass;
+    }
+    EXPECT_FALSE(reader.next(input, &waiting));
+}
+
+TEST(ReplayFormat, TargetGameFilesOutOfRangeAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(ReplayRecord&)> change;
+    };
+    const Case cases[] = {
+        {"cleared", [](ReplayRecord& r) { r.outcome = OUTCOME_CLEARED; }},
+        {"level reached 0", [](ReplayRecord& r) { r.score = 0; }},
+        {"carrying a stage", [](ReplayRecord& r) { r.has_stage = true; r.stage_hash = stage_record_hash(r.stage); }},
+        {"a stage index", [](ReplayRecord& r) { r.stage_index = 3; }},
+        {"target state 5", [](ReplayRecord& r) { r.hand_over[TARGET_VALUE_STATE] = 5; }},
+        {"level that would overflow", [](ReplayRecord& r) { r.hand_over[TARGET_VALUE_LEVEL] = 2147483647; }},
+        {"hits left 10000", [](ReplayRecord& r) { r.hand_over[TARGET_VALUE_HITS_LEFT] = 10000; }},
+        {"an unused slot set", [](ReplayRecord& r) { r.hand_over[kReplayHandOverCount - 1] = 1; }},
+        // One pass whose change holds only the waiting answer (the same
+        // stream with the answer 1 is accepted below).
+        {"a waiting answer of 2", [](ReplayRecord& r) { r.inputs = {2, 8, 2, 0}, r.passes = 1; }},
+        {"a change mask of 16", [](ReplayRecord& r) { r.inputs = {2, 16, 0}, r.passes = 1; }},
+    };
+    {
+        ReplayRecord one_pass = target_replay();
+        one_pass.inputs = {2, 8, 1, 0};
+        one_pass.passes = 1;
+        const std::vector<uint8_t> bytes = serialise_replay(one_pass);
+        ReplayRecord read;
+        std::string error;
+        EXPECT_TRUE(parse_replay(bytes.data(), bytes.size(), read, error)) << error;
+    }
+    for (const Case& c : cases) {
+        ReplayRecord changed = target_replay();
+        c.change(changed);
+        const std::vector<uint8_t> bytes = serialise_replay(changed);
+        ReplayRecord read;
+        std::string error;
+        EXPECT_FALSE(parse_replay(bytes.data(), bytes.size(), read, error)) << c.what;
+        EXPECT_NE(error.find("damaged"), std::string::npos) << c.what << ": " << error;
+    }
+}
