@@ -165,3 +165,68 @@ TEST(ModesFlow, SelectFadeInKeepsTheOldMusicUntilItEnds) {
 }
 
 }  // namespace
+
+// A target game played and quit is kept on quitting; R on the extra mode
+// select watches it with "REPLAY", and a key returns to the select as it
+// was, records untouched.
+TEST(ModesFlow, KeptTargetGameIsWatchedFromTheSelectAndAKeyReturns) {
+    const std::string dir = make_game_dir(true);
+    const auto played = run_script(dir, R"(set save.ball_stock 30
+set saved_stock 30
+mode 6
+run 30
+mouse 300 500
+run 2
+tap Z
+run 40
+tap SPACE
+run 1
+close
+run 1
+)");
+    ASSERT_EQ(played.status, 0) << played.output;
+    ASSERT_TRUE(vrexion_test::file_exists(dir + "/System/replays/target.vrxr"));
+
+    const auto watched = run_script(dir, R"(set save.ball_stock 30
+set save.target_game_best_level 7
+mode 5
+run 30
+dump select.json
+tap R
+dump started.json
+run 40
+dump watching.json
+shot watching.png
+tap X
+run 1
+dump back.json
+mode 5
+run 30
+tap R
+until-mode 5 200
+dump ended.json
+)");
+    ASSERT_EQ(watched.status, 0) << watched.output;
+    const json select = read_dump(dir, "select.json");
+    const json started = read_dump(dir, "started.json");
+    const json watching = read_dump(dir, "watching.json");
+    const json back = read_dump(dir, "back.json");
+    const json ended = read_dump(dir, "ended.json");
+    EXPECT_EQ(select["modes"]["select_state"], 1);
+    EXPECT_EQ(started["game_mode"], 6);
+    EXPECT_EQ(watching["game_mode"], 6);
+    EXPECT_EQ(watching["save"]["ball_stock"], 1) << "the recorded launch";
+    EXPECT_EQ(watching["save"]["target_game_best_level"], 1) << "the game's own record while it plays";
+    // X ends the watch without also leaving the select.
+    for (const json* d : {&back, &ended}) {
+        EXPECT_EQ((*d)["game_mode"], 5);
+        EXPECT_EQ((*d)["modes"]["select_state"], 1);
+        EXPECT_EQ((*d)["modes"]["target_state"], 0);
+        EXPECT_EQ((*d)["modes"]["target_level"], 0);
+        EXPECT_EQ((*d)["menu_fade_level"], select["menu_fade_level"]);
+        EXPECT_EQ((*d)["draw_brightness"], select["draw_brightness"]);
+        EXPECT_EQ((*d)["music"], select["music"]);
+        EXPECT_EQ((*d)["save"], select["save"]);
+        EXPECT_EQ((*d)["play"]["bar_centre"], select["play"]["bar_centre"]);
+    }
+}

@@ -3,6 +3,7 @@
 // past the check into the fields and the input stream). An accepted file
 // must play out to exactly the passes its header names, and writing it
 // again must give a file that is accepted with the same content.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,9 +21,10 @@ void check_one(const uint8_t* data, size_t size) {
     }
     ReplayInputReader reader(&replay.inputs);
     KitInput input{};
+    uint8_t waiting = 0;
     int32_t passes = 0;
-    while (reader.next(input)) {
-        if (++passes > replay.passes || input.buttons < 0 || input.buttons > 7) std::abort();
+    while (reader.next(input, &waiting)) {
+        if (++passes > replay.passes || input.buttons < 0 || input.buttons > 7 || waiting > 1) std::abort();
     }
     if (passes != replay.passes || replay.checks.size() != size_t(passes / kReplayCheckInterval)) std::abort();
 
@@ -30,7 +32,9 @@ void check_one(const uint8_t* data, size_t size) {
     ReplayRecord reread;
     if (!parse_replay(again.data(), again.size(), reread, error)) std::abort();
     if (reread.inputs != replay.inputs || reread.passes != replay.passes || reread.score != replay.score ||
-        reread.stage_hash != replay.stage_hash || reread.random_state != replay.random_state)
+        reread.stage_hash != replay.stage_hash || reread.random_state != replay.random_state ||
+        reread.stage_source != replay.stage_source ||
+        !std::equal(std::begin(reread.hand_over), std::end(reread.hand_over), std::begin(replay.hand_over)))
         std::abort();
 }
 
