@@ -10,7 +10,7 @@ here=$(dirname "$(realpath "$0")")
 build=$(realpath "${1:-$here/../build}")
 bin="$build/bench/bin"
 game="$build/game"
-for program in "$bin/play_bench" "$bin/kit_bench" "$bin/startup_bench" "$build/bin/vrexion-stage"; do
+for program in "$bin/play_bench" "$bin/kit_bench" "$bin/startup_bench" "$bin/replay_bench" "$build/bin/vrexion-stage"; do
   [ -x "$program" ] || { echo "missing $program: build first (./build.sh build)" >&2; exit 2; }
 done
 work=$(mktemp -d)
@@ -29,6 +29,7 @@ to_ms() { awk -v t="$1" -v u="$2" 'BEGIN { f = u == "us" ? 0.001 : u == "ns" ? 1
   > "$work/play.txt" 2> /dev/null
 "$bin/kit_bench" --benchmark_color=false --benchmark_filter='BM_PlayFrameFaded' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true > "$work/kit.txt" 2> /dev/null
+"$bin/replay_bench" --benchmark_color=false > "$work/replay.txt" 2> /dev/null
 
 line "figure" "reference (same run)" "now" "goal"
 ref=$(median effects_bomb_chain/0 "$work/play.txt"); now=$(median effects_bomb_chain/1 "$work/play.txt")
@@ -41,6 +42,16 @@ ref=$(median BM_PlayFrameFaded/0 "$work/kit.txt"); now=$(median BM_PlayFrameFade
 line "faded frame with 8064 pieces" "$(to_ms $ref) ms" "$(to_ms $now) ms" "<= 2.5 ms"
 ref=$(median play_frame_with_drawing/0/0 "$work/play.txt"); now=$(median play_frame_with_drawing/0/1 "$work/play.txt")
 line "999 balls over a full field, frame with drawing" "$(to_ms $ref) ms" "$(to_ms $now) ms" "<= 3 ms"
+# A counter's value from such a row, in microseconds.
+counter_us() { echo "$1" | tr ' ' '\n' | grep "^$2=" | sed "s/^$2=//" | awk '{ v = $1; if (v ~ /ms$/) v = v * 1000; else if (v ~ /us$/) v = v + 0; else if (v ~ /ns$/) v = v / 1000; else v = v * 1e6; printf "%.2f", v }'; }
+for kind in "0:logic alone" "1:with drawing"; do
+  ref=$(median "stage_passes_recorded/0/${kind%%:*}" "$work/replay.txt"); now=$(median "stage_passes_recorded/1/${kind%%:*}" "$work/replay.txt")
+  line "a pass of stage 1 recorded as a replay, ${kind#*:}" "$(counter_us "$ref" s_per_pass) us (not recorded)" \
+    "$(counter_us "$now" s_per_pass) us" "the cost, shown"
+done
+now=$(median recording_work_per_pass "$work/replay.txt")
+line "recording's own work for one pass" "" "$(echo "$now" | awk '{ f = $2 == "ns" ? 1 : $2 == "us" ? 1e3 : $2 == "ms" ? 1e6 : 1e9; printf "%.0f ns", $1 * f }')" \
+  "the cost, shown"
 ref=$(median play_frame_logic/0/1 "$work/play.txt"); now=$(median play_frame_logic/0/0 "$work/play.txt")
 ratio=$(awk -v r="$(to_ms $ref)" -v n="$(to_ms $now)" 'BEGIN { printf "%.1f", (n > 0 ? r / n : 0) }')
 line "play logic alone, 999 balls at speed 25" "$(to_ms $ref) ms (full scan)" "$(to_ms $now) ms (${ratio}x)" \

@@ -19,6 +19,7 @@
 
 std::string replay_message;
 int32_t replay_message_timer = 0;
+bool replay_recording = true;
 
 namespace {
 
@@ -294,7 +295,8 @@ uint32_t target_game_state_check() {
 }
 
 void begin_stage_recording() {
-    if (playing) return;
+    recording = false;
+    if (playing || !replay_recording) return;
     recorded = ReplayRecord{};
     recorded.stage_source = stage_source;
     recorded.stage_index = stage_index;
@@ -310,7 +312,8 @@ void begin_stage_recording() {
 }
 
 void begin_target_game_recording() {
-    if (playing) return;
+    recording = false;
+    if (playing || !replay_recording) return;
     recorded = ReplayRecord{};
     recorded.stage_source = kReplayTargetGame;
     recorded.random_state = kit_random_state();

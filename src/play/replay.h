@@ -17,6 +17,8 @@ std::string kept_replay_path(int stage_index);
 std::string kept_target_replay_path();
 
 // ---- recording --------------------------------------------------------------
+// False records nothing (the benchmark of what recording costs a pass).
+extern bool replay_recording;
 // Starts recording the stage that has just been set up (the play screen's
 // stage start calls it last).
 void begin_stage_recording();
