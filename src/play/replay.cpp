@@ -411,7 +411,13 @@ bool load_kept_target_replay(ReplayRecord& replay, std::string& error) {
 
 namespace {
 
+// The rest of the start that every replay shares (its own values set), and
+// the screen it plays on from the next pass.
 void start_playback(const ReplayRecord& replay, int watch, const WatchReturn& back, int mode) {
+    std::memcpy(key_hold, replay.key_hold, sizeof key_hold);
+    kit_set_random_state(replay.random_state);
+    kit_stop_music();
+    enter_screen(mode);
     playback = replay;
     playback_reader = ReplayInputReader(&playback.inputs);
     begin_watch(watch, back);
@@ -426,10 +432,6 @@ bool start_replay(const ReplayRecord& replay, int watch, int return_mode, std::s
     const WatchReturn back = current_return(return_mode);
     if (replay.stage_source == kReplayTargetGame) {
         give_target_game_values(replay.hand_over);
-        std::memcpy(key_hold, replay.key_hold, sizeof key_hold);
-        kit_set_random_state(replay.random_state);
-        kit_stop_music();
-        enter_screen(MODE_TARGET_GAME);
         start_playback(replay, watch, back, MODE_TARGET_GAME);
         return true;
     }
@@ -449,10 +451,6 @@ bool start_replay(const ReplayRecord& replay, int watch, int return_mode, std::s
     stage_index = replay.stage_index;
     reset_play_for_stage_start();
     give_hand_over(replay.hand_over);
-    std::memcpy(key_hold, replay.key_hold, sizeof key_hold);
-    kit_set_random_state(replay.random_state);
-    kit_stop_music();
-    enter_screen(MODE_PLAY);
     start_playback(replay, watch, back, MODE_PLAY);
     return true;
 }
