@@ -507,20 +507,21 @@ void stop_replay() {
     saved_stock = back.saved_stock;
     ending_state = back.ending_state;
     fade_level = back.fade_level;
-    // The title screen shows at full brightness whatever the fade level;
-    // the extra mode select at its menu fade level.
-    int brightness = back.return_mode == MODE_TITLE ? 255 : fade_level;
+    // The title screen shows at full brightness whatever the fade level.
+    const int brightness = back.return_mode == MODE_TITLE ? 255 : fade_level;
+    kit_set_draw_brightness(brightness, brightness, brightness);
     kit_stop_music();
     enter_screen(back.return_mode);
     if (back.return_mode == MODE_STAGE_SELECT) kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
     if (back.return_mode == MODE_TITLE) kit_play_music(kMusicTitle, KIT_PLAY_LOOP);
     if (back.return_mode == MODE_EXTRA_SELECT) {
-        // Its set-up starts a fade-in; it was watched from where it stood.
+        // Its set-up starts a fade-in; it was watched from where it stood,
+        // drawn at its menu fade level.
         menu_fade_level = back.target_values[TARGET_VALUE_MENU_FADE_LEVEL];
-        brightness = menu_fade_level < 0 ? 0 : (menu_fade_level > 255 ? 255 : menu_fade_level);
+        const int level = menu_fade_level < 0 ? 0 : (menu_fade_level > 255 ? 255 : menu_fade_level);
+        kit_set_draw_brightness(level, level, level);
         kit_play_music(kMusicExtraSelect, KIT_PLAY_LOOP);
     }
-    kit_set_draw_brightness(brightness, brightness, brightness);
 }
 
 bool replay_end_matches(const ReplayRecord& replay, std::string& line) {
