@@ -16,43 +16,13 @@ Script::~Script() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
-namespace {
-
-void put_le(std::vector<unsigned char>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
-// A silent 8 kHz mono 16-bit PCM sound; the kit's decoder recognises the
-// format by its header whatever the file is called.
-std::vector<unsigned char> silent_sound(int milliseconds) {
-    const uint32_t rate = 8000;
-    const uint32_t data_bytes = rate * 2 * static_cast<uint32_t>(milliseconds) / 1000;
-    std::vector<unsigned char> out;
-    for (char c : std::string("RIFF")) out.push_back(static_cast<unsigned char>(c));
-    put_le(out, 36 + data_bytes, 4);
-    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<unsigned char>(c));
-    put_le(out, 16, 4);
-    put_le(out, 1, 2);         // PCM
-    put_le(out, 1, 2);         // mono
-    put_le(out, rate, 4);
-    put_le(out, rate * 2, 4);  // bytes per second
-    put_le(out, 2, 2);         // block align
-    put_le(out, 16, 2);        // bits per sample
-    for (char c : std::string("data")) out.push_back(static_cast<unsigned char>(c));
-    put_le(out, data_bytes, 4);
-    out.resize(out.size() + data_bytes, 0);
-    return out;
-}
-
-}  // namespace
-
 Script& Script::sound_file(const std::string& path, int milliseconds) {
     std::string native = path;
     for (char& c : native)
         if (c == '\\') c = '/';
     std::filesystem::path full = std::filesystem::path(dir_) / native;
     std::filesystem::create_directories(full.parent_path());
-    vrexion_test::write_bytes(full.string(), silent_sound(milliseconds));
+    vrexion_test::write_bytes(full.string(), vrexion_test::silent_sound(milliseconds));
     return *this;
 }
 

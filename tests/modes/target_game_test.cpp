@@ -336,28 +336,8 @@ TEST_F(TargetGame, BarLimitsForMouseAndKeys) {
 // A silent 8 kHz mono 16-bit sound of `milliseconds`, loaded through the
 // kit as the stand-in for one of the catalogue's sound effects.
 int load_silent_sound(int milliseconds) {
-    const uint32_t data_bytes = 8000u * 2u * uint32_t(milliseconds) / 1000u;
-    std::vector<unsigned char> wav;
-    auto text = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
-    auto le = [&](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<unsigned char>(value >> (8 * i)));
-    };
-    text("RIFF");
-    le(36 + data_bytes, 4);
-    text("WAVE");
-    text("fmt ");
-    le(16, 4);
-    le(1, 2);  // PCM
-    le(1, 2);  // mono
-    le(8000, 4);
-    le(16000, 4);
-    le(2, 2);
-    le(16, 2);
-    text("data");
-    le(data_bytes, 4);
-    wav.resize(wav.size() + data_bytes, 0);
     const std::string path = vrexion_test::make_temp_dir() + "/silent.wav";
-    vrexion_test::write_bytes(path, wav);
+    vrexion_test::write_bytes(path, vrexion_test::silent_sound(milliseconds));
     return kit_load_sound(path.c_str(), 3);
 }
 

@@ -79,7 +79,12 @@ int play_target_game(int levels_to_clear) {
 class TargetReplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        sounding_dir_ = vrexion_test::make_game_dir(true);
+        // The banners' sounds stand in as silent ones of a second (40
+        // passes) each, whatever the build's sounds are.
+        sounding_dir_ = vrexion_test::make_game_dir(false);
+        std::filesystem::create_directories(sounding_dir_ + "/image/SE");
+        for (const char* name : {"SE06", "SE07"})
+            vrexion_test::write_bytes(sounding_dir_ + "/image/SE/" + name + ".mp3", vrexion_test::silent_sound(1000));
         silent_dir_ = vrexion_test::make_game_dir(false);
     }
     void TearDown() override {
@@ -145,8 +150,9 @@ TEST_F(TargetReplay, RecordedGameIsKeptAndPlaysBackToTheSameEnd) {
     EXPECT_EQ(best.outcome, OUTCOME_FAILED);
     EXPECT_EQ(best.score, 2);  // the level reached
     EXPECT_EQ(best.shots, 2);  // a launch in each level
-    // The cleared banner held while SE06 played, the failed one for SE07.
-    EXPECT_GT(waiting_passes(best), 20);
+    // The cleared banner held while SE06 played, the failed one for SE07:
+    // a second each, asked from the pass after the one that played it.
+    EXPECT_EQ(waiting_passes(best), 2 * 39);
     const ReplayRecord quit = parsed(quit_);
     EXPECT_EQ(quit.outcome, OUTCOME_QUIT);
     EXPECT_EQ(quit.score, 1);

@@ -82,6 +82,30 @@ void write_bytes(const std::string& path, const std::vector<unsigned char>& byte
 
 bool file_exists(const std::string& path) { return fs::exists(path); }
 
+std::vector<unsigned char> silent_sound(int milliseconds) {
+    const uint32_t rate = 8000;
+    const uint32_t data_bytes = rate * 2 * static_cast<uint32_t>(milliseconds) / 1000;
+    std::vector<unsigned char> out;
+    auto put_le = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    auto put_text = [&out](const char* text) { out.insert(out.end(), text, text + std::strlen(text)); };
+    put_text("RIFF");
+    put_le(36 + data_bytes, 4);
+    put_text("WAVEfmt ");
+    put_le(16, 4);
+    put_le(1, 2);         // PCM
+    put_le(1, 2);         // mono
+    put_le(rate, 4);
+    put_le(rate * 2, 4);  // bytes per second
+    put_le(2, 2);         // block align
+    put_le(16, 2);        // bits per sample
+    put_text("data");
+    put_le(data_bytes, 4);
+    out.resize(out.size() + data_bytes, 0);
+    return out;
+}
+
 bool write_rgba_png(const std::string& path, int width, int height,
                     const std::function<void(int x, int y, uint8_t* rgba)>& colour) {
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);

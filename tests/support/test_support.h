@@ -34,6 +34,11 @@ bool file_exists(const std::string& path);
 bool write_rgba_png(const std::string& path, int width, int height,
                     const std::function<void(int x, int y, uint8_t* rgba)>& colour);
 
+// A silent 8 kHz mono 16-bit PCM WAV of `milliseconds`; the kit's decoder
+// recognises the format by its header whatever the file is called, so it
+// stands in for any of the game's sounds.
+std::vector<unsigned char> silent_sound(int milliseconds);
+
 // Path of a build executable, e.g. bin_path("vrexion-pack").
 std::string bin_path(const std::string& name);
 
