@@ -2,7 +2,9 @@
 // built-in stage 1 as the autoplayer played them (its input taken once,
 // then fed as a player's would be), through the game loop, recorded and
 // not recorded, logic alone and with drawing, in the same run; and the
-// recording's own work for a pass, apart.
+// recording's own work for a pass, apart. Headless, the kit carries out
+// drawing only for frames that are read, so "drawing" here is the play
+// screen's drawing calls, not the pixels.
 //
 //   build/bench/bin/replay_bench [--benchmark_filter=...]
 // Runs in the build's game directory (build/game).
