@@ -319,8 +319,11 @@ struct DrumWriter {
         float jitter = 1.f + 0.06f * rng.noise();
         song.drums.push_back({beat, d, std::clamp(v * jitter, 0.f, 1.f)});
     }
+    // Steps from..to-1 of the pattern; an empty or short pattern ends early
+    // (it is never read past its end).
     void line(const char* pattern, int bar, Drum d, float v, int from = 0, int to = 16) {
-        for (int s = from; s < to && pattern[s]; ++s) {
+        for (int s = 0; s < to && pattern[s]; ++s) {
+            if (s < from) continue;
             if (pattern[s] == 'x') hit(bar * 4 + s / 4.0, d, v);
             else if (pattern[s] == 'o') hit(bar * 4 + s / 4.0, d, v * 0.55f);
         }
