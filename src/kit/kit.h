@@ -142,10 +142,11 @@ void kit_add_controller_mapping_file(const char* path);
 // for a space ("Left Ctrl", "LEFT_CTRL", "F11", "Tab", "-"), or by one of
 // the short names LCTRL, RCTRL, LSHIFT, RSHIFT, LALT, RALT, LGUI, RGUI,
 // MINUS, EQUALS, COMMA, PERIOD, SLASH, SEMICOLON, APOSTROPHE, GRAVE,
-// BACKSLASH, LEFTBRACKET, RIGHTBRACKET. -1 for a name that is none of
-// these or a key without a scan code.
+// BACKSLASH, LEFTBRACKET, RIGHTBRACKET, KEYPAD_COMMA. -1 for a name that
+// is none of these or a key without a scan code.
 int kit_key_from_name(const char* name);
-// SDL's name of the key with that scan code ("Left Ctrl"); "" for none.
+// SDL's name of the key with that scan code ("Left Ctrl"), or its short
+// name when SDL's holds a comma (COMMA, KEYPAD_COMMA); "" for none.
 std::string kit_key_name(int scan_code);
 // Game key bindings: the game key `game_key` (a scan code the game reads)
 // is down while any of the keyboard keys `keys` is down, and no longer by

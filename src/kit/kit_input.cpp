@@ -235,9 +235,34 @@ void kit_bind_game_key(int game_key, const int* keys, int count) {
 
 void kit_clear_key_bindings() { std::memset(binding_count, 0, sizeof binding_count); }
 
+// Names a settings file may give a key besides SDL's own (those with a
+// comma cannot stand in a comma-separated list).
+const struct {
+    const char* short_name;
+    SDL_Scancode sdl;
+} kShortNames[] = {
+    {"LCTRL", SDL_SCANCODE_LCTRL},   {"RCTRL", SDL_SCANCODE_RCTRL},
+    {"LSHIFT", SDL_SCANCODE_LSHIFT}, {"RSHIFT", SDL_SCANCODE_RSHIFT},
+    {"LALT", SDL_SCANCODE_LALT},     {"RALT", SDL_SCANCODE_RALT},
+    {"LGUI", SDL_SCANCODE_LGUI},     {"RGUI", SDL_SCANCODE_RGUI},
+    {"MINUS", SDL_SCANCODE_MINUS},   {"EQUALS", SDL_SCANCODE_EQUALS},
+    {"COMMA", SDL_SCANCODE_COMMA},   {"PERIOD", SDL_SCANCODE_PERIOD},
+    {"SLASH", SDL_SCANCODE_SLASH},   {"SEMICOLON", SDL_SCANCODE_SEMICOLON},
+    {"APOSTROPHE", SDL_SCANCODE_APOSTROPHE}, {"GRAVE", SDL_SCANCODE_GRAVE},
+    {"BACKSLASH", SDL_SCANCODE_BACKSLASH},   {"LEFTBRACKET", SDL_SCANCODE_LEFTBRACKET},
+    {"RIGHTBRACKET", SDL_SCANCODE_RIGHTBRACKET},
+    {"KEYPAD_COMMA", SDL_SCANCODE_KP_COMMA},
+};
+
 std::string kit_key_name(int scan_code) {
-    for (const KeyPair& pair : kKeyPairs)
-        if (pair.code == scan_code) return SDL_GetScancodeName(pair.sdl);
+    for (const KeyPair& pair : kKeyPairs) {
+        if (pair.code != scan_code) continue;
+        const char* name = SDL_GetScancodeName(pair.sdl);
+        if (!std::strchr(name, ',')) return name;
+        for (const auto& entry : kShortNames)
+            if (entry.sdl == pair.sdl) return entry.short_name;
+        return "";
+    }
     return "";
 }
 
@@ -250,21 +275,6 @@ void kit_mouse_position(int* x, int* y) {
 
 int kit_key_from_name(const char* name) {
     if (!name || !*name) return -1;
-    static const struct {
-        const char* short_name;
-        SDL_Scancode sdl;
-    } kShortNames[] = {
-        {"LCTRL", SDL_SCANCODE_LCTRL},   {"RCTRL", SDL_SCANCODE_RCTRL},
-        {"LSHIFT", SDL_SCANCODE_LSHIFT}, {"RSHIFT", SDL_SCANCODE_RSHIFT},
-        {"LALT", SDL_SCANCODE_LALT},     {"RALT", SDL_SCANCODE_RALT},
-        {"LGUI", SDL_SCANCODE_LGUI},     {"RGUI", SDL_SCANCODE_RGUI},
-        {"MINUS", SDL_SCANCODE_MINUS},   {"EQUALS", SDL_SCANCODE_EQUALS},
-        {"COMMA", SDL_SCANCODE_COMMA},   {"PERIOD", SDL_SCANCODE_PERIOD},
-        {"SLASH", SDL_SCANCODE_SLASH},   {"SEMICOLON", SDL_SCANCODE_SEMICOLON},
-        {"APOSTROPHE", SDL_SCANCODE_APOSTROPHE}, {"GRAVE", SDL_SCANCODE_GRAVE},
-        {"BACKSLASH", SDL_SCANCODE_BACKSLASH},   {"LEFTBRACKET", SDL_SCANCODE_LEFTBRACKET},
-        {"RIGHTBRACKET", SDL_SCANCODE_RIGHTBRACKET},
-    };
     for (const auto& entry : kShortNames)
         if (SDL_strcasecmp(name, entry.short_name) == 0) {
             int code = scan_code_from_sdl(entry.sdl);
@@ -318,6 +328,11 @@ void kit_sim_set_key(int scan_code, bool down) {
     if (scan_code < 0 || scan_code >= 256) return;
     sim_keys[scan_code] = down ? 1 : 0;
     read_input(pass_input);
+}
+void kit_sim_set_keys(const int* scan_codes, const bool* down, int count) {
+    if (!scan_codes || !down) return;
+    for (int i = 0; i < count; ++i)
+        if (scan_codes[i] >= 0 && scan_codes[i] < 256) sim_keys[scan_codes[i]] = down[i] ? 1 : 0;
 }
 void kit_sim_set_mouse(int x, int y) {
     sim_mouse_x = x;

@@ -71,6 +71,28 @@ TEST(Settings, EveryEntryIsRead) {
     EXPECT_EQ(again.key_bindings[0].keyboard_keys, s.key_bindings[0].keyboard_keys);
 }
 
+// Every key the game can bind is written under a name that reads back as
+// that key (a name holding a comma would split the list it stands in).
+TEST(Settings, EveryBindableKeyIsWrittenAsANameThatReadsBack) {
+    int named = 0;
+    for (int code = 1; code < 256; ++code) {
+        const std::string name = kit_key_name(code);
+        if (name.empty()) continue;
+        ++named;
+        SCOPED_TRACE(name);
+        const int other = code == KEY_X ? KEY_Y : KEY_X;
+        GameSettings s;
+        s.key_bindings.push_back({KEY_Z, {code, other}});
+        std::vector<std::string> problems;
+        GameSettings again = parse(format_settings(s), &problems);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        ASSERT_EQ(again.key_bindings.size(), 1u);
+        EXPECT_EQ(again.key_bindings[0].keyboard_keys, (std::vector<int>{code, other}));
+    }
+    EXPECT_GT(named, 100);
+    EXPECT_EQ(parse("[keys]\nZ = COMMA, KEYPAD_COMMA\n").key_bindings[0].keyboard_keys, (std::vector<int>{51, 179}));
+}
+
 TEST(Settings, BadEntriesKeepTheirDefaultsWithOneProblemEach) {
     struct Case {
         std::string text;
