@@ -16,6 +16,10 @@ bool kit_sim_enabled();
 void kit_sim_seed(unsigned seed);
 
 void kit_sim_set_key(int scan_code, bool down);
+// Several keys at once, for loops that run whole passes: unlike the
+// calls around it, the input the game reads changes only at the next
+// kit_take_input (the start of a pass), not at once.
+void kit_sim_set_keys(const int* scan_codes, const bool* down, int count);
 void kit_sim_set_mouse(int x, int y);
 void kit_sim_set_button(int bit, bool down);  // bit 0 left, 1 right, 2 middle
 // Stand-in for a display with vertical sync: with hz > 0 every present

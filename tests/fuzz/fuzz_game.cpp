@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kKeys[] = {KEY_Z, KEY_X, KEY_A, KEY_S, KEY_LEFT, KEY_RIGHT};
-constexpr int kSeventhKeys[] = {KEY_SPACE, KEY_RETURN, KEY_UP, KEY_DOWN, KEY_C, KEY_Y};
+// The six keys of bits 0..5, then the six the seventh bit picks from.
 constexpr int kAllKeys[] = {KEY_Z, KEY_X, KEY_A, KEY_S, KEY_LEFT, KEY_RIGHT, KEY_SPACE, KEY_RETURN, KEY_UP, KEY_DOWN, KEY_C, KEY_Y};
+constexpr int kKeyCount = sizeof kAllKeys / sizeof kAllKeys[0];
 
 }  // namespace
 
@@ -55,6 +55,9 @@ const std::string& fuzz_start_game(bool with_assets) {
     kit_sim_enable();
     kit_sim_seed(1);
     if (!shell_startup()) std::abort();
+    // The kit's pictures and sounds are let go before the process ends
+    // (else they count as leaks once the kit's tables are destroyed).
+    std::atexit(shell_shutdown);
     started = true;
     return dir;
 }
@@ -68,11 +71,17 @@ void fuzz_write_file(const std::string& path, const uint8_t* data, size_t size) 
 
 void fuzz_set_input(const uint8_t* data, size_t size, size_t pass) {
     const uint8_t byte = pass < size ? data[pass] : 0;
-    for (int key : kAllKeys) kit_sim_set_key(key, false);
-    for (int bit = 0; bit < 6; ++bit)
-        if (byte & (1 << bit)) kit_sim_set_key(kKeys[bit], true);
-    if (byte & 0x40) kit_sim_set_key(kSeventhKeys[byte % 6], true);
-    if (byte & 0x80) kit_sim_set_mouse(32 + (byte & 0x7F) * 6, 600);
+    // All keys set in one call, taken by the pass's own reading of the
+    // input (not read again for each key).
+    bool down[kKeyCount] = {};
+    for (int bit = 0; bit < 6; ++bit) down[bit] = byte & (1 << bit);
+    if (byte & 0x40) down[6 + byte % 6] = true;
+    kit_sim_set_keys(kAllKeys, down, kKeyCount);
+    static int mouse_x = -1;
+    if (byte & 0x80 && mouse_x != 32 + (byte & 0x7F) * 6) {
+        mouse_x = 32 + (byte & 0x7F) * 6;
+        kit_sim_set_mouse(mouse_x, 600);
+    }
 }
 
 void fuzz_run_passes(const uint8_t* data, size_t size, int passes, int draw_every) {
@@ -83,5 +92,6 @@ void fuzz_run_passes(const uint8_t* data, size_t size, int passes, int draw_ever
         play_drawing = draw;
         if (!shell_pass()) break;
     }
-    for (int key : kAllKeys) kit_sim_set_key(key, false);
+    const bool up[kKeyCount] = {};
+    kit_sim_set_keys(kAllKeys, up, kKeyCount);
 }

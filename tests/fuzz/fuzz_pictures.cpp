@@ -4,6 +4,7 @@
 // colour blocks from a 24 x 21 picture), the kit's loading as a picture and
 // as a strip of tiles, and drawing: plain, cut, scaled and turned.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "core/game_mode.h"
@@ -27,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         kit_shutdown();
         kit_sim_enable();
         if (kit_startup() != 0) std::abort();
+        // Its pictures are let go before the process ends, not leaked.
+        if (runs == 1) std::atexit(kit_shutdown);
     }
     if (size < 1) return 0;
     const uint8_t how = data[0];

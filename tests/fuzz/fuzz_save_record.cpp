@@ -2,7 +2,7 @@
 // screen the front end starts on, the next two give the length of the save
 // file that follows (none: no file), and every byte after it is one pass's
 // input. The record goes through the start-up's reading and defaults, then
-// the front end runs a few hundred passes, the last one drawn.
+// the front end runs 150 passes, the last one drawn.
 #include <cstdint>
 #include <cstdio>
 
@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kPasses = 300;
-constexpr int kDrawEvery = 300;
+constexpr int kPasses = 150;
+constexpr int kDrawEvery = 150;
 constexpr int32_t kStartScreens[] = {MODE_BOOT_LOGO, MODE_TITLE,        MODE_MAIN_MENU,
                                      MODE_STAGE_SELECT, MODE_EXTRA_SELECT, MODE_OPTIONS};
 

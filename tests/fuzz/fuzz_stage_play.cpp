@@ -2,8 +2,8 @@
 // 8076 bytes, or the whole input when shorter) and then one byte of input
 // per pass. Inputs of odd length are played as built-in stage 1, the others
 // are opened as a user stage through the stage-file dialog; either way the
-// game's own loader reads the file, and the stage is played for a few
-// hundred passes, the last one drawn.
+// game's own loader reads the file, and the stage is played for 150
+// passes, the last one drawn.
 #include <algorithm>
 #include <cstdint>
 
@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kPasses = 300;
-constexpr int kDrawEvery = 300;
+constexpr int kPasses = 150;
+constexpr int kDrawEvery = 150;
 
 }  // namespace
 

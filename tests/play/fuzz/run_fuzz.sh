@@ -2,8 +2,9 @@
 # Builds the replay reader's fuzz target with libFuzzer and AddressSanitizer
 # and runs it for a bounded time over a copy of its seed corpus.
 #   run_fuzz.sh SOURCE_DIR WORK_DIR SECONDS
+# VREXION_FUZZ_SECONDS, when set, replaces SECONDS.
 set -eu
-source="$1" work="$2" seconds="$3"
+source="$1" work="$2" seconds="${VREXION_FUZZ_SECONDS:-$3}"
 target=fuzz_replay_reader
 mkdir -p "$work/$target-corpus"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
