@@ -2,11 +2,41 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "core/game_mode.h"
 #include "kit/kit.h"
 
 char failure_notice_text[160] = "";
 int32_t failure_notice_passes_left = 0;
+char error_screen_text[512] = "";
+
+namespace {
+
+// Characters of the error screens' line that fit across the screen.
+constexpr size_t kErrorLineCharacters = 120;
+
+size_t utf8_length(const std::string& text) {
+    size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// The path as it fits beside the reason on one line: a long one keeps its
+// end (the file's name), after "...".
+std::string shortened_path(const std::string& path, const char* reason) {
+    const size_t reason_length = utf8_length(reason) + 2;
+    const size_t room = kErrorLineCharacters > reason_length + 20 ? kErrorLineCharacters - reason_length : 20;
+    if (utf8_length(path) <= room) return path;
+    size_t start = path.size(), kept = 0;
+    while (start > 0 && kept < room - 3) {
+        --start;
+        if ((static_cast<unsigned char>(path[start]) & 0xC0) != 0x80) ++kept;
+    }
+    return "..." + path.substr(start);
+}
+
+}  // namespace
 
 void report_write_failure(const char* what, const char* path, int error_number) {
     const char* reason = error_number != 0 ? std::strerror(error_number) : "unknown reason";
@@ -24,4 +54,15 @@ void draw_failure_notice() {
     kit_set_blend_mode(0, 0);
     kit_draw_box(192, 352, 832, 400, kit_rgb(255, 64, 64), 0);
     kit_draw_text(208, 366, kit_rgb(255, 255, 255), "%s", failure_notice_text);
+}
+
+void enter_error_screen(int mode, const char* path, const char* reason) {
+    if (game_mode != MODE_DATA_ERROR && game_mode != MODE_EDITOR_ERROR) {
+        std::snprintf(error_screen_text, sizeof error_screen_text, "%s: %s",
+                      shortened_path(path ? path : "", reason).c_str(), reason);
+        // The game's own names use '\\' between folders; shown as on disk.
+        for (char* c = error_screen_text; *c; ++c)
+            if (*c == '\\') *c = '/';
+    }
+    enter_screen(mode);
 }

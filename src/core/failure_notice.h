@@ -1,6 +1,7 @@
-// Failures the player must be told about: a file the game could not write.
-// Each is told once on stderr (the file and the reason) and shown as a
-// short notice over whatever screen shows, for about two seconds.
+// Failures the player must be told about: a file the game could not write
+// (told once on stderr with the file and the reason, and shown as a short
+// notice over whatever screen shows, for about two seconds), and the file
+// and reason behind the data-error and editor-error screens.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +18,13 @@ void report_write_failure(const char* what, const char* path, int error_number);
 // Draws the notice while it lasts and counts it down; once per pass, after
 // the screen.
 void draw_failure_notice();
+
+// "FILE: REASON" under the picture of the data-error and editor-error
+// screens.
+extern char error_screen_text[512];
+
+// Hands over to the data-error or editor-error screen (`mode`), naming the
+// file and why it could not be used. When an error screen was already
+// entered in this pass (a failed read found again by a later check), the
+// first reason stays: it is the cause.
+void enter_error_screen(int mode, const char* path, const char* reason);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/assets.h"
+#include "core/failure_notice.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
 #include "core/shared_state.h"
@@ -35,7 +36,8 @@ void take_bar_and_speed_from_record() {
 
 void start_builtin_stage() {
     load_builtin_stage(stage_index);
-    if (stage_record.stage_kind != kBuiltinStageKind) enter_screen(MODE_DATA_ERROR);
+    if (stage_record.stage_kind != kBuiltinStageKind)
+        enter_error_screen(MODE_DATA_ERROR, builtin_stage_path(stage_index), "not a built-in stage");
     take_bar_and_speed_from_record();
     stage_source = SOURCE_BUILTIN;
     reset_play_for_stage_start();
@@ -49,7 +51,8 @@ void start_user_stage() {
         enter_screen(MODE_MAIN_MENU);
         return;
     }
-    if (stage_record.stage_kind != kUserStageKind) enter_screen(MODE_DATA_ERROR);
+    if (stage_record.stage_kind != kUserStageKind)
+        enter_error_screen(MODE_DATA_ERROR, file_dialog_settings.file_name, "not a player's stage file");
     take_bar_and_speed_from_record();
     stage_source = SOURCE_USER;
     stage_index = kUserStageIndex;

@@ -2,7 +2,10 @@
 // enter_screen runs when a screen hands over to it.
 #include "shell/screens.h"
 
+#include <algorithm>
+
 #include "core/assets.h"
+#include "core/failure_notice.h"
 #include "core/game_mode.h"
 #include "core/shared_state.h"
 #include "editor/editor_screen.h"
@@ -14,9 +17,18 @@
 
 namespace {
 
+// Under the picture's panel, centred: the file and why it was refused.
 void draw_error_picture() {
     kit_set_draw_brightness(255, 255, 255);
     kit_draw_image(0, 0, img_back[8], 0);
+    // The font is 8 px wide for one-byte characters, 16 px for the others.
+    int width = 0;
+    for (const char* c = error_screen_text; *c; ++c) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if (byte < 0x80) width += 8;
+        else if (byte >= 0xC0) width += 16;
+    }
+    kit_draw_text(std::max(0, 512 - width / 2), 580, kit_rgb(255, 208, 208), "%s", error_screen_text);
 }
 
 // The editor-error screen returns to the editor within the same pass.

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/failure_notice.h"
+#include "core/game_mode.h"
 #include "core/save_fields.h"
 #include "core/shared_state.h"
 #include "editor/editor_screen.h"
@@ -27,6 +29,8 @@ bool write_state_dump(const char* path) {
     root["fade_level"] = fade_level;
     root["menu_fade_level"] = menu_fade_level;
     root["menu_state"] = menu_state;
+    // The line under the error screens' picture: which file, and why.
+    if (game_mode == MODE_DATA_ERROR || game_mode == MODE_EDITOR_ERROR) root["error_screen_text"] = error_screen_text;
     int brightness[3];
     kit_draw_brightness(brightness);
     root["draw_brightness"] = {brightness[0], brightness[1], brightness[2]};

@@ -1,9 +1,11 @@
 // The stage-file dialogs: save the stage record, open a stage file into it,
 // or import a 24 x 21 picture as a stage of colour blocks.
+#include <cstdio>
 #include <cstring>
 
 #include <string>
 
+#include "core/failure_notice.h"
 #include "core/game_mode.h"
 #include "core/game_places.h"
 #include "core/shared_state.h"
@@ -47,11 +49,11 @@ bool run_dialog(int kind, const KitFileFilter* filters, int count, const char* t
 
 bool open_stage() {
     bool read = read_stage_file(file_dialog_settings.file_name);
-    if (!read) enter_screen(MODE_EDITOR_ERROR);
+    if (!read) enter_error_screen(MODE_EDITOR_ERROR, file_dialog_settings.file_name, stage_file_error);
     // Built-in stages are not opened for editing, also when the record
     // still holds one from before a failed open.
     if (stage_record.stage_kind == kBuiltinStageKind) {
-        enter_screen(MODE_DATA_ERROR);
+        enter_error_screen(MODE_DATA_ERROR, file_dialog_settings.file_name, "a built-in stage, not a player's stage file");
         return false;
     }
     return read;
@@ -60,10 +62,17 @@ bool open_stage() {
 bool import_picture() {
     int picture = kit_load_pixel_image(file_dialog_settings.file_name);
     int width = 0, height = 0;
-    if (picture == -1 || kit_pixel_image_size(picture, &width, &height) != 0 ||
-        width != kGridColumns || height != kGridRows) {
+    if (picture == -1 || kit_pixel_image_size(picture, &width, &height) != 0) {
         kit_free_pixel_image(picture);
-        enter_screen(MODE_EDITOR_ERROR);
+        enter_error_screen(MODE_EDITOR_ERROR, file_dialog_settings.file_name, "not a PNG or JPEG picture that can be read");
+        return false;
+    }
+    if (width != kGridColumns || height != kGridRows) {
+        kit_free_pixel_image(picture);
+        char reason[80];
+        std::snprintf(reason, sizeof reason, "%d x %d pixels, the picture must be %d x %d", width, height,
+                      kGridColumns, kGridRows);
+        enter_error_screen(MODE_EDITOR_ERROR, file_dialog_settings.file_name, reason);
         return false;
     }
     for (int column = 0; column < kGridColumns; ++column) {

@@ -31,12 +31,15 @@ inline int cell_index(int column, int row) { return column * kGridRows + row; }
 
 // "System\Data_01.vrex" for index 0 ... "System\Data_100.vrex" for index 99.
 const char* builtin_stage_path(int stage_index);
-// Fills the record from the built-in stage's file; game mode -101 when the
-// file is missing or the kind is not 29712.
+// Fills the record from the built-in stage's file; game mode -101 (the
+// data-error screen, naming the file and the reason) when the file is
+// missing or the kind is not 29712.
 void load_builtin_stage(int stage_index);
 // True when the file could be read and holds at least 8076 bytes: its first
-// 8076 bytes become the record. Otherwise false, with the record as it was.
+// 8076 bytes become the record. Otherwise false, with the record as it was
+// and the reason in stage_file_error.
 bool read_stage_file(const char* path);
+extern char stage_file_error[96];
 // Writes the whole record (through a temporary file and a rename); false
 // when the file could not be written.
 bool write_stage_file(const char* path);

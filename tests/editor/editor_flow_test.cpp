@@ -157,3 +157,36 @@ TEST(EditorFlow, OpeningFiles) {
     nlohmann::json refused = read_dump(dir + "/builtin.json");
     EXPECT_EQ(refused["game_mode"], -101) << "no way back from the data-error screen";
 }
+
+// The editor's error screens name the file and the reason under their picture.
+TEST(EditorFlow, ErrorScreensNameTheFileAndTheReason) {
+    std::string dir = make_game_dir();
+    ASSERT_TRUE(write_rgba_png(dir + "/turned.png", 21, 24, [](int, int, uint8_t* p) { p[0] = p[1] = p[2] = p[3] = 255; }));
+    write_bytes(dir + "/junk.png", std::vector<unsigned char>(300, 'j'));
+    std::vector<unsigned char> builtin(8076, 0);
+    builtin[2016] = 0x10, builtin[2017] = 0x74;  // 29712
+    write_bytes(dir + "/builtin.vrex", builtin);
+
+    struct Case {
+        std::string steps;  // from the editor
+        int mode;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"dialog " + dir + "/missing.vrex\n" + click(920, 710), -100, dir + "/missing.vrex: No such file or directory"},
+        {"dialog " + dir + "/turned.png\n" + click(400, 10) + "tap Y\nrun 1\n", -100,
+         dir + "/turned.png: 21 x 24 pixels, the picture must be 24 x 21"},
+        {"dialog " + dir + "/junk.png\n" + click(400, 10) + "tap Y\nrun 1\n", -100,
+         dir + "/junk.png: not a PNG or JPEG picture that can be read"},
+        {"dialog " + dir + "/builtin.vrex\n" + click(920, 710), -101,
+         dir + "/builtin.vrex: a built-in stage, not a player's stage file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptResult result = run_script(dir, kEnterEditor + c.steps + "dump " + dir + "/error.json\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        nlohmann::json error = read_dump(dir + "/error.json");
+        EXPECT_EQ(error["game_mode"], c.mode);
+        EXPECT_EQ(error["error_screen_text"], c.text);
+    }
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/failure_notice.h"
 #include "editor_harness.h"
 #include "test_support.h"
 
@@ -130,4 +131,32 @@ TEST_F(StageInputTest, APipeChosenAsAPictureIsRefusedWithoutWaiting) {
     EXPECT_FALSE(waited) << "the import waited on the pipe";
     EXPECT_EQ(game_mode, MODE_EDITOR_ERROR);
     EXPECT_EQ(record_bytes(), before);
+}
+
+// A failed open found again by the built-in check keeps the first reason:
+// the file could not be read.
+TEST_F(StageInputTest, TheErrorScreenKeepsTheFirstReasonOfAPass) {
+    stage_record.stage_kind = kBuiltinStageKind;
+    game_mode = MODE_EDITOR;
+    kit_sim_queue_dialog(dir + "/gone.vrex");
+    stage_file_dialogs(STAGE_DIALOG_OPEN);
+    EXPECT_EQ(game_mode, MODE_DATA_ERROR);
+    EXPECT_EQ(std::string(error_screen_text), dir + "/gone.vrex: No such file or directory");
+}
+
+// A path too long for one line keeps its end, cut between characters.
+TEST_F(StageInputTest, ALongPathIsShortenedFromItsStart) {
+    std::string path = "/";
+    for (int i = 0; i < 40; ++i) path += "\xe3\x82\xb9\xe3\x83\x86/";  // two three-byte characters a folder
+    path += "stage.vrex";
+    game_mode = MODE_EDITOR;
+    enter_error_screen(MODE_EDITOR_ERROR, path.c_str(), "Permission denied");
+    const std::string text = error_screen_text;
+    size_t characters = 0;
+    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+    EXPECT_LE(characters, 120u);
+    EXPECT_GT(characters, 100u);
+    EXPECT_EQ(text.substr(0, 3), "...");
+    EXPECT_NE(static_cast<unsigned char>(text[3]) & 0xC0, 0x80) << "cut inside a character";
+    EXPECT_EQ(text.substr(text.size() - 30), "/stage.vrex: Permission denied");
 }

@@ -394,6 +394,41 @@ TEST_F(PlayFlow, WrongKindOrMissingFileEndsOnTheDataError) {
     EXPECT_EQ(d["game_mode"], -101);
 }
 
+// The error screen's line names the file that could not be used and why.
+TEST_F(PlayFlow, DataErrorsNameTheFileAndTheReason) {
+    write_bytes(dir + "/System/Data_02.vrex", std::vector<unsigned char>(100, 7));
+    write_bytes(dir + "/System/Data_03.vrex", stage_file({{7, 7, 1}}, 0, 45, 5));
+    std::filesystem::create_directory(dir + "/System/Data_04.vrex");
+    write_bytes(dir + "/user.vrex", stage_file({{7, 7, 1}}, 29712, 45, 5));
+    write_bytes(dir + "/odd.vrex", stage_file({{7, 7, 1}}, 7, 45, 5));
+    struct Case {
+        std::string script;
+        int mode;
+        std::string text;
+    };
+    const auto builtin = [](int index) {
+        return "set stage_index " + std::to_string(index) + "\nset stage_step 0\nmode 3\nrun 2\n";
+    };
+    const auto user = [&](const std::string& name) {
+        return "set stage_step -1\nmode 3\ndialog " + dir + "/" + name + "\nrun 2\n";
+    };
+    const Case cases[] = {
+        {builtin(1), -101, "System/Data_02.vrex: 100 bytes, a stage file has 8076"},
+        {builtin(2), -101, "System/Data_03.vrex: not a built-in stage"},
+        {builtin(3), -101, "System/Data_04.vrex: not a regular file"},
+        {builtin(4), -101, "System/Data_05.vrex: No such file or directory"},
+        {user("user.vrex"), -101, dir + "/user.vrex: a built-in stage, not a player's stage file"},
+        {user("odd.vrex"), -101, dir + "/odd.vrex: not a player's stage file"},
+        {user("none.vrex"), -100, dir + "/none.vrex: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        json d = dump_after(dir, c.script);
+        EXPECT_EQ(d["game_mode"], c.mode);
+        EXPECT_EQ(d["error_screen_text"], c.text);
+    }
+}
+
 TEST_F(PlayFlow, UserStageThroughTheOpenDialog) {
     write_bytes(dir + "/mine.vrex", stage_file({{7, 7, 1}}, 0, 30, 3));
     json d = dump_after(dir, "set stage_step -1\nmode 3\ndialog " + dir + "/mine.vrex\nrun 2\n");
