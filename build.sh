@@ -6,9 +6,9 @@
 #   ./build.sh sanitize  build with clang, AddressSanitizer and UndefinedBehavior-
 #                     Sanitizer into build-asan/ and run every test there but
 #                     the real-window ones, the install test and the archive
-#                     fuzzers (the game's
-#                     fuzz targets included), then autoplay all 100 stages and
-#                     compare every row with docs/stages.md
+#                     fuzzers (the game's fuzz targets included), then
+#                     autoplay all 100 stages and compare every row with
+#                     docs/stages.md
 #   ./build.sh sanitize-build TARGET  build one target in build-asan/
 set -euo pipefail
 cd "$(dirname "$0")"
