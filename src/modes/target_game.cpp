@@ -2,7 +2,8 @@
 // must touch the central target as many times as its number says. A
 // cleared level starts the next with a larger number; a lost ball ends the
 // game. Space leaves at any time. The game moves the play screen's balls
-// and bar by its own rules: its own walls, bar limits and target faces.
+// and bar by its own rules inside the play field's walls: its own bar
+// limits and target faces.
 // Every game is recorded as a replay from the end of its first pass to the
 // pass that leaves it.
 //
@@ -21,16 +22,12 @@
 #include "modes/modes_screens.h"
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
+#include "play/ball_table.h"
 #include "play/play_state.h"
 #include "play/replay.h"
 
 namespace {
 
-constexpr float kLeftWall = 38.0f;
-constexpr float kRightWall = 794.0f;
-constexpr float kTopWall = 38.0f;
-constexpr float kLossLine = 780.0f;
-constexpr float kBarZone = 739.0f;
 constexpr int kBarReach = 66;     // the bar catches balls within this of its centre
 constexpr int kBarMin = 82;
 constexpr int kBarMax = 750;
@@ -108,14 +105,14 @@ void step_target_ball(BallSlot& ball) {
         turn(ball, 0, 1, 2);
         turn(ball, 4, 5, 6);
     }
-    if (ball.y >= kLossLine) {
+    if (ball.y >= kLostLine) {
         ball.active = 0;
         ball.y = -100.0f;
         kit_stop_music();
         kit_play_sound(snd_se[7], KIT_PLAY_ONCE, 1);
         target_state = TARGET_FAILED;
     }
-    if (ball.y >= kBarZone && ball.x >= float(bar_centre - kBarReach) && ball.x <= float(bar_centre + kBarReach)) {
+    if (ball.y >= kBarLine && ball.x >= float(bar_centre - kBarReach) && ball.x <= float(bar_centre + kBarReach)) {
         if (kit_key_down(KEY_A)) {
             ball.direction = 4 + coin();
             tick();

@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr float kBarLine = 739.0f;
-constexpr float kLostLine = 780.0f;
-constexpr float kLeftWall = 38.0f;
-constexpr float kRightWall = 794.0f;
-constexpr float kTopWall = 38.0f;
 constexpr int kTraceSteps = 1400;
 
 bool is_visible(int32_t value) {

@@ -32,6 +32,14 @@ inline constexpr float kDirectionDy[8] = {-1.0f, -1.0f, 1.0f, 1.0f, -1.0f, -1.0f
 inline bool moving_down(int32_t direction) { return (direction & 2) != 0; }
 inline bool moving_left(int32_t direction) { return (direction & 4) != 0; }
 
+// Where a ball meets the field's walls, the bar and the bottom (centre
+// coordinates); the play, the autoplayer's trace and the target game share them.
+inline constexpr float kLeftWall = 38.0f;
+inline constexpr float kRightWall = 794.0f;
+inline constexpr float kTopWall = 38.0f;
+inline constexpr float kBarLine = 739.0f;
+inline constexpr float kLostLine = 780.0f;
+
 // Random 0 or 1: steep or shallow heading, drawn anew for every change.
 int coin();
 // Lowest-numbered inactive slot, or -1 when all 999 are in play.

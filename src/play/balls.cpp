@@ -59,19 +59,19 @@ void step_ball(int slot) {
     ball.x += kDirectionDx[ball.direction & 7];
     ball.y += kDirectionDy[ball.direction & 7];
 
-    if (ball.x <= 38.0f) {  // left wall
+    if (ball.x <= kLeftWall) {  // left wall
         if (ball.direction == 4 || ball.direction == 5) bounce(ball, coin());
         if (ball.direction == 6 || ball.direction == 7) bounce(ball, coin() + 2);
     }
-    if (ball.x >= 794.0f) {  // right wall
+    if (ball.x >= kRightWall) {  // right wall
         if (ball.direction == 0 || ball.direction == 1) bounce(ball, coin() + 4);
         if (ball.direction == 2 || ball.direction == 3) bounce(ball, coin() + 6);
     }
-    if (ball.y <= 38.0f) {  // top wall
+    if (ball.y <= kTopWall) {  // top wall
         if (ball.direction == 0 || ball.direction == 1) bounce(ball, coin() + 2);
         if (ball.direction == 4 || ball.direction == 5) bounce(ball, coin() + 6);
     }
-    if (ball.y >= 780.0f) {  // lost at the bottom
+    if (ball.y >= kLostLine) {  // lost at the bottom
         balls_in_play -= 1;
         ball.y = -100.0f;
         ball.active = 0;
@@ -82,7 +82,7 @@ void step_ball(int slot) {
             play_se(11);
             barrier_flash_level = 255;
         }
-    } else if (ball.y >= 739.0f && float(bar_centre - bar_half_width - 16) <= ball.x &&
+    } else if (ball.y >= kBarLine && float(bar_centre - bar_half_width - 16) <= ball.x &&
                ball.x <= float(bar_centre + bar_half_width + 16)) {
         if (kit_key_down(KEY_A)) {
             ball.direction = coin() + 4;
