@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "kit/kit.h"
 #include "kit/kit_internal.h"
@@ -126,6 +127,59 @@ int64_t chunk_length_ms(const Mix_Chunk* chunk) {
     return int64_t(chunk->alen) * 1000 / (int64_t(audio_frequency) * audio_frame_bytes);
 }
 
+// The length of an encoded track in milliseconds, 0 when nothing in it
+// decodes. The music decoder's own length is taken where it gives one,
+// else the samples are decoded and counted. With `keep` the opened decoder
+// is handed over (null when the length is 0), else it is let go.
+int64_t measure_music(const std::vector<uint8_t>& bytes, Mix_Music** keep) {
+    if (keep) *keep = nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!stream) return 0;
+    Mix_Music* decoder = Mix_LoadMUS_RW(stream, 1);
+    if (!decoder) return 0;
+    const double seconds = Mix_MusicDuration(decoder);
+    int64_t length_ms = seconds > 0 ? int64_t(seconds * 1000.0) : 0;
+    if (length_ms <= 0 && bytes.size() <= kMaxSoundFileBytes) {
+        if (SDL_RWops* again = SDL_RWFromConstMem(bytes.data(), int(bytes.size()))) {
+            if (Mix_Chunk* chunk = Mix_LoadWAV_RW(again, 1)) {
+                length_ms = chunk_length_ms(chunk);
+                Mix_FreeChunk(chunk);
+            }
+        }
+    }
+    if (keep && length_ms > 0) {
+        *keep = decoder;
+    } else {
+        Mix_FreeMusic(decoder);
+    }
+    return length_ms;
+}
+
+// Tracks measured in simulation mode, one per path, kept with the bytes
+// they were measured from: a track is measured again only when its file's
+// bytes differ. Headless runs start the same few tracks over and over, and
+// decoding one costs far more than reading and comparing its bytes.
+struct MeasuredTrack {
+    std::string path;
+    std::vector<uint8_t> bytes;
+    int64_t length_ms = 0;
+};
+std::vector<MeasuredTrack> measured_tracks;
+std::vector<uint8_t> sim_track_bytes;
+
+int64_t sim_music_length(const char* path, const std::vector<uint8_t>& bytes) {
+    for (MeasuredTrack& track : measured_tracks) {
+        if (track.path != path) continue;
+        if (track.bytes != bytes) {
+            track.length_ms = measure_music(bytes, nullptr);
+            track.bytes = bytes;
+        }
+        return track.length_ms;
+    }
+    measured_tracks.push_back({path, bytes, measure_music(bytes, nullptr)});
+    return measured_tracks.back().length_ms;
+}
+
 }  // namespace
 
 namespace {
@@ -178,6 +232,8 @@ void sound_startup() {
 void sound_shutdown() {
     stop_background_jobs();
     free_music();
+    std::vector<MeasuredTrack>().swap(measured_tracks);
+    std::vector<uint8_t>().swap(sim_track_bytes);
     if (audio_open) Mix_HaltChannel(-1);
     for (auto& sound : sounds)
         if (sound->chunk) Mix_FreeChunk(sound->chunk);
@@ -256,27 +312,17 @@ void kit_play_music(const char* path, int play_type) {
     free_music();
     if (!audio_open || !path) return;
     auto next = std::make_unique<Music>();
-    if (!kit_read_asset(path, next->bytes) || next->bytes.empty()) return;
-    SDL_RWops* stream = SDL_RWFromConstMem(next->bytes.data(), int(next->bytes.size()));
-    if (!stream) return;
-    next->music = Mix_LoadMUS_RW(stream, 1);
-    if (!next->music) return;
-    double seconds = Mix_MusicDuration(next->music);
-    next->length_ms = seconds > 0 ? int64_t(seconds * 1000.0) : 0;
-    if (next->length_ms <= 0 && next->bytes.size() <= kMaxSoundFileBytes) {
-        // No length from the music decoder: decode the samples to measure.
-        if (SDL_RWops* again = SDL_RWFromConstMem(next->bytes.data(), int(next->bytes.size()))) {
-            if (Mix_Chunk* chunk = Mix_LoadWAV_RW(again, 1)) {
-                next->length_ms = chunk_length_ms(chunk);
-                Mix_FreeChunk(chunk);
-            }
-        }
+    if (sim_mode) {
+        // Nothing is played: the track only counts as playing for its
+        // length, which a track measured before is not decoded again for.
+        // The file is read into one buffer kept for the purpose.
+        if (!kit_read_asset(path, sim_track_bytes) || sim_track_bytes.empty()) return;
+        next->length_ms = sim_music_length(path, sim_track_bytes);
+    } else {
+        if (!kit_read_asset(path, next->bytes) || next->bytes.empty()) return;
+        next->length_ms = measure_music(next->bytes, &next->music);
     }
-    if (next->length_ms <= 0) {
-        // Nothing decodable: it never plays.
-        Mix_FreeMusic(next->music);
-        return;
-    }
+    if (next->length_ms <= 0) return;  // nothing decodable: it never plays
     const bool loop = play_type == KIT_PLAY_LOOP;
     next->path = path;
     next->end_ms = loop ? kForever : clock_ms() + next->length_ms;

@@ -161,6 +161,34 @@ TEST_F(SoundTest, MusicPlaysOnceForItsLengthOrLoopsUntilReplaced) {
     EXPECT_EQ(kit_music_playing(), 0);
 }
 
+// Lengths measured once are kept per file name, but a file rewritten under
+// the same name is measured again: its new length counts, and data that no
+// longer decodes does not play.
+TEST_F(SoundTest, MusicRewrittenUnderTheSameNamePlaysForItsNewLength) {
+    const struct {
+        std::vector<uint8_t> bytes;
+        int64_t length_ms;  // 0: never plays
+    } versions[] = {
+        {wav_bytes(200), 200},
+        {wav_bytes(200), 200},
+        {wav_bytes(350), 350},
+        {std::vector<uint8_t>(4000, 0x00), 0},
+        {wav_bytes(120), 120},
+    };
+    for (const auto& version : versions) {
+        write_file("m.wav", version.bytes);
+        kit_play_music("m.wav", KIT_PLAY_ONCE);
+        if (version.length_ms == 0) {
+            EXPECT_EQ(kit_music_playing(), 0);
+            continue;
+        }
+        kit_sleep(int(version.length_ms) - 1);
+        EXPECT_EQ(kit_music_playing(), 1) << version.length_ms;
+        kit_sleep(1);
+        EXPECT_EQ(kit_music_playing(), 0) << version.length_ms;
+    }
+}
+
 #ifdef VREXION_HAVE_LAME
 TEST_F(SoundTest, Mp3SoundsAndMusicPlayForTheirLength) {
     write_file("s.mp3", mp3_bytes(1500));
