@@ -43,8 +43,11 @@ build() {
 
 # Sanitizers halt at the first report; leaks count as failures. The code is
 # also instrumented for coverage so that the game's fuzz targets
-# (tests/fuzz) can be built in the same tree.
+# (tests/fuzz) can be built in the same tree; the per-pass plumbing those
+# targets run but no input file steers is left out of the coverage
+# instrumentation (tests/fuzz/coverage_ignore.txt).
 sanitizer_flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+sanitizer_flags+=" -fsanitize-coverage-ignorelist=$PWD/tests/fuzz/coverage_ignore.txt"
 configure_sanitized() {
   CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVREXION_BENCH=OFF \
     -DVREXION_FUZZ=ON -DCMAKE_C_FLAGS="$sanitizer_flags" -DCMAKE_CXX_FLAGS="$sanitizer_flags" \

@@ -16,6 +16,12 @@ const std::string& fuzz_game_dir(bool with_assets);
 // which becomes the current directory. Returns that directory.
 const std::string& fuzz_start_game(bool with_assets);
 
+// Puts the game back in the state start-up left it in (screens' and play's
+// globals, record and settings in memory, music stopped, sounds ended,
+// mouse, brightness and random numbers as at the first run), so that a run
+// ends alike whatever ran before it. Call first in every run.
+void fuzz_begin_run();
+
 // Writes `size` bytes to `path` (relative to the game directory).
 void fuzz_write_file(const std::string& path, const uint8_t* data, size_t size);
 

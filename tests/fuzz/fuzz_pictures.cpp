@@ -11,26 +11,26 @@
 #include "core/shared_state.h"
 #include "fuzz_game.h"
 #include "kit/kit.h"
+#include "kit/kit_internal.h"
 #include "kit/sim.h"
 #include "stage/stage_record.h"
 
-namespace {
-
-// Loaded pictures stay until the kit shuts down: restart it now and then.
-constexpr int kRunsPerKitStart = 256;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int runs = 0;
+    static bool started = false;
     const std::string& dir = fuzz_game_dir(false);
-    if (runs++ % kRunsPerKitStart == 0) {
-        kit_shutdown();
+    if (!started) {
         kit_sim_enable();
         if (kit_startup() != 0) std::abort();
-        // Its pictures are let go before the process ends, not leaked.
-        if (runs == 1) std::atexit(kit_shutdown);
+        std::atexit(kit_shutdown);
+        started = true;
     }
+    // Every run starts with no picture loaded and lets go of what it loaded
+    // (kept pictures would make each run look like a leak to the fuzzer,
+    // whose leak check then scans them all, and the next run's handles
+    // would depend on the runs before it).
+    struct LetGo {
+        ~LetGo() { kit::images_shutdown(); }
+    } let_go;
     if (size < 1) return 0;
     const uint8_t how = data[0];
     const std::string name = how & 1 ? "fuzz.jpg" : "fuzz.png";

@@ -25,6 +25,7 @@ constexpr int32_t kStartScreens[] = {MODE_BOOT_LOGO, MODE_TITLE,        MODE_MAI
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_start_game(true);
     if (size < 3) return 0;
+    fuzz_begin_run();
     const int32_t screen = kStartScreens[data[0] % (sizeof kStartScreens / sizeof kStartScreens[0])];
     size_t save_bytes = size_t(data[1] | data[2] << 8);
     if (save_bytes > size - 3) save_bytes = size - 3;

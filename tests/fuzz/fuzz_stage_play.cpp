@@ -24,7 +24,8 @@ constexpr int kDrawEvery = 150;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& dir = fuzz_start_game(true);
-    // Each run starts alike: a new game's record, no stage held from before.
+    fuzz_begin_run();
+    // A new game's record, no stage held from before.
     save_record = SaveRecord{};
     apply_record_defaults();
     save_record.ball_stock = 11;
