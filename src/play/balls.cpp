@@ -8,6 +8,7 @@
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/hit_test.h"
+#include "play/hit_window.h"
 #include "play/play_run.h"
 #include "stage/stage_record.h"
 
@@ -54,8 +55,11 @@ void fire_balls() {
     if (key_hold[KEY_X] == 1) fire_one(0);
 }
 
-void step_ball(int slot) {
-    BallSlot& ball = ball_table[slot];
+namespace {
+
+// One step of `ball`, which may be a copy of its slot: nothing here reads
+// the ball table.
+[[gnu::always_inline]] inline void move_and_bounce(BallSlot& ball) {
     ball.x += kDirectionDx[ball.direction & 7];
     ball.y += kDirectionDy[ball.direction & 7];
 
@@ -97,6 +101,37 @@ void step_ball(int slot) {
     }
 }
 
+// The ball's steps of this pass with the regular hit test: each step is
+// made on a copy of the ball, and most steps hit nothing, which the hit
+// test's window tells without touching the ball table. A step that can
+// hit goes through the table as the plain loop does: the hit test
+// reflects the ball there, and a hit may move, add or take out balls.
+void steps_with_window(int slot) {
+    BallSlot ball = ball_table[slot];
+    // Every hit test starts by clearing the hit cell; one that hits sets it.
+    bool clear_hit_cell = false;
+    for (int step = 0; step < ball_speed && step < kMaxBallSpeed; ++step) {
+        move_and_bounce(ball);
+        int first_column, first_row;
+        if (hit_window::cells_hit(ball.x, ball.y, HIT_FIRST_PASS, first_column, first_row) == 0) {
+            clear_hit_cell = true;
+            continue;
+        }
+        ball_table[slot] = ball;
+        int result = hit_test(HIT_FIRST_PASS);
+        apply_hit(result);
+        if (result >= 35 && result <= 38) apply_hit(hit_test(HIT_SECOND_PASS));
+        clear_hit_cell = false;
+        ball = ball_table[slot];
+    }
+    ball_table[slot] = ball;
+    if (clear_hit_cell) hit_column = hit_row = 0;
+}
+
+}  // namespace
+
+void step_ball(int slot) { move_and_bounce(ball_table[slot]); }
+
 void ball_pass() {
     for (int slot = 0; slot < kBallSlots; ++slot) {
         BallSlot& ball = ball_table[slot];
@@ -109,6 +144,10 @@ void ball_pass() {
         current_ball = slot;
         // The speed is read again after every step (speed blocks act at
         // once); a stage file's speed beyond the table's 25 is bounded here.
+        if (ball_pass_hit_test == hit_test) {
+            steps_with_window(slot);
+            continue;
+        }
         for (int step = 0; step < ball_speed && step < kMaxBallSpeed; ++step) {
             step_ball(slot);
             int result = ball_pass_hit_test(HIT_FIRST_PASS);

@@ -1,11 +1,10 @@
 // Block hit test. A ball's centre can lie in the hit zones of at most the
 // 2 x 2 cells around it, so only those cells are scanned, in the same
 // column-then-row order as a scan of the whole grid.
-#include <cmath>
-
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/hit_test.h"
+#include "play/hit_window.h"
 #include "stage/stage_record.h"
 
 int32_t hit_column = 0;
@@ -45,51 +44,20 @@ void reflect_by_zone(int zone) {
     }
 }
 
-namespace {
-
-// The cells whose zones can hold `v` along one axis: a cell starting at
-// 32 + 32 * i reaches from `low_reach` before that to `high_reach` after
-// it, so i runs from (v - 32 - high_reach) / 32 rounded up to
-// (v - 32 + low_reach) / 32 rounded down: two cells at most. The cells are
-// scanned in the full scan's order and the zone test decides, so a range
-// one cell wider changes nothing; float rounding below can only widen it,
-// never lose a cell. [begin, end) clamped to [0, count).
-void cells_reaching(float v, int low_reach, int high_reach, int count, int& begin, int& end) {
-    if (!(v > -1000.0f) || v > 2000.0f) {  // far off, NaN included
-        begin = end = 0;
-        return;
-    }
-    // Both quotients lie within +-64 here, so after adding 128 truncation
-    // rounds down; rounding up is the negated rounding down of the negation.
-    const int first = 128 - int((float(32 + high_reach) - v) / 32.0f + 128.0f);
-    const int last = int((v - float(32 - low_reach)) / 32.0f + 128.0f) - 128;
-    begin = first < 0 ? 0 : first;
-    end = last + 1 > count ? count : last + 1;
-}
-
-}  // namespace
-
 int hit_test(int pass) {
     hit_column = 0;
     hit_row = 0;
     const BallSlot& ball = ball_table[current_ball];
-    // Zones reach from 7 before a cell's corner to 39 after it across, and
-    // from 7 before to 38 after it down.
-    int column_begin, column_end, row_begin, row_end;
-    cells_reaching(ball.x, 7, 39, kGridColumns, column_begin, column_end);
-    cells_reaching(ball.y, 7, 38, kGridRows, row_begin, row_end);
-    for (int column = column_begin; column < column_end; ++column) {
-        for (int row = row_begin; row < row_end; ++row) {
-            int32_t value = stage_record.cell_grid[cell_index(column, row)];
-            if (!cell_takes_part(value, pass)) continue;
-            int zone = hit_zone(32 + 32 * column, 32 + 32 * row, ball.x, ball.y);
-            if (zone == ZONE_NONE) continue;
-            if (block_is_solid(value, power_mode)) reflect_by_zone(zone);
-            hit_column = column;
-            hit_row = row;
-            hit_ball = current_ball;
-            return value - 1;
-        }
-    }
-    return -1;
+    const float x = ball.x, y = ball.y;
+    int first_column = 0, first_row = 0;
+    const unsigned hits = hit_window::cells_hit(x, y, pass, first_column, first_row);
+    if (hits == 0) return -1;
+    const int first = __builtin_ctz(hits);
+    const int column = first_column + (first >> 1), row = first_row + (first & 1);
+    const int32_t value = stage_record.cell_grid[cell_index(column, row)];
+    if (block_is_solid(value, power_mode)) reflect_by_zone(hit_zone(32 + 32 * column, 32 + 32 * row, x, y));
+    hit_column = column;
+    hit_row = row;
+    hit_ball = current_ball;
+    return value - 1;
 }

@@ -1,6 +1,11 @@
 // The block hit test: zones, scan order, solidity, and the windowed scan
 // proved equal to the full scan on random grids and positions.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "play_fixture.h"
 #include "reference_hit_test.h"
@@ -137,6 +142,102 @@ TEST_F(PlayRules, BallPassesThroughARunOfSoftBlocksOneAStep) {
     }
     EXPECT_EQ(broken_before, 8);
     EXPECT_EQ(stage_score, 8 * 5);
+}
+
+TEST_F(PlayRules, HitTestOnZoneEdgesAndOddCentresEqualsFullScan) {
+    // Centres on every zone edge, one float step either side and half a
+    // pixel past it, and centres no ball should hold, on a grid where every
+    // cell takes part and on random grids.
+    std::vector<float> xs, ys;
+    auto around = [](std::vector<float>& out, int edge) {
+        const float e = float(edge);
+        out.insert(out.end(), {std::nextafter(e, -1e9f), e, std::nextafter(e, 1e9f), e + 0.5f});
+    };
+    for (int column = 0; column < kGridColumns; ++column)
+        for (int reach : {-7, -5, 16, 37, 39}) around(xs, 32 + 32 * column + reach);
+    for (int row = 0; row < kGridRows; ++row)
+        for (int reach : {-7, -6, 16, 38}) around(ys, 32 + 32 * row + reach);
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), -1e30f, 1e30f, -0.0f, 1e-40f, -1000.5f,
+                         -999.5f, 1999.5f, 2000.5f, 24.75f, 807.25f, 710.5f, 3e9f, -3e9f};
+    xs.insert(xs.end(), std::begin(odd), std::end(odd));
+    ys.insert(ys.end(), std::begin(odd), std::end(odd));
+
+    std::mt19937 random(99);
+    const int kValues[] = {0, 0, 1, 21, 36, 37, 38, 39, 43, 61, 100, -5};
+    for (int grid = 0; grid < 3; ++grid) {
+        for (int i = 0; i < kGridCells; ++i)
+            stage_record.cell_grid[i] = grid == 0 ? 1 + i % 100 : kValues[random() % std::size(kValues)];
+        for (float x : xs)
+            for (float y : ys) {
+                const int direction = int(random() % 8), pass = int(random() % 2);
+                power_mode = int(random() % 3);
+                const unsigned seed = unsigned(random());
+                put_ball(0, x, y, direction);
+                kit_sim_seed(seed);
+                const int expected = reference_hit_test(pass);
+                const int expected_direction = ball_table[0].direction;
+                const int expected_column = hit_column, expected_row = hit_row;
+                put_ball(0, x, y, direction);
+                kit_sim_seed(seed);
+                ASSERT_EQ(hit_test(pass), expected) << "x " << x << " y " << y << " pass " << pass;
+                ASSERT_EQ(ball_table[0].direction, expected_direction) << "x " << x << " y " << y;
+                ASSERT_EQ(hit_column, expected_column);
+                ASSERT_EQ(hit_row, expected_row);
+            }
+    }
+}
+
+TEST_F(PlayRules, PlayWithTheWindowedPassEqualsPlayWithTheFullScan) {
+    // The ball pass steps a ball on a copy and goes through the ball table
+    // only for steps that can hit; with the full scan put in the hit test's
+    // place it runs the plain loop. Frames of play over fields of every
+    // block kind must end the same to the last bit.
+    struct End {
+        std::vector<BallSlot> balls;
+        std::vector<int32_t> cells;
+        int32_t numbers[12];
+    };
+    auto play = [this](HitTestFunction test, unsigned seed) {
+        SetUp();
+        std::mt19937 random(seed);
+        // Half the cells empty; no goal or recall block, which would end
+        // the frames' play early.
+        for (int32_t& value : stage_record.cell_grid) {
+            value = random() % 2 ? 0 : int32_t(1 + random() % 100);
+            if (value == BLOCK_GOAL || value == BLOCK_RECALL) value = 0;
+        }
+        for (int slot = 0; slot < 400; ++slot)
+            put_ball(slot, float(30 + random() % 780) + 0.5f * float(random() % 2), float(30 + random() % 760),
+                     int(random() % 8));
+        ball_speed = int(1 + random() % kMaxBallSpeed);
+        power_mode = int(random() % 3);
+        power_timer = 2000;
+        kit_sim_seed(seed);
+        ball_pass_hit_test = test;
+        for (int frame = 0; frame < 40; ++frame) play_frame();
+        ball_pass_hit_test = hit_test;
+        End end;
+        end.balls.assign(ball_table, ball_table + kBallSlots);
+        end.cells.assign(stage_record.cell_grid, stage_record.cell_grid + kGridCells);
+        const int32_t numbers[] = {stage_score, balls_in_play, hit_column, hit_row, hit_ball, ball_speed, power_mode,
+                                   play_phase, save_record.ball_stock, target_half_width, int32_t(tick_request),
+                                   kit_random(1 << 30)};
+        std::copy(std::begin(numbers), std::end(numbers), end.numbers);
+        return end;
+    };
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        const End windowed = play(hit_test, seed), full = play(reference_hit_test, seed);
+        EXPECT_GT(windowed.numbers[0], 100) << "seed " << seed << ": the balls should have hit blocks";
+        for (int slot = 0; slot < kBallSlots; ++slot) {
+            const BallSlot &a = windowed.balls[slot], &b = full.balls[slot];
+            ASSERT_TRUE(a.active == b.active && std::memcmp(&a.x, &b.x, sizeof a.x) == 0 &&
+                        std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && a.direction == b.direction)
+                << "seed " << seed << " slot " << slot;
+        }
+        ASSERT_EQ(windowed.cells, full.cells) << "seed " << seed;
+        for (int i = 0; i < 12; ++i) ASSERT_EQ(windowed.numbers[i], full.numbers[i]) << "seed " << seed << " number " << i;
+    }
 }
 
 }  // namespace
