@@ -110,10 +110,13 @@ void steps_with_window(int slot) {
     BallSlot ball = ball_table[slot];
     // Every hit test starts by clearing the hit cell; one that hits sets it.
     bool clear_hit_cell = false;
+    // Where the ball's steps can hit nothing until a hit changes the grid.
+    hit_window::QuietBox quiet;
     for (int step = 0; step < ball_speed && step < kMaxBallSpeed; ++step) {
         move_and_bounce(ball);
         int first_column, first_row;
-        if (hit_window::cells_hit(ball.x, ball.y, HIT_FIRST_PASS, first_column, first_row) == 0) {
+        if (quiet.holds(ball.x, ball.y) ||
+            hit_window::cells_hit(ball.x, ball.y, HIT_FIRST_PASS, first_column, first_row, &quiet) == 0) {
             clear_hit_cell = true;
             continue;
         }
@@ -123,6 +126,7 @@ void steps_with_window(int slot) {
         if (result >= 35 && result <= 38) apply_hit(hit_test(HIT_SECOND_PASS));
         clear_hit_cell = false;
         ball = ball_table[slot];
+        quiet = {};
     }
     ball_table[slot] = ball;
     if (clear_hit_cell) hit_column = hit_row = 0;

@@ -38,18 +38,21 @@ struct AxisPlace {
 
 struct Reach {
     int wide_low, wide_high, tall_low, tall_high;
+    constexpr int furthest_before() const { return wide_low < tall_low ? wide_low : tall_low; }
+    constexpr int furthest_after() const { return wide_high > tall_high ? wide_high : tall_high; }
 };
 inline constexpr Reach kAcross = {-5, 37, -7, 39};
 inline constexpr Reach kDown = {-7, 38, -6, 38};
-// No zone reaches further than 7 before a cell's start or 39 after it.
-inline constexpr int kLowestPlace = kCellStart - 7;
+// The first whole-pixel place a zone reaches, on either axis.
+inline constexpr int kLowestPlace =
+    kCellStart + (kAcross.furthest_before() < kDown.furthest_before() ? kAcross.furthest_before() : kDown.furthest_before());
 
 constexpr bool holds(int k, bool between, int low, int high) { return k >= low && k + int(between) <= high; }
 
 // Place index 2 * (k - kLowestPlace) + between.
-template <int Cells>
-constexpr auto make_axis_places(Reach reach) {
-    constexpr int kHighestPlace = kCellStart + kCellSize * (Cells - 1) + 39;
+template <int Cells, Reach reach>
+constexpr auto make_axis_places() {
+    constexpr int kHighestPlace = kCellStart + kCellSize * (Cells - 1) + reach.furthest_after();
     std::array<AxisPlace, 2 * (kHighestPlace - kLowestPlace + 1)> places{};
     for (int index = 0; index < int(places.size()); ++index) {
         const int k = kLowestPlace + index / 2;
@@ -74,8 +77,8 @@ constexpr auto make_axis_places(Reach reach) {
     return places;
 }
 
-inline constexpr auto kColumnPlaces = make_axis_places<kGridColumns>(kAcross);
-inline constexpr auto kRowPlaces = make_axis_places<kGridRows>(kDown);
+inline constexpr auto kColumnPlaces = make_axis_places<kGridColumns, kAcross>();
+inline constexpr auto kRowPlaces = make_axis_places<kGridRows, kDown>();
 
 // From the spans across (high nibble) and down (low nibble): bit
 // 2 * column + row set when that cell of the 2 x 2 has a box holding the
@@ -112,10 +115,24 @@ inline unsigned takes_part_bit(int32_t value, unsigned second_pass) {
     return unsigned(value >= 1) & ~(second_pass & deflector);
 }
 
+// Centres strictly inside this box are held only by the zones of the 2 x 2
+// window it was made for, whose cells took no part in the first pass: while
+// the grid stays as it is, the first pass hits nothing there. Empty when
+// made, holding no centre.
+struct QuietBox {
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    bool holds(float x, float y) const { return (left < x) & (x < right) & (top < y) & (y < bottom); }
+};
+
 // The cells of the 2 x 2 window whose zones hold (x, y) and which take
 // part in this pass: bit 2 * column + row, counted from (first_column,
-// first_row), in the full scan's order; 0 when none.
-[[gnu::always_inline]] inline unsigned cells_hit(float x, float y, int pass, int& first_column, int& first_row) {
+// first_row), in the full scan's order; 0 when none. When `quiet` is given
+// and no cell of the window takes part, it gets the window's quiet box:
+// the centres no cell outside the window reaches, from the furthest reach
+// after the cell before the window to the furthest reach before the cell
+// after it.
+[[gnu::always_inline]] inline unsigned cells_hit(float x, float y, int pass, int& first_column, int& first_row,
+                                                 QuietBox* quiet = nullptr) {
     const AxisPlace* across = place_of(x, kColumnPlaces.data(), int(kColumnPlaces.size()));
     const AxisPlace* down = place_of(y, kRowPlaces.data(), int(kRowPlaces.size()));
     if (across == nullptr || down == nullptr) return 0;
@@ -127,6 +144,12 @@ inline unsigned takes_part_bit(int32_t value, unsigned second_pass) {
     const unsigned taking_part = takes_part_bit(cells[0], second_pass) | takes_part_bit(cells[1], second_pass) << 1 |
                                  takes_part_bit(cells[kGridRows], second_pass) << 2 |
                                  takes_part_bit(cells[kGridRows + 1], second_pass) << 3;
+    if (quiet != nullptr && taking_part == 0) {
+        quiet->left = float(kCellStart + kCellSize * (first_column - 1) + kAcross.furthest_after());
+        quiet->right = float(kCellStart + kCellSize * (first_column + 2) + kAcross.furthest_before());
+        quiet->top = float(kCellStart + kCellSize * (first_row - 1) + kDown.furthest_after());
+        quiet->bottom = float(kCellStart + kCellSize * (first_row + 2) + kDown.furthest_before());
+    }
     return holding & taking_part;
 }
 

@@ -201,15 +201,32 @@ TEST_F(PlayRules, PlayWithTheWindowedPassEqualsPlayWithTheFullScan) {
     auto play = [this](HitTestFunction test, unsigned seed) {
         SetUp();
         std::mt19937 random(seed);
-        // Half the cells empty; no goal or recall block, which would end
-        // the frames' play early.
-        for (int32_t& value : stage_record.cell_grid) {
-            value = random() % 2 ? 0 : int32_t(1 + random() % 100);
-            if (value == BLOCK_GOAL || value == BLOCK_RECALL) value = 0;
+        if (seed <= 4) {
+            // Half the cells empty, or most; no goal or recall block, which
+            // would end the frames' play early.
+            const unsigned empty_percent = seed % 2 ? 50 : 85;
+            for (int32_t& value : stage_record.cell_grid) {
+                value = random() % 100 < empty_percent ? 0 : int32_t(1 + random() % 100);
+                if (value == BLOCK_GOAL || value == BLOCK_RECALL) value = 0;
+            }
+            for (int slot = 0; slot < 400; ++slot)
+                put_ball(slot, float(30 + random() % 780) + 0.5f * float(random() % 2), float(30 + random() % 760),
+                         int(random() % 8));
+        } else {
+            // A few steel blocks alone in an empty field and balls crowding
+            // round them, coming at their zones' edges from the empty
+            // stretches, where the hit tests are skipped, on every side.
+            int blocks[12];
+            for (int& block : blocks) {
+                block = int(random() % kGridCells);
+                stage_record.cell_grid[block] = BLOCK_STEEL_FIRST;
+            }
+            for (int slot = 0; slot < 900; ++slot) {
+                const int block = blocks[random() % std::size(blocks)];
+                put_ball(slot, cell_x(block / kGridRows) - 50.0f + 0.5f * float(random() % 260),
+                         cell_y(block % kGridRows) - 50.0f + 0.5f * float(random() % 260), int(random() % 8));
+            }
         }
-        for (int slot = 0; slot < 400; ++slot)
-            put_ball(slot, float(30 + random() % 780) + 0.5f * float(random() % 2), float(30 + random() % 760),
-                     int(random() % 8));
         ball_speed = int(1 + random() % kMaxBallSpeed);
         power_mode = int(random() % 3);
         power_timer = 2000;
@@ -226,7 +243,7 @@ TEST_F(PlayRules, PlayWithTheWindowedPassEqualsPlayWithTheFullScan) {
         std::copy(std::begin(numbers), std::end(numbers), end.numbers);
         return end;
     };
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
         const End windowed = play(hit_test, seed), full = play(reference_hit_test, seed);
         EXPECT_GT(windowed.numbers[0], 100) << "seed " << seed << ": the balls should have hit blocks";
         for (int slot = 0; slot < kBallSlots; ++slot) {
