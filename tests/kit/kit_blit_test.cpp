@@ -307,6 +307,50 @@ TEST_F(BlitTest, EveryChannelValueAndAlphaMatchesTheReference) {
     }
 }
 
+// Narrow pictures and boxes, where the fast loops read several rows before
+// writing them: every width from 1 to 17 (one vector and its neighbours on
+// both instruction sets) and heights across the row bands, each drawn with
+// and without transparency over its own earlier drawing, under plain,
+// translucent, dimmed and faded settings.
+TEST_F(BlitTest, NarrowPicturesAndBoxesOfEveryWidthMatchTheReference) {
+    std::mt19937 rng(99);
+    std::vector<int> pictures;
+    for (int width = 1; width <= 17; ++width)
+        for (bool alpha : {false, true}) {
+            const int height = 1 + int(rng() % 23);
+            pictures.push_back(load("n" + std::to_string(width) + (alpha ? "a" : "o") + ".png", width, height,
+                                    random_pixels(rng, width * height, alpha)));
+        }
+    const int settings[][5] = {{255, 255, 255, 0, 0}, {255, 255, 255, 1, 100}, {90, 200, 255, 0, 0}, {128, 128, 128, 1, 160}};
+    for (const auto& setting : settings) {
+        std::vector<Draw> draws;
+        Draw state{Draw::bright};
+        state.a = setting[0], state.b = setting[1], state.c = setting[2];
+        draws.push_back(state);
+        state = Draw{Draw::blend};
+        state.a = setting[3], state.b = setting[4];
+        draws.push_back(state);
+        for (int i = 0; i < 600; ++i) {
+            Draw draw{Draw::image};
+            // Overlapping positions, some at the screen's edges.
+            draw.a = int(rng() % 60) - 8 + (i % 3 == 0 ? 1000 : 0);
+            draw.b = int(rng() % 60) - 8 + (i % 5 == 0 ? 740 : 0);
+            if (i % 4 == 3) {
+                draw.kind = Draw::box;
+                draw.c = draw.a + 1 + int(rng() % 17);
+                draw.d = draw.b + 1 + int(rng() % 23);
+                draw.colour = rng() & 0xFFFFFF;
+                draw.fill = 1;
+            } else {
+                draw.handle = pictures[rng() % pictures.size()];
+                draw.transparent = int(rng() % 2);
+            }
+            draws.push_back(draw);
+        }
+        expect_same_pixels(-1, draws, "setting " + std::to_string(&setting - settings));
+    }
+}
+
 // Pictures of any accepted size drawn anywhere, at any scale and angle:
 // the same pixels as the reference, and nothing where nothing can be drawn.
 TEST_F(BlitTest, ExtremeSizesPositionsScalesAndAnglesDrawCorrectlyOrNothing) {
