@@ -36,11 +36,16 @@ struct Picture {
 
 // Finds the runs of pixels a transparent draw can change (neither pure
 // black nor of alpha 0). Kept only for pictures where at least a quarter
-// of the pixels are skipped and rows have few runs on average, so drawing
-// run by run is cheaper than looking at every pixel.
+// of the pixels are skipped and the gaps between runs hold 32 skipped
+// pixels or more on average, so drawing run by run (a call per run) is
+// cheaper than looking at every pixel. Tile strips qualify as a whole:
+// explosion frames side by side give a row several runs, each with wide
+// empty gaps.
 void find_visible_runs(Picture& picture) {
     const int width = picture.pixels.width, height = picture.pixels.height;
     if (width > 65535) return;
+    const size_t total = size_t(width) * height;
+    constexpr size_t kSkippedPerRun = 32;
     std::vector<uint32_t> row_runs(size_t(height) + 1);
     std::vector<uint16_t> runs;
     size_t visible = 0;
@@ -56,11 +61,13 @@ void find_visible_runs(Picture& picture) {
             runs.push_back(uint16_t(start));
             runs.push_back(uint16_t(x));
             visible += size_t(x - start);
-            if (runs.size() > size_t(height) * 8) return;  // four runs a row on average at most
+            // More runs than this cannot leave kSkippedPerRun skipped pixels each.
+            if (runs.size() / 2 * kSkippedPerRun > total) return;
         }
     }
     row_runs[size_t(height)] = uint32_t(runs.size());
-    if (visible * 4 > size_t(width) * height * 3) return;
+    const size_t skipped = total - visible;
+    if (skipped * 4 < total || skipped < runs.size() / 2 * kSkippedPerRun) return;
     picture.row_runs = std::move(row_runs);
     picture.runs = std::move(runs);
 }

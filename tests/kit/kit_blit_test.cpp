@@ -91,6 +91,21 @@ protected:
             handles.push_back(handle);
             handles.push_back(kit_cut_image(2, 1, w - 9, h - 3, handle));
         }
+        // A strip of sparse frames side by side (like explosion frames):
+        // six short runs a row with wide gaps, drawn whole and as tiles.
+        for (bool alpha : {false, true}) {
+            const int w = 420, h = 30;
+            std::vector<uint32_t> strip = random_pixels(rng, w * h, alpha);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (x % 70 < 20 + y % 7 || x % 70 >= 32 + y % 5)
+                        strip[size_t(y) * w + x] = alpha && rng() % 2 ? 0x00FFFFFFu : 0xFF000000u;
+                    else
+                        strip[size_t(y) * w + x] |= 0x01000001u;  // shows: neither black nor of alpha 0
+            const int handle = load(std::string("strip") + (alpha ? "a" : "o") + ".png", w, h, strip);
+            handles.push_back(handle);
+            for (int tile = 0; tile < 6; ++tile) handles.push_back(kit_cut_image(tile * 70, 0, 70, h, handle));
+        }
         return handles;
     }
 
