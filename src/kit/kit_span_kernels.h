@@ -124,7 +124,9 @@ struct Kernels {
 
     // kAlpha: the picture has pixels that are not fully opaque (only read
     // with kTransparent; without it every pixel takes the opacity).
-    template <bool kTransparent, bool kAlpha, bool kPlain>
+    // kFull: the opacity is 255, so a pixel's alpha applies as it is
+    // ((a * 255 + 127) / 255 is a).
+    template <bool kTransparent, bool kAlpha, bool kPlain, bool kFull = false>
     static void put_rows(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, int opacity) {
         const T zero = V::zero(), colour_bits = V::set32(0x00FFFFFFu), alpha_bits = V::set32(0xFF000000u);
         const T opacity16 = V::set16(int16_t(opacity));
@@ -151,10 +153,10 @@ struct Kernels {
             // Pixels of alpha 255 take the opacity as it is; only vectors
             // with other alphas work theirs out.
             if (kTransparent && kAlpha && !V::all_ones(V::cmpeq32(V::and_(s, alpha_bits), alpha_bits))) {
-                a_lo = alpha_half(s_lo, opacity16);
-                a_hi = alpha_half(s_hi, opacity16);
-                // An alpha of 0 leaves the destination as it is.
-                skip = V::or_(skip, V::packs16(V::cmpeq16(a_lo, zero), V::cmpeq16(a_hi, zero)));
+                // An alpha of 0 needs no mask: it blends to the destination
+                // itself ((d * 255 + 127) / 255 is d).
+                a_lo = kFull ? V::broadcast_alpha16(s_lo) : alpha_half(s_lo, opacity16);
+                a_hi = kFull ? V::broadcast_alpha16(s_hi) : alpha_half(s_hi, opacity16);
             }
             const T r_lo = blend_half<kPlain>(s_lo, V::unpacklo8(d, zero), a_lo, levels);
             const T r_hi = blend_half<kPlain>(s_hi, V::unpackhi8(d, zero), a_hi, levels);
@@ -167,7 +169,9 @@ struct Kernels {
     static void put(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode) {
         const int opacity = mode.opacity;
         if (mode.transparent && mode.has_alpha) {
-            if (mode.plain) put_rows<true, true, true>(dst, src, src_stride, width, height, opacity);
+            if (mode.plain && opacity == 255) put_rows<true, true, true, true>(dst, src, src_stride, width, height, opacity);
+            else if (mode.plain) put_rows<true, true, true>(dst, src, src_stride, width, height, opacity);
+            else if (opacity == 255) put_rows<true, true, false, true>(dst, src, src_stride, width, height, opacity);
             else put_rows<true, true, false>(dst, src, src_stride, width, height, opacity);
         } else if (mode.transparent) {
             if (mode.plain) put_rows<true, false, true>(dst, src, src_stride, width, height, opacity);

@@ -52,12 +52,10 @@ struct Avx2 {
     // mask ? a : b, per bit
     static T select(T mask, T a, T b) { return _mm256_or_si256(_mm256_and_si256(mask, a), _mm256_andnot_si256(mask, b)); }
     static T cmpeq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
-    static T cmpeq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
     static bool all_ones(T mask) { return _mm256_movemask_epi8(mask) == -1; }
     static T unpacklo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
     static T unpackhi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
     static T packus16(T a, T b) { return _mm256_packus_epi16(a, b); }
-    static T packs16(T a, T b) { return _mm256_packs_epi16(a, b); }
     static T add16(T a, T b) { return _mm256_add_epi16(a, b); }
     static T sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
     static T mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
