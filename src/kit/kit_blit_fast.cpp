@@ -13,7 +13,7 @@ namespace {
 
 const SpanKernels* kernels = &sse2_kernels;
 
-PutMode put_mode(bool transparent, bool has_alpha) {
+[[gnu::always_inline]] inline PutMode put_mode(bool transparent, bool has_alpha) {
     const bool plain = draw_state.bright_r == 255 && draw_state.bright_g == 255 && draw_state.bright_b == 255;
     return PutMode{transparent, plain, current_opacity(), has_alpha};
 }

@@ -2,6 +2,7 @@
 // and cut sub-images that share their source's pixels, drawing them into
 // the back buffer, pixel images for the picture import, screenshots.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -24,6 +25,7 @@ struct Picture {
     std::vector<uint8_t> encoded;
     int width = 0, height = 0;  // from the header
     std::once_flag decode_once;
+    std::atomic<bool> decoded{false};  // decode_once has run (drawing checks this first)
     bool ok = false;            // decoded without fault
     Pixels pixels;
     bool has_alpha = false;     // some pixel is not fully opaque
@@ -112,13 +114,14 @@ void decode(Picture& picture) {
             }
     if (picture.ok) find_visible_runs(picture);
     std::vector<uint8_t>().swap(picture.encoded);
+    picture.decoded.store(true, std::memory_order_release);
 }
 
 // The picture's pixels, decoded now if the worker has not done it yet; null
 // when the data turned out damaged (the picture then draws nothing).
 const Picture* decoded(int index) {
     Picture& picture = *pictures[size_t(index)];
-    std::call_once(picture.decode_once, decode, std::ref(picture));
+    if (!picture.decoded.load(std::memory_order_acquire)) std::call_once(picture.decode_once, decode, std::ref(picture));
     return picture.ok ? &picture : nullptr;
 }
 
