@@ -92,18 +92,32 @@ void blit_rotated(const BlitSource& source, double cx, double cy, double scale, 
         straight = true;
         for (int i = first + 1; i < last && straight; ++i) straight = columns[i] == columns[i - 1] + 1;
     }
-    for (int py = box.y1; py < box.y2; ++py) {
+    // The source position of the start of row py.
+    auto start_of = [&](int py, double& u, double& v) {
         const double dy = py + 0.5 - cy;
         const double dx0 = box.x1 + 0.5 - cx;
-        double u = (dx0 * c + dy * s) * inv + box.half_w;
-        double v = (-dx0 * s + dy * c) * inv + box.half_h;
+        u = (dx0 * c + dy * s) * inv + box.half_w;
+        v = (-dx0 * s + dy * c) * inv + box.half_h;
+    };
+    for (int py = box.y1; py < box.y2; ++py) {
+        double u, v;
+        start_of(py, u, v);
         uint32_t* row = back_pixels + py * kScreenWidth + box.x1;
         if (s == 0) {
             // v does not move along the row (its step is zero).
             if (!(v >= 0 && v < height)) continue;
-            const uint32_t* line = source.pixels + size_t(int(v)) * source.stride;
+            const int sy = int(v);
+            const uint32_t* line = source.pixels + size_t(sy) * source.stride;
             if (straight) {
-                put_rect(row + first, line + columns[first], 0, last - first, 1, mode);
+                // The rows that follow on the next source rows (a picture
+                // at scale 1: all of them) go down in one rectangle.
+                int rows = 1;
+                for (double u_next, v_next; py + rows < box.y2; ++rows) {
+                    start_of(py + rows, u_next, v_next);
+                    if (!(v_next >= 0 && v_next < height) || int(v_next) != sy + rows) break;
+                }
+                put_rect(row + first, line + columns[first], source.stride, last - first, rows, mode);
+                py += rows - 1;
                 continue;
             }
             for (int i = first; i < last; ++i) gathered[i] = line[columns[i]];
