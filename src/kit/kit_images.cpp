@@ -166,6 +166,12 @@ void blit(const ImageRef& image, int x, int y, bool transparent) {
                                draw_state.clip_y2 == kScreenHeight;
     if (covers_screen && current_opacity() == 255 && (!transparent || !source.has_alpha) && take_pending_clear())
         transparent = false;
+    else if (covers_screen && take_pending_clear()) {
+        // Drawn over the clear's black as the picture goes down.
+        before_drawing();
+        blitters->blit_over_black(source, x, y, transparent);
+        return;
+    }
     before_drawing();
     blitters->blit(source, x, y, transparent);
 }

@@ -126,7 +126,9 @@ struct Kernels {
     // with kTransparent; without it every pixel takes the opacity).
     // kFull: the opacity is 255, so a pixel's alpha applies as it is
     // ((a * 255 + 127) / 255 is a).
-    template <bool kTransparent, bool kAlpha, bool kPlain, bool kFull = false>
+    // kOverBlack: the destination is to be black first; it is not read,
+    // and every pixel is written (black where the picture leaves it).
+    template <bool kTransparent, bool kAlpha, bool kPlain, bool kFull = false, bool kOverBlack = false>
     static void put_rows(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, int opacity) {
         const T zero = V::zero(), colour_bits = V::set32(0x00FFFFFFu), alpha_bits = V::set32(0xFF000000u);
         const T opacity16 = V::set16(int16_t(opacity));
@@ -137,7 +139,7 @@ struct Kernels {
         auto all_black = [&](T s) __attribute__((always_inline)) {
             return kTransparent && V::all_ones(V::cmpeq32(V::and_(s, colour_bits), zero));
         };
-        rect(dst, src, src_stride, width, height, all_black, [&](T s, T d, T& out) __attribute__((always_inline)) {
+        auto over = [&](T s, T d, T& out) __attribute__((always_inline)) {
             T skip = zero;
             if (kTransparent) {
                 skip = V::cmpeq32(V::and_(s, colour_bits), zero);
@@ -163,11 +165,24 @@ struct Kernels {
             out = V::or_(V::packus16(r_lo, r_hi), alpha_bits);
             if (kTransparent) out = V::select(skip, d, out);
             return true;
-        });
+        };
+        if (kOverBlack) {
+            const T black = alpha_bits;
+            for (; height > 0; --height, dst += kScreenWidth, src += src_stride)
+                row(dst, src, width, [&](uint32_t* d_at, const uint32_t* s_at, int n) __attribute__((always_inline)) {
+                    const T s = load(s_at, n);
+                    T out = black;
+                    if (!all_black(s)) over(s, black, out);
+                    store(d_at, out, n);
+                });
+            return;
+        }
+        rect(dst, src, src_stride, width, height, all_black, over);
     }
 
     static void put(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode) {
         const int opacity = mode.opacity;
+        if (mode.over_black) return put_over_black(dst, src, src_stride, width, height, mode);
         if (mode.transparent && mode.has_alpha) {
             if (mode.plain && opacity == 255) put_rows<true, true, true, true>(dst, src, src_stride, width, height, opacity);
             else if (mode.plain) put_rows<true, true, true>(dst, src, src_stride, width, height, opacity);
@@ -179,6 +194,21 @@ struct Kernels {
         } else {
             if (mode.plain) put_rows<false, false, true>(dst, src, src_stride, width, height, opacity);
             else put_rows<false, false, false>(dst, src, src_stride, width, height, opacity);
+        }
+    }
+
+    static void put_over_black(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height,
+                               const PutMode& mode) {
+        const int opacity = mode.opacity;
+        if (mode.transparent && mode.has_alpha) {
+            if (mode.plain) put_rows<true, true, true, false, true>(dst, src, src_stride, width, height, opacity);
+            else put_rows<true, true, false, false, true>(dst, src, src_stride, width, height, opacity);
+        } else if (mode.transparent) {
+            if (mode.plain) put_rows<true, false, true, false, true>(dst, src, src_stride, width, height, opacity);
+            else put_rows<true, false, false, false, true>(dst, src, src_stride, width, height, opacity);
+        } else {
+            if (mode.plain) put_rows<false, false, true, false, true>(dst, src, src_stride, width, height, opacity);
+            else put_rows<false, false, false, false, true>(dst, src, src_stride, width, height, opacity);
         }
     }
 

@@ -434,6 +434,41 @@ TEST_F(BlitTest, ExtremeSizesPositionsScalesAndAnglesDrawCorrectlyOrNothing) {
 // A clear followed by a full-screen picture is not filled in; whatever the
 // picture leaves (black skipped, pixels under alpha, a border left by an
 // offset, a clip) must still show the clear's black, not the older frame.
+// A picture covering the whole screen right after a clear, in the states
+// where it does not simply replace every pixel (translucent, dimmed, with
+// alpha, mostly empty and drawn run by run): the fast sets blend it over
+// the clear's black without filling the screen first, and must give the
+// reference's frame, which fills and then draws.
+TEST_F(BlitTest, ScreenCoveringPicturesAfterAClearMatchTheReference) {
+    std::mt19937 rng(4242);
+    const int opaque = load("cover_o.png", 1030, 772, random_pixels(rng, 1030 * 772, false));
+    const int alpha = load("cover_a.png", 1030, 772, random_pixels(rng, 1030 * 772, true));
+    std::vector<uint32_t> sparse(1030 * 772, 0xFF000000u);
+    for (size_t i = 0; i < sparse.size(); i += 97) sparse[i] = 0x80000000u | (rng() & 0xFFFFFF) | 1;
+    const int mostly_empty = load("cover_s.png", 1030, 772, sparse);
+    struct Case {
+        int picture, x, y, transparent, bright, opacity;
+    };
+    const Case cases[] = {
+        {opaque, 0, 0, 0, 255, 160},  {opaque, -5, -3, 1, 255, 160}, {opaque, 0, 0, 0, 100, 255},
+        {opaque, -1, 0, 1, 77, 255},  {alpha, 0, 0, 1, 255, 255},    {alpha, -6, -4, 1, 128, 90},
+        {alpha, 0, -2, 0, 255, 200},  {mostly_empty, 0, 0, 1, 255, 200}, {mostly_empty, -2, -1, 1, 140, 255},
+    };
+    for (const Case& c : cases) {
+        std::vector<Draw> draws;
+        Draw state{Draw::bright};
+        state.a = state.b = state.c = c.bright;
+        draws.push_back(state);
+        state = Draw{Draw::blend};
+        state.a = 1, state.b = c.opacity;
+        draws.push_back(state);
+        Draw cover{Draw::image};
+        cover.handle = c.picture, cover.a = c.x, cover.b = c.y, cover.transparent = c.transparent;
+        draws.push_back(cover);
+        expect_same_pixels(-1, draws, "case " + std::to_string(&c - cases));
+    }
+}
+
 TEST_F(BlitTest, ClearedScreenShowsBlackWhereverTheNextDrawingLeavesPixels) {
     std::vector<uint32_t> pixels(1024 * 768, 0xFF204060u);
     for (int i = 0; i < 1024 * 768; i += 7) pixels[size_t(i)] = 0xFF000000u;  // pure black, skipped
