@@ -165,6 +165,15 @@ protected:
         return draws;
     }
 
+    // The draws that set brightness r, g, b (setting[0..2]) and blend mode
+    // setting[3] with parameter setting[4].
+    static std::vector<Draw> state_draws(const int (&setting)[5]) {
+        Draw bright{Draw::bright}, blend{Draw::blend};
+        bright.a = setting[0], bright.b = setting[1], bright.c = setting[2];
+        blend.a = setting[3], blend.b = setting[4];
+        return {bright, blend};
+    }
+
     static void run(const Draw& draw) {
         switch (draw.kind) {
             case Draw::image: kit_draw_image(draw.a, draw.b, draw.handle, draw.transparent); break;
@@ -300,13 +309,7 @@ TEST_F(BlitTest, EveryChannelValueAndAlphaMatchesTheReference) {
                                {255, 255, 255, 0, 0}, {255, 255, 255, 1, 1},   {255, 255, 255, 1, 254},
                                {0, 128, 255, 0, 0},   {77, 200, 13, 1, 160},  {254, 1, 255, 1, 255}};
     for (const auto& setting : settings) {
-        std::vector<Draw> draws;
-        Draw state{Draw::bright};
-        state.a = setting[0], state.b = setting[1], state.c = setting[2];
-        draws.push_back(state);
-        state = Draw{Draw::blend};
-        state.a = setting[3], state.b = setting[4];
-        draws.push_back(state);
+        std::vector<Draw> draws = state_draws(setting);
         for (int i = 0; i < 8; ++i) {
             Draw draw{Draw::image};
             draw.handle = picture;
@@ -338,13 +341,7 @@ TEST_F(BlitTest, NarrowPicturesAndBoxesOfEveryWidthMatchTheReference) {
         }
     const int settings[][5] = {{255, 255, 255, 0, 0}, {255, 255, 255, 1, 100}, {90, 200, 255, 0, 0}, {128, 128, 128, 1, 160}};
     for (const auto& setting : settings) {
-        std::vector<Draw> draws;
-        Draw state{Draw::bright};
-        state.a = setting[0], state.b = setting[1], state.c = setting[2];
-        draws.push_back(state);
-        state = Draw{Draw::blend};
-        state.a = setting[3], state.b = setting[4];
-        draws.push_back(state);
+        std::vector<Draw> draws = state_draws(setting);
         for (int i = 0; i < 600; ++i) {
             Draw draw{Draw::image};
             // Overlapping positions, some at the screen's edges.
@@ -455,13 +452,8 @@ TEST_F(BlitTest, ScreenCoveringPicturesAfterAClearMatchTheReference) {
         {alpha, 0, -2, 0, 255, 200},  {mostly_empty, 0, 0, 1, 255, 200}, {mostly_empty, -2, -1, 1, 140, 255},
     };
     for (const Case& c : cases) {
-        std::vector<Draw> draws;
-        Draw state{Draw::bright};
-        state.a = state.b = state.c = c.bright;
-        draws.push_back(state);
-        state = Draw{Draw::blend};
-        state.a = 1, state.b = c.opacity;
-        draws.push_back(state);
+        const int setting[5] = {c.bright, c.bright, c.bright, 1, c.opacity};
+        std::vector<Draw> draws = state_draws(setting);
         Draw cover{Draw::image};
         cover.handle = c.picture, cover.a = c.x, cover.b = c.y, cover.transparent = c.transparent;
         draws.push_back(cover);
