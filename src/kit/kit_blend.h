@@ -10,9 +10,6 @@ namespace kit {
 // bright_lut[channel][v] = v * brightness[channel] / 255, rounded.
 extern uint8_t bright_lut[3][256];
 void rebuild_bright_lut();
-// Opacity 0..255 of the current blend mode (255 for mode 0).
-int current_opacity();
-bool clip_empty();
 
 // `src` (0xRRGGBB) over `dst` with alpha 0..255; the result is opaque.
 // Red and blue are blended together in one 32-bit word; each channel is

@@ -28,6 +28,9 @@ struct BlitSource {
 struct Blitters {
     // `source` with its top-left pixel at (x, y).
     void (*blit)(const BlitSource& source, int x, int y, bool transparent);
+    // The same onto a screen that is to be black first (a pending clear),
+    // for a picture that covers the whole screen and clip.
+    void (*blit_over_black)(const BlitSource& source, int x, int y, bool transparent);
     // `source` centred on (cx, cy), scaled and turned clockwise by `angle`
     // radians (scale positive and finite, angle finite, centre within 1e7).
     void (*blit_rotated)(const BlitSource& source, double cx, double cy, double scale, double angle,
@@ -63,6 +66,9 @@ struct PutMode {
     bool plain;        // full brightness: colours as they are
     int opacity;       // 1..255
     bool has_alpha;    // the picture has pixels that are not fully opaque
+    // The destination is to be black first (put only): it is not read, and
+    // every pixel of the rectangle is written.
+    bool over_black = false;
 };
 struct SpanKernels {
     // Every pixel copied, made opaque.

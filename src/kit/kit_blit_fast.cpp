@@ -13,7 +13,7 @@ namespace {
 
 const SpanKernels* kernels = &sse2_kernels;
 
-PutMode put_mode(bool transparent, bool has_alpha) {
+[[gnu::always_inline]] inline PutMode put_mode(bool transparent, bool has_alpha) {
     const bool plain = draw_state.bright_r == 255 && draw_state.bright_g == 255 && draw_state.bright_b == 255;
     return PutMode{transparent, plain, current_opacity(), has_alpha};
 }
@@ -28,13 +28,11 @@ void put_rect(uint32_t* dst, const uint32_t* src, int src_stride, int width, int
     kernels->put(dst, src, src_stride, width, height, mode);
 }
 
-void blit(const BlitSource& source, int x, int y, bool transparent) {
+// Rows y1..y2-1 (inside the clip) of the picture at (x, y).
+void blit_rows(const BlitSource& source, int x, int y, int y1, int y2, bool transparent, const PutMode& mode) {
     const int x1 = std::max(x, draw_state.clip_x1);
     const int x2 = int(std::min<int64_t>(int64_t(x) + source.width, draw_state.clip_x2));
-    const int y1 = std::max(y, draw_state.clip_y1);
-    const int y2 = int(std::min<int64_t>(int64_t(y) + source.height, draw_state.clip_y2));
     if (x1 >= x2 || y1 >= y2) return;
-    const PutMode mode = put_mode(transparent, source.has_alpha);
     if (transparent && source.runs) {
         // Only the runs that can show, cut to the clipped columns.
         const int first = source.run_x + (x1 - x), last = source.run_x + (x2 - x);
@@ -54,6 +52,34 @@ void blit(const BlitSource& source, int x, int y, bool transparent) {
     }
     const uint32_t* src = source.pixels + size_t(y1 - y) * source.stride + (x1 - x);
     put_rect(back_pixels + y1 * kScreenWidth + x1, src, source.stride, x2 - x1, y2 - y1, mode);
+}
+
+void blit(const BlitSource& source, int x, int y, bool transparent) {
+    const int y1 = std::max(y, draw_state.clip_y1);
+    const int y2 = int(std::min<int64_t>(int64_t(y) + source.height, draw_state.clip_y2));
+    blit_rows(source, x, y, y1, y2, transparent, put_mode(transparent, source.has_alpha));
+}
+
+// The screen is to be black first. The picture covers it: the vectorised
+// put blends over black without reading or filling the screen. Drawn run
+// by run, the picture leaves pixels alone: each band of rows is then
+// filled just before the picture goes over it, while it is in the cache.
+void blit_over_black(const BlitSource& source, int x, int y, bool transparent) {
+    PutMode mode = put_mode(transparent, source.has_alpha);
+    if (!(transparent && source.runs) && !(mode.plain && mode.opacity == 255 && (!transparent || !mode.has_alpha))) {
+        mode.over_black = true;
+        const uint32_t* src = source.pixels + size_t(-y) * source.stride - x;
+        kernels->put(back_pixels, src, source.stride, kScreenWidth, kScreenHeight, mode);
+        return;
+    }
+    constexpr int kBand = 8;
+    for (int band = 0; band < kScreenHeight; band += kBand) {
+        const int end = std::min(band + kBand, kScreenHeight);
+        kernels->fill(back_pixels + band * kScreenWidth, kScreenWidth, end - band, 0, 255);
+        const int y1 = std::max({y, draw_state.clip_y1, band});
+        const int y2 = int(std::min<int64_t>({int64_t(y) + source.height, draw_state.clip_y2, end}));
+        blit_rows(source, x, y, y1, y2, transparent, mode);
+    }
 }
 
 // The rotated draw walks each row of its box as the reference does (the
@@ -92,18 +118,32 @@ void blit_rotated(const BlitSource& source, double cx, double cy, double scale, 
         straight = true;
         for (int i = first + 1; i < last && straight; ++i) straight = columns[i] == columns[i - 1] + 1;
     }
-    for (int py = box.y1; py < box.y2; ++py) {
+    // The source position of the start of row py.
+    auto start_of = [&](int py, double& u, double& v) {
         const double dy = py + 0.5 - cy;
         const double dx0 = box.x1 + 0.5 - cx;
-        double u = (dx0 * c + dy * s) * inv + box.half_w;
-        double v = (-dx0 * s + dy * c) * inv + box.half_h;
+        u = (dx0 * c + dy * s) * inv + box.half_w;
+        v = (-dx0 * s + dy * c) * inv + box.half_h;
+    };
+    for (int py = box.y1; py < box.y2; ++py) {
+        double u, v;
+        start_of(py, u, v);
         uint32_t* row = back_pixels + py * kScreenWidth + box.x1;
         if (s == 0) {
             // v does not move along the row (its step is zero).
             if (!(v >= 0 && v < height)) continue;
-            const uint32_t* line = source.pixels + size_t(int(v)) * source.stride;
+            const int sy = int(v);
+            const uint32_t* line = source.pixels + size_t(sy) * source.stride;
             if (straight) {
-                put_rect(row + first, line + columns[first], 0, last - first, 1, mode);
+                // The rows that follow on the next source rows (a picture
+                // at scale 1: all of them) go down in one rectangle.
+                int rows = 1;
+                for (double u_next, v_next; py + rows < box.y2; ++rows) {
+                    start_of(py + rows, u_next, v_next);
+                    if (!(v_next >= 0 && v_next < height) || int(v_next) != sy + rows) break;
+                }
+                put_rect(row + first, line + columns[first], source.stride, last - first, rows, mode);
+                py += rows - 1;
                 continue;
             }
             for (int i = first; i < last; ++i) gathered[i] = line[columns[i]];
@@ -128,7 +168,7 @@ void fill(int x1, int y1, int x2, int y2, uint32_t colour, int opacity) {
     kernels->fill(back_pixels + y1 * kScreenWidth + x1, x2 - x1, y2 - y1, colour, opacity);
 }
 
-const Blitters fast = {blit, blit_rotated, fill};
+const Blitters fast = {blit, blit_over_black, blit_rotated, fill};
 
 }  // namespace
 

@@ -73,6 +73,11 @@ void blit(const BlitSource& source, int x, int y, bool transparent) {
     }
 }
 
+void blit_over_black(const BlitSource& source, int x, int y, bool transparent) {
+    std::fill(back_pixels, back_pixels + kScreenWidth * kScreenHeight, 0xFF000000u);
+    blit(source, x, y, transparent);
+}
+
 void blit_rotated(const BlitSource& source, double cx, double cy, double scale, double angle,
                   bool transparent, bool mirror) {
     const int opacity = current_opacity();
@@ -110,6 +115,6 @@ void fill(int x1, int y1, int x2, int y2, uint32_t colour, int opacity) {
 
 }  // namespace
 
-const Blitters reference_blitters = {blit, blit_rotated, fill};
+const Blitters reference_blitters = {blit, blit_over_black, blit_rotated, fill};
 
 }  // namespace kit

@@ -62,16 +62,7 @@ uint32_t bright_colour(uint32_t colour) { return brighten(colour); }
 
 }  // namespace
 
-int current_opacity() {
-    if (draw_state.blend_mode != 1) return 255;
-    return std::clamp(draw_state.blend_param, 0, 255);
-}
-
 bool sim_drawing_off = false;
-
-bool clip_empty() {
-    return sim_drawing_off || draw_state.clip_x1 >= draw_state.clip_x2 || draw_state.clip_y1 >= draw_state.clip_y2;
-}
 
 }  // namespace kit
 

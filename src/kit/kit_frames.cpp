@@ -8,6 +8,8 @@
 // frame nobody reads costs no drawing. The pixels are exactly those of
 // drawing at once: the same blitters run in the same order under the same
 // state, and a clear drops the calls it would have painted over.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -59,7 +61,15 @@ Frame* replay_frame = nullptr;  // the frame whose calls are being carried out
 void fill_clear(Frame& frame) {
     if (!frame.clear_pending) return;
     frame.clear_pending = false;
-    std::fill(frame.pixels.begin(), frame.pixels.end(), 0xFF000000u);
+    // Streaming stores: the 3 MB of black go to memory without first
+    // reading each line into the cache and pushing other data out of it.
+    uint32_t* p = frame.pixels.data();
+    size_t n = frame.pixels.size(), i = 0;
+    for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & 15); ++i) p[i] = 0xFF000000u;
+    const __m128i black = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p + i), black);
+    for (; i < n; ++i) p[i] = 0xFF000000u;
+    _mm_sfence();
 }
 
 void run_call(const DrawCall& call, const Frame& frame) {

@@ -2,6 +2,7 @@
 // and cut sub-images that share their source's pixels, drawing them into
 // the back buffer, pixel images for the picture import, screenshots.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -24,6 +25,7 @@ struct Picture {
     std::vector<uint8_t> encoded;
     int width = 0, height = 0;  // from the header
     std::once_flag decode_once;
+    std::atomic<bool> decoded{false};  // decode_once has run (drawing checks this first)
     bool ok = false;            // decoded without fault
     Pixels pixels;
     bool has_alpha = false;     // some pixel is not fully opaque
@@ -36,11 +38,16 @@ struct Picture {
 
 // Finds the runs of pixels a transparent draw can change (neither pure
 // black nor of alpha 0). Kept only for pictures where at least a quarter
-// of the pixels are skipped and rows have few runs on average, so drawing
-// run by run is cheaper than looking at every pixel.
+// of the pixels are skipped and the gaps between runs hold 32 skipped
+// pixels or more on average, so drawing run by run (a call per run) is
+// cheaper than looking at every pixel. Tile strips qualify as a whole:
+// explosion frames side by side give a row several runs, each with wide
+// empty gaps.
 void find_visible_runs(Picture& picture) {
     const int width = picture.pixels.width, height = picture.pixels.height;
     if (width > 65535) return;
+    const size_t total = size_t(width) * height;
+    constexpr size_t kSkippedPerRun = 32;
     std::vector<uint32_t> row_runs(size_t(height) + 1);
     std::vector<uint16_t> runs;
     size_t visible = 0;
@@ -56,11 +63,13 @@ void find_visible_runs(Picture& picture) {
             runs.push_back(uint16_t(start));
             runs.push_back(uint16_t(x));
             visible += size_t(x - start);
-            if (runs.size() > size_t(height) * 8) return;  // four runs a row on average at most
+            // More runs than this cannot leave kSkippedPerRun skipped pixels each.
+            if (runs.size() / 2 * kSkippedPerRun > total) return;
         }
     }
     row_runs[size_t(height)] = uint32_t(runs.size());
-    if (visible * 4 > size_t(width) * height * 3) return;
+    const size_t skipped = total - visible;
+    if (skipped * 4 < total || skipped < runs.size() / 2 * kSkippedPerRun) return;
     picture.row_runs = std::move(row_runs);
     picture.runs = std::move(runs);
 }
@@ -105,13 +114,14 @@ void decode(Picture& picture) {
             }
     if (picture.ok) find_visible_runs(picture);
     std::vector<uint8_t>().swap(picture.encoded);
+    picture.decoded.store(true, std::memory_order_release);
 }
 
 // The picture's pixels, decoded now if the worker has not done it yet; null
 // when the data turned out damaged (the picture then draws nothing).
 const Picture* decoded(int index) {
     Picture& picture = *pictures[size_t(index)];
-    std::call_once(picture.decode_once, decode, std::ref(picture));
+    if (!picture.decoded.load(std::memory_order_acquire)) std::call_once(picture.decode_once, decode, std::ref(picture));
     return picture.ok ? &picture : nullptr;
 }
 
@@ -156,6 +166,12 @@ void blit(const ImageRef& image, int x, int y, bool transparent) {
                                draw_state.clip_y2 == kScreenHeight;
     if (covers_screen && current_opacity() == 255 && (!transparent || !source.has_alpha) && take_pending_clear())
         transparent = false;
+    else if (covers_screen && take_pending_clear()) {
+        // Drawn over the clear's black as the picture goes down.
+        before_drawing();
+        blitters->blit_over_black(source, x, y, transparent);
+        return;
+    }
     before_drawing();
     blitters->blit(source, x, y, transparent);
 }

@@ -82,6 +82,17 @@ struct DrawState {
     int blend_param = 255;
 };
 extern DrawState draw_state;
+
+// Opacity 0..255 of the current blend mode (255 for mode 0). Internal
+// linkage, like the blitters' per-pixel helpers: the AVX2 files include it.
+static inline int current_opacity() {
+    if (draw_state.blend_mode != 1) return 255;
+    return draw_state.blend_param < 0 ? 0 : draw_state.blend_param > 255 ? 255 : draw_state.blend_param;
+}
+// Nothing drawn can show: drawing is off or the clip rectangle is empty.
+static inline bool clip_empty() {
+    return sim_drawing_off || draw_state.clip_x1 >= draw_state.clip_x2 || draw_state.clip_y1 >= draw_state.clip_y2;
+}
 void reset_draw_state();
 // Rebuilds the brightness table when draw_state's brightness is not the
 // one it was built for.

@@ -14,15 +14,35 @@ struct Avx2 {
     static constexpr int N = 8;
     static T load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void store(uint32_t* p, T v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-    // The first n (< 8) pixels only, through masked loads and stores that
-    // never touch the others.
-    static T part_mask(int n) {
-        return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    // The first n (< 8) pixels only, put together from 128-bit halves and
+    // 64- and 32-bit pieces that never touch the others. (Masked loads and
+    // stores would do it in one instruction, but they cost tens of cycles
+    // on some processors, and 7-pixel boxes take this path on every row.)
+    static __m128i load_quarter(const uint32_t* p, int n) {  // n < 4
+        if (n == 0) return _mm_setzero_si128();
+        if (n == 1) return _mm_cvtsi32_si128(int(p[0]));
+        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return n == 2 ? two : _mm_insert_epi32(two, int(p[2]), 2);
+    }
+    static void store_quarter(uint32_t* p, __m128i v, int n) {  // n < 4
+        if (n == 0) return;
+        if (n == 1) {
+            p[0] = uint32_t(_mm_cvtsi128_si32(v));
+            return;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+        if (n == 3) p[2] = uint32_t(_mm_extract_epi32(v, 2));
     }
     static T load_part(const uint32_t* p, int n) {
-        return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), part_mask(n));
+        if (n < 4) return _mm256_zextsi128_si256(load_quarter(p, n));
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(low), load_quarter(p + 4, n - 4), 1);
     }
-    static void store_part(uint32_t* p, T v, int n) { _mm256_maskstore_epi32(reinterpret_cast<int*>(p), part_mask(n), v); }
+    static void store_part(uint32_t* p, T v, int n) {
+        if (n < 4) return store_quarter(p, _mm256_castsi256_si128(v), n);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+        store_quarter(p + 4, _mm256_extracti128_si256(v, 1), n - 4);
+    }
     static T zero() { return _mm256_setzero_si256(); }
     static T set32(uint32_t v) { return _mm256_set1_epi32(int(v)); }
     static T set16(int16_t v) { return _mm256_set1_epi16(v); }
@@ -32,12 +52,10 @@ struct Avx2 {
     // mask ? a : b, per bit
     static T select(T mask, T a, T b) { return _mm256_or_si256(_mm256_and_si256(mask, a), _mm256_andnot_si256(mask, b)); }
     static T cmpeq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
-    static T cmpeq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
     static bool all_ones(T mask) { return _mm256_movemask_epi8(mask) == -1; }
     static T unpacklo8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
     static T unpackhi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
     static T packus16(T a, T b) { return _mm256_packus_epi16(a, b); }
-    static T packs16(T a, T b) { return _mm256_packs_epi16(a, b); }
     static T add16(T a, T b) { return _mm256_add_epi16(a, b); }
     static T sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
     static T mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }

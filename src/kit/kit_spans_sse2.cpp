@@ -33,12 +33,10 @@ struct Sse2 {
     // mask ? a : b, per bit
     static T select(T mask, T a, T b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
     static T cmpeq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
-    static T cmpeq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
     static bool all_ones(T mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
     static T unpacklo8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
     static T unpackhi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
     static T packus16(T a, T b) { return _mm_packus_epi16(a, b); }
-    static T packs16(T a, T b) { return _mm_packs_epi16(a, b); }
     static T add16(T a, T b) { return _mm_add_epi16(a, b); }
     static T sub16(T a, T b) { return _mm_sub_epi16(a, b); }
     static T mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }

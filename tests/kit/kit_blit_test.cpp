@@ -91,6 +91,21 @@ protected:
             handles.push_back(handle);
             handles.push_back(kit_cut_image(2, 1, w - 9, h - 3, handle));
         }
+        // A strip of sparse frames side by side (like explosion frames):
+        // six short runs a row with wide gaps, drawn whole and as tiles.
+        for (bool alpha : {false, true}) {
+            const int w = 420, h = 30;
+            std::vector<uint32_t> strip = random_pixels(rng, w * h, alpha);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (x % 70 < 20 + y % 7 || x % 70 >= 32 + y % 5)
+                        strip[size_t(y) * w + x] = alpha && rng() % 2 ? 0x00FFFFFFu : 0xFF000000u;
+                    else
+                        strip[size_t(y) * w + x] |= 0x01000001u;  // shows: neither black nor of alpha 0
+            const int handle = load(std::string("strip") + (alpha ? "a" : "o") + ".png", w, h, strip);
+            handles.push_back(handle);
+            for (int tile = 0; tile < 6; ++tile) handles.push_back(kit_cut_image(tile * 70, 0, 70, h, handle));
+        }
         return handles;
     }
 
@@ -148,6 +163,15 @@ protected:
             draws.push_back(draw);
         }
         return draws;
+    }
+
+    // The draws that set brightness r, g, b (setting[0..2]) and blend mode
+    // setting[3] with parameter setting[4].
+    static std::vector<Draw> state_draws(const int (&setting)[5]) {
+        Draw bright{Draw::bright}, blend{Draw::blend};
+        bright.a = setting[0], bright.b = setting[1], bright.c = setting[2];
+        blend.a = setting[3], blend.b = setting[4];
+        return {bright, blend};
     }
 
     static void run(const Draw& draw) {
@@ -285,13 +309,7 @@ TEST_F(BlitTest, EveryChannelValueAndAlphaMatchesTheReference) {
                                {255, 255, 255, 0, 0}, {255, 255, 255, 1, 1},   {255, 255, 255, 1, 254},
                                {0, 128, 255, 0, 0},   {77, 200, 13, 1, 160},  {254, 1, 255, 1, 255}};
     for (const auto& setting : settings) {
-        std::vector<Draw> draws;
-        Draw state{Draw::bright};
-        state.a = setting[0], state.b = setting[1], state.c = setting[2];
-        draws.push_back(state);
-        state = Draw{Draw::blend};
-        state.a = setting[3], state.b = setting[4];
-        draws.push_back(state);
+        std::vector<Draw> draws = state_draws(setting);
         for (int i = 0; i < 8; ++i) {
             Draw draw{Draw::image};
             draw.handle = picture;
@@ -304,6 +322,44 @@ TEST_F(BlitTest, EveryChannelValueAndAlphaMatchesTheReference) {
         box.a = 3, box.b = 600, box.c = 1021, box.d = 700, box.colour = 0x7F80FE, box.fill = 1;
         draws.push_back(box);
         expect_same_pixels(background, draws, "setting " + std::to_string(&setting - settings));
+    }
+}
+
+// Narrow pictures and boxes, where the fast loops read several rows before
+// writing them: every width from 1 to 17 (one vector and its neighbours on
+// both instruction sets) and heights across the row bands, each drawn with
+// and without transparency over its own earlier drawing, under plain,
+// translucent, dimmed and faded settings.
+TEST_F(BlitTest, NarrowPicturesAndBoxesOfEveryWidthMatchTheReference) {
+    std::mt19937 rng(99);
+    std::vector<int> pictures;
+    for (int width = 1; width <= 17; ++width)
+        for (bool alpha : {false, true}) {
+            const int height = 1 + int(rng() % 23);
+            pictures.push_back(load("n" + std::to_string(width) + (alpha ? "a" : "o") + ".png", width, height,
+                                    random_pixels(rng, width * height, alpha)));
+        }
+    const int settings[][5] = {{255, 255, 255, 0, 0}, {255, 255, 255, 1, 100}, {90, 200, 255, 0, 0}, {128, 128, 128, 1, 160}};
+    for (const auto& setting : settings) {
+        std::vector<Draw> draws = state_draws(setting);
+        for (int i = 0; i < 600; ++i) {
+            Draw draw{Draw::image};
+            // Overlapping positions, some at the screen's edges.
+            draw.a = int(rng() % 60) - 8 + (i % 3 == 0 ? 1000 : 0);
+            draw.b = int(rng() % 60) - 8 + (i % 5 == 0 ? 740 : 0);
+            if (i % 4 == 3) {
+                draw.kind = Draw::box;
+                draw.c = draw.a + 1 + int(rng() % 17);
+                draw.d = draw.b + 1 + int(rng() % 23);
+                draw.colour = rng() & 0xFFFFFF;
+                draw.fill = 1;
+            } else {
+                draw.handle = pictures[rng() % pictures.size()];
+                draw.transparent = int(rng() % 2);
+            }
+            draws.push_back(draw);
+        }
+        expect_same_pixels(-1, draws, "setting " + std::to_string(&setting - settings));
     }
 }
 
@@ -375,6 +431,36 @@ TEST_F(BlitTest, ExtremeSizesPositionsScalesAndAnglesDrawCorrectlyOrNothing) {
 // A clear followed by a full-screen picture is not filled in; whatever the
 // picture leaves (black skipped, pixels under alpha, a border left by an
 // offset, a clip) must still show the clear's black, not the older frame.
+// A picture covering the whole screen right after a clear, in the states
+// where it does not simply replace every pixel (translucent, dimmed, with
+// alpha, mostly empty and drawn run by run): the fast sets blend it over
+// the clear's black without filling the screen first, and must give the
+// reference's frame, which fills and then draws.
+TEST_F(BlitTest, ScreenCoveringPicturesAfterAClearMatchTheReference) {
+    std::mt19937 rng(4242);
+    const int opaque = load("cover_o.png", 1030, 772, random_pixels(rng, 1030 * 772, false));
+    const int alpha = load("cover_a.png", 1030, 772, random_pixels(rng, 1030 * 772, true));
+    std::vector<uint32_t> sparse(1030 * 772, 0xFF000000u);
+    for (size_t i = 0; i < sparse.size(); i += 97) sparse[i] = 0x80000000u | (rng() & 0xFFFFFF) | 1;
+    const int mostly_empty = load("cover_s.png", 1030, 772, sparse);
+    struct Case {
+        int picture, x, y, transparent, bright, opacity;
+    };
+    const Case cases[] = {
+        {opaque, 0, 0, 0, 255, 160},  {opaque, -5, -3, 1, 255, 160}, {opaque, 0, 0, 0, 100, 255},
+        {opaque, -1, 0, 1, 77, 255},  {alpha, 0, 0, 1, 255, 255},    {alpha, -6, -4, 1, 128, 90},
+        {alpha, 0, -2, 0, 255, 200},  {mostly_empty, 0, 0, 1, 255, 200}, {mostly_empty, -2, -1, 1, 140, 255},
+    };
+    for (const Case& c : cases) {
+        const int setting[5] = {c.bright, c.bright, c.bright, 1, c.opacity};
+        std::vector<Draw> draws = state_draws(setting);
+        Draw cover{Draw::image};
+        cover.handle = c.picture, cover.a = c.x, cover.b = c.y, cover.transparent = c.transparent;
+        draws.push_back(cover);
+        expect_same_pixels(-1, draws, "case " + std::to_string(&c - cases));
+    }
+}
+
 TEST_F(BlitTest, ClearedScreenShowsBlackWhereverTheNextDrawingLeavesPixels) {
     std::vector<uint32_t> pixels(1024 * 768, 0xFF204060u);
     for (int i = 0; i < 1024 * 768; i += 7) pixels[size_t(i)] = 0xFF000000u;  // pure black, skipped
