@@ -172,6 +172,14 @@ void jpeg_progress(j_common_ptr info) {
     if (job->info.input_scan_number > kMaxJpegScans) longjmp(job->jump, 1);
 }
 
+// One decoded row of red, green, blue bytes as opaque pixels. Kept out of
+// line so the fuzz build can leave this per-pixel loop out of its coverage
+// tracing (tests/fuzz/coverage_ignore.txt).
+[[gnu::noinline]] void rgb_row_to_pixels(const uint8_t* rgb, uint32_t* dst, int width) {
+    for (int x = 0; x < width; ++x, rgb += 3)
+        dst[x] = 0xFF000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
+}
+
 bool decode_jpeg(const uint8_t* bytes, size_t size, Pixels& out) {
     auto job = std::make_unique<JpegDecode>();
     job->info.err = jpeg_std_error(&job->errors);
@@ -202,11 +210,7 @@ bool decode_jpeg(const uint8_t* bytes, size_t size, Pixels& out) {
         size_t y = job->info.output_scanline;
         JSAMPROW row = job->row.data();
         if (jpeg_read_scanlines(&job->info, &row, 1) != 1) longjmp(job->jump, 1);
-        uint32_t* dst = out.data.data() + y * width;
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = job->row.data() + x * 3;
-            dst[x] = 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-        }
+        rgb_row_to_pixels(job->row.data(), out.data.data() + y * width, width);
     }
     jpeg_finish_decompress(&job->info);
     jpeg_destroy_decompress(&job->info);

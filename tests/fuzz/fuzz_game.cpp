@@ -176,12 +176,19 @@ void fuzz_set_input(const uint8_t* data, size_t size, size_t pass) {
 }
 
 void fuzz_run_passes(const uint8_t* data, size_t size, int passes, int draw_every) {
+    // A drawn and read frame costs as much as the rest of a run under the
+    // sanitizers: one run in four draws, chosen by its input.
+    const bool drawn_run = size > 0 && (data[0] & 3) == 0;
     for (int pass = 0; pass < passes; ++pass) {
         fuzz_set_input(data, size, size_t(pass));
-        const bool draw = draw_every > 0 && pass % draw_every == draw_every - 1;
+        const bool draw = drawn_run && draw_every > 0 && pass % draw_every == draw_every - 1;
         kit_sim_set_drawing(draw);
         play_drawing = draw;
         if (!shell_pass()) break;
+        // Headless drawing is only recorded until something reads the
+        // frame: reading it carries the pass's drawing out in this run,
+        // with this run's pictures.
+        if (draw) kit_sim_frame_pixel(0, 0);
     }
     const bool up[kKeyCount] = {};
     kit_sim_set_keys(kAllKeys, up, kKeyCount);

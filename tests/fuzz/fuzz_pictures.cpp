@@ -41,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stage_file_dialogs(STAGE_DIALOG_IMPORT);
 
     kit_sim_set_drawing(true);
+    // A clear drops what earlier runs drew; the pixel read at the end
+    // carries this run's drawing out while its pictures are loaded
+    // (headless drawing is recorded until something reads the frame).
+    kit_clear_screen();
     kit_set_blend_mode(how & 2 ? 1 : 0, 128);
     const int picture = kit_load_image(name.c_str());
     if (picture >= 0) {
@@ -53,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int tiles[4];
     if (kit_load_tile_strip(name.c_str(), 4, 2, 2, 8, 8, tiles) == 0) kit_draw_image(600, 600, tiles[3], 1);
+    kit_sim_pixel(0, 0);
     kit_set_blend_mode(0, 0);
     return 0;
 }
