@@ -2,7 +2,7 @@
 // screen the front end starts on, the next two give the length of the save
 // file that follows (none: no file), and every byte after it is one pass's
 // input. The record goes through the start-up's reading and defaults, then
-// the front end runs 150 passes, the last one drawn.
+// the front end runs 150 passes, the last one drawn in one run of four.
 #include <cstdint>
 #include <cstdio>
 

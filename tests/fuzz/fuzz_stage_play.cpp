@@ -3,7 +3,7 @@
 // per pass. Inputs of odd length are played as built-in stage 1, the others
 // are opened as a user stage through the stage-file dialog; either way the
 // game's own loader reads the file, and the stage is played for 150
-// passes, the last one drawn.
+// passes, the last one drawn in one run of four.
 #include <algorithm>
 #include <cstdint>
 
