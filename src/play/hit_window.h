@@ -111,7 +111,10 @@ inline constexpr auto kCellsHolding = make_cells_holding();
 // cell_takes_part as a bit, without branches: whether a cell nearby holds
 // a live block cannot be foreseen.
 inline unsigned takes_part_bit(int32_t value, unsigned second_pass) {
-    const unsigned deflector = unsigned(value - BLOCK_DEFLECT_RIGHT) <= unsigned(BLOCK_DEFLECT_DOWN - BLOCK_DEFLECT_RIGHT);
+    // A stage file's cell holds any 32-bit value: the range test is made in
+    // unsigned arithmetic, which wraps instead of overflowing.
+    const unsigned deflector =
+        uint32_t(value) - uint32_t(BLOCK_DEFLECT_RIGHT) <= uint32_t(BLOCK_DEFLECT_DOWN - BLOCK_DEFLECT_RIGHT);
     return unsigned(value >= 1) & ~(second_pass & deflector);
 }
 

@@ -95,7 +95,9 @@ TEST_F(PlayRules, EmptyAndBrokenCellsAndSecondPassDeflectors) {
 
 TEST_F(PlayRules, WindowedScanEqualsFullScan) {
     std::mt19937 random(12345);
-    const int kValues[] = {0, 0, 0, 0, 1, 5, 11, 21, 25, 31, 36, 37, 38, 39, 43, 44, 61, 67, 100, -2, -540, 150};
+    // A stage file's cells hold any 32-bit value, the extremes included.
+    const int kValues[] = {0, 0, 0, 0, 1, 5, 11, 21, 25, 31, 36, 37, 38, 39, 43, 44, 61, 67, 100, -2, -540, 150,
+                           std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
     for (int grid = 0; grid < 200; ++grid) {
         for (int& v : stage_record.cell_grid) v = kValues[random() % std::size(kValues)];
         for (int probe = 0; probe < 500; ++probe) {
