@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,7 +142,15 @@ const std::string& fuzz_start_game(bool with_assets) {
     return dir;
 }
 
+void fuzz_stop_if_signalled() {
+    if (const int number = kit_stop_signal()) {
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+    }
+}
+
 void fuzz_begin_run() {
+    fuzz_stop_if_signalled();
     stop_replay();
     for (const auto& restore : restore_steps) restore();
     kit_stop_music();

@@ -22,6 +22,12 @@ const std::string& fuzz_start_game(bool with_assets);
 // ends alike whatever ran before it. Call first in every run.
 void fuzz_begin_run();
 
+// The kit takes SIGINT and SIGTERM as a request to end, which the game's
+// passes answer by stopping at once: a fuzzer would go on with empty runs.
+// At the start of a run, a stop signal ends the fuzzer as it would have
+// without the kit.
+void fuzz_stop_if_signalled();
+
 // Writes `size` bytes to `path` (relative to the game directory).
 void fuzz_write_file(const std::string& path, const uint8_t* data, size_t size);
 

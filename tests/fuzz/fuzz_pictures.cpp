@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::atexit(kit_shutdown);
         started = true;
     }
+    fuzz_stop_if_signalled();
     // Every run starts with no picture loaded and lets go of what it loaded
     // (kept pictures would make each run look like a leak to the fuzzer,
     // whose leak check then scans them all, and the next run's handles
