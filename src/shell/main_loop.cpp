@@ -41,9 +41,10 @@ int passes_run = 0;
 // 25 ms from now when the loop is not on schedule (first pass, or a pass
 // held up by a dialog, an inactive window or slow work).
 void schedule_pass_deadline() {
-    int next = (pass_deadline_ms + kFrameBudgetMs) & 0x7FFFFFFF;
+    // Sums in unsigned arithmetic: the clock's 31 bits wrap after 24.8 days.
+    int next = int((unsigned(pass_deadline_ms) + kFrameBudgetMs) & 0x7FFFFFFF);
     int left = ms_since(pass_start_ms, next);
-    if (!deadline_set || left == 0 || left > kFrameBudgetMs) next = (pass_start_ms + kFrameBudgetMs) & 0x7FFFFFFF;
+    if (!deadline_set || left == 0 || left > kFrameBudgetMs) next = int((unsigned(pass_start_ms) + kFrameBudgetMs) & 0x7FFFFFFF);
     pass_deadline_ms = next;
     deadline_set = true;
 }

@@ -204,6 +204,23 @@ TEST(MainLoop, PassTimesAreMeasuredAcrossTheClockWrap) {
     for (const Case& c : cases) EXPECT_EQ(ms_since(c.start, c.now), c.expected) << c.start << " -> " << c.now;
 }
 
+// A game left running for 24.8 days reaches the clock's wrap: the passes
+// around it keep their 25 ms (and the deadline's sum does not overflow).
+TEST(MainLoop, PacingHoldsAcrossTheClockWrap) {
+    std::string dir = make_game_dir(false);
+    ASSERT_TRUE(kit_set_current_dir(dir.c_str()));
+    kit_sim_enable();
+    ASSERT_TRUE(shell_startup());
+    ASSERT_TRUE(shell_pass());
+    kit_sleep(0x7FFFFFFF - kit_now_ms() - 60);
+    ASSERT_TRUE(shell_pass());  // late: the schedule starts again from here
+    const int start = kit_now_ms();
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(shell_pass());
+    EXPECT_LT(kit_now_ms(), start);  // the clock has wrapped
+    EXPECT_EQ(ms_since(start, kit_now_ms()), 8 * 25);
+    shell_shutdown();
+}
+
 // Presenting waits for the retrace of a simulated display: the loop still
 // runs 40 passes a second and the read-out says so.
 TEST(MainLoop, FortyPassesASecondBehindVsync) {
