@@ -181,34 +181,27 @@ struct Kernels {
     }
 
     static void put(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode) {
-        const int opacity = mode.opacity;
-        if (mode.over_black) return put_over_black(dst, src, src_stride, width, height, mode);
-        if (mode.transparent && mode.has_alpha) {
-            if (mode.plain && opacity == 255) put_rows<true, true, true, true>(dst, src, src_stride, width, height, opacity);
-            else if (mode.plain) put_rows<true, true, true>(dst, src, src_stride, width, height, opacity);
-            else if (opacity == 255) put_rows<true, true, false, true>(dst, src, src_stride, width, height, opacity);
-            else put_rows<true, true, false>(dst, src, src_stride, width, height, opacity);
-        } else if (mode.transparent) {
-            if (mode.plain) put_rows<true, false, true>(dst, src, src_stride, width, height, opacity);
-            else put_rows<true, false, false>(dst, src, src_stride, width, height, opacity);
-        } else {
-            if (mode.plain) put_rows<false, false, true>(dst, src, src_stride, width, height, opacity);
-            else put_rows<false, false, false>(dst, src, src_stride, width, height, opacity);
-        }
+        if (mode.over_black) put_as<true>(dst, src, src_stride, width, height, mode);
+        else put_as<false>(dst, src, src_stride, width, height, mode);
     }
 
-    static void put_over_black(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height,
-                               const PutMode& mode) {
+    // The put_rows variant for the mode. Over black, alpha pictures keep
+    // the general formula (the full-opacity shortcut is for the blend).
+    template <bool kOverBlack>
+    static void put_as(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode) {
         const int opacity = mode.opacity;
+        const bool full = !kOverBlack && opacity == 255;
         if (mode.transparent && mode.has_alpha) {
-            if (mode.plain) put_rows<true, true, true, false, true>(dst, src, src_stride, width, height, opacity);
-            else put_rows<true, true, false, false, true>(dst, src, src_stride, width, height, opacity);
+            if (mode.plain && full) put_rows<true, true, true, true>(dst, src, src_stride, width, height, opacity);
+            else if (mode.plain) put_rows<true, true, true, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
+            else if (full) put_rows<true, true, false, true>(dst, src, src_stride, width, height, opacity);
+            else put_rows<true, true, false, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
         } else if (mode.transparent) {
-            if (mode.plain) put_rows<true, false, true, false, true>(dst, src, src_stride, width, height, opacity);
-            else put_rows<true, false, false, false, true>(dst, src, src_stride, width, height, opacity);
+            if (mode.plain) put_rows<true, false, true, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
+            else put_rows<true, false, false, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
         } else {
-            if (mode.plain) put_rows<false, false, true, false, true>(dst, src, src_stride, width, height, opacity);
-            else put_rows<false, false, false, false, true>(dst, src, src_stride, width, height, opacity);
+            if (mode.plain) put_rows<false, false, true, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
+            else put_rows<false, false, false, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
         }
     }
 
