@@ -90,7 +90,7 @@ void kit_set_draw_brightness(int red, int green, int blue) {
     draw_state.bright_r = std::clamp(red, 0, 255);
     draw_state.bright_g = std::clamp(green, 0, 255);
     draw_state.bright_b = std::clamp(blue, 0, 255);
-    rebuild_bright_lut();
+    refresh_bright_lut();
 }
 
 void kit_draw_brightness(int rgb[3]) {

@@ -360,6 +360,16 @@ void drop_pending_replays() {
     pending_target = PendingReplay{};
 }
 
+void forget_recordings() {
+    drop_pending_replays();
+    recording = false;
+    recorded = ReplayRecord{};
+    input_writer = ReplayInputWriter{};
+    std::vector<uint8_t>().swap(last_replay);
+    pass_taken = false;
+    recorded_end = TargetEnd{};
+}
+
 bool load_replay_file(const char* path, ReplayRecord& replay, std::string& error) {
     FILE* file = kit_fopen(path, "rb");
     if (!file) {

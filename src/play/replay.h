@@ -41,6 +41,10 @@ const std::vector<uint8_t>& last_recorded_replay();
 void write_kept_replays();
 // Forgets the best clears not written yet (a fresh game).
 void drop_pending_replays();
+// Forgets everything recorded: the run being recorded, the last recorded
+// replay and the best clears not written yet, their memory let go (the
+// state the game starts in).
+void forget_recordings();
 
 // ---- playback ---------------------------------------------------------------
 enum ReplayWatch : int32_t {

@@ -149,11 +149,22 @@ void fuzz_stop_if_signalled() {
     }
 }
 
-void fuzz_begin_run() {
-    fuzz_stop_if_signalled();
+namespace {
+
+// The game's state put back as start-up left it, and what a run holds
+// (music, recordings) let go.
+void restore_start_state() {
     stop_replay();
+    forget_recordings();
     for (const auto& restore : restore_steps) restore();
     kit_stop_music();
+}
+
+}  // namespace
+
+void fuzz_begin_run() {
+    fuzz_stop_if_signalled();
+    restore_start_state();
     kit_set_draw_brightness(start_brightness[0], start_brightness[1], start_brightness[2]);
     // Sounds started by an earlier run have ended (none is longer than ten
     // minutes), and the mouse starts where every run finds it.
@@ -205,4 +216,9 @@ void fuzz_run_passes(const uint8_t* data, size_t size, int passes, int draw_ever
     // it (check_repeatable.sh): the state after the run.
     static const char* dump = std::getenv("VREXION_FUZZ_DUMP");
     if (dump && !write_state_dump(dump)) std::abort();
+    // What the run allocated is let go within it: libFuzzer runs an input
+    // a second time under the leak checker whenever a run ends with more
+    // allocations than frees (music, recordings and strings held over to
+    // the next run made that one run in eight).
+    restore_start_state();
 }

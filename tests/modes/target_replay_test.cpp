@@ -215,3 +215,22 @@ TEST_F(TargetReplay, ChangedFilesAreRefusedOrDivergeByANamedPass) {
     EXPECT_EQ(script.status, 4) << script.output;
     EXPECT_NE(script.output.find("damaged"), std::string::npos) << script.output;
 }
+
+// Forgetting the recordings leaves nothing to write: the best game not yet
+// written is dropped with the last recorded replay.
+TEST_F(TargetReplay, ForgottenRecordingsAreNotWritten) {
+    ASSERT_TRUE(kit_set_current_dir(sounding_dir_.c_str()));
+    kit_sim_enable();
+    kit_sim_seed(7);
+    ASSERT_TRUE(shell_startup());
+    kit_sim_set_drawing(false);
+    save_record.ball_stock = 11;
+    play_target_game(1);
+    ASSERT_FALSE(last_recorded_replay().empty());
+    forget_recordings();
+    EXPECT_TRUE(last_recorded_replay().empty());
+    write_kept_replays();
+    EXPECT_FALSE(std::filesystem::exists(sounding_dir_ + "/System/replays/target.vrxr"));
+    kit_sim_set_drawing(true);
+    shell_shutdown();
+}
