@@ -36,6 +36,38 @@ struct Picture {
     std::vector<uint16_t> runs;      // [start, end) column pairs
 };
 
+// Rounds a row's runs out to whole vectors of the widest inner loop (8
+// pixels), so that a run goes down in whole vectors without a partial one
+// at its end: a run grows to the right (to the left at the picture's right
+// edge) into skipped pixels, and runs that then meet are joined. A skipped
+// pixel inside a run is left as it is by a transparent draw (black is
+// skipped, alpha 0 blends to the destination itself), so the pixels drawn
+// are the same; what is saved is the partial vectors and calls per run.
+void round_runs_to_vectors(std::vector<uint16_t>& runs, size_t row_begin, int width) {
+    constexpr int kVector = 8;
+    size_t out = row_begin;  // runs[row_begin .. out) are rounded
+    for (size_t in = row_begin; in < runs.size(); in += 2) {
+        int start = runs[in], end = runs[in + 1];
+        for (;;) {
+            const int length = (end - start + kVector - 1) / kVector * kVector;
+            int first = start, last = start + length;
+            if (last > width) last = width, first = std::max(0, width - length);
+            if (out > row_begin && first < runs[out - 1]) {
+                // Meets the run before: join the two and round again.
+                out -= 2;
+                start = runs[out];
+                end = std::max<int>(end, runs[out + 1]);
+                continue;
+            }
+            runs[out] = uint16_t(first);
+            runs[out + 1] = uint16_t(last);
+            out += 2;
+            break;
+        }
+    }
+    runs.resize(out);
+}
+
 // Finds the runs of pixels a transparent draw can change (neither pure
 // black nor of alpha 0). Kept only for pictures where at least a quarter
 // of the pixels are skipped and the gaps between runs hold 32 skipped
@@ -50,9 +82,10 @@ void find_visible_runs(Picture& picture) {
     constexpr size_t kSkippedPerRun = 32;
     std::vector<uint32_t> row_runs(size_t(height) + 1);
     std::vector<uint16_t> runs;
-    size_t visible = 0;
+    size_t visible = 0, exact_runs = 0;
     for (int y = 0; y < height; ++y) {
-        row_runs[size_t(y)] = uint32_t(runs.size());
+        const size_t row_begin = runs.size();
+        row_runs[size_t(y)] = uint32_t(row_begin);
         const uint32_t* row = picture.pixels.data.data() + size_t(y) * width;
         for (int x = 0; x < width;) {
             auto shows = [](uint32_t p) { return (p & 0xFFFFFFu) != 0 && (p >> 24) != 0; };
@@ -63,13 +96,15 @@ void find_visible_runs(Picture& picture) {
             runs.push_back(uint16_t(start));
             runs.push_back(uint16_t(x));
             visible += size_t(x - start);
+            ++exact_runs;
             // More runs than this cannot leave kSkippedPerRun skipped pixels each.
-            if (runs.size() / 2 * kSkippedPerRun > total) return;
+            if (exact_runs * kSkippedPerRun > total) return;
         }
+        round_runs_to_vectors(runs, row_begin, width);
     }
     row_runs[size_t(height)] = uint32_t(runs.size());
     const size_t skipped = total - visible;
-    if (skipped * 4 < total || skipped < runs.size() / 2 * kSkippedPerRun) return;
+    if (skipped * 4 < total || skipped < exact_runs * kSkippedPerRun) return;
     picture.row_runs = std::move(row_runs);
     picture.runs = std::move(runs);
 }

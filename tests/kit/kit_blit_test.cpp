@@ -93,12 +93,16 @@ protected:
         }
         // A strip of sparse frames side by side (like explosion frames):
         // six short runs a row with wide gaps, drawn whole and as tiles.
+        // Most runs have a hole of 1-3 pixels, so that runs rounded out to
+        // whole vectors meet and are joined; the last frame's runs reach
+        // the strip's right edge.
         for (bool alpha : {false, true}) {
             const int w = 420, h = 30;
             std::vector<uint32_t> strip = random_pixels(rng, w * h, alpha);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    if (x % 70 < 20 + y % 7 || x % 70 >= 32 + y % 5)
+                    if (x % 70 < 20 + y % 7 || (x % 70 >= 32 + y % 5 && x < 406) ||
+                        (x % 70 >= 24 + y % 3 && x % 70 < 25 + y % 4))
                         strip[size_t(y) * w + x] = alpha && rng() % 2 ? 0x00FFFFFFu : 0xFF000000u;
                     else
                         strip[size_t(y) * w + x] |= 0x01000001u;  // shows: neither black nor of alpha 0
