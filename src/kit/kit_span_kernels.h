@@ -118,6 +118,25 @@ struct Kernels {
         return div255_round<V>(V::add16(V::mullo16(colour, alpha16), V::mullo16(d16, inv)));
     }
 
+    // Each pixel's own alpha a over the destination at full brightness,
+    // for instruction sets that multiply byte pairs (V::kBytePairs): one
+    // multiply-add per channel gives s * a + d * (255 - a). The bytes are
+    // taken as signed (the multiply-add's second operand), so s and d are
+    // moved down by 128: a * (s - 128) + (255 - a) * (d - 128) lies within
+    // +-128 * 255 (no saturation), and adding 128 * 255 + 127 back in
+    // 16-bit lanes wraps to s * a + d * (255 - a) + 127 <= 65152, the
+    // blend_pixel numerator. The result's alpha byte is to be set.
+    [[gnu::always_inline]] static inline T blend_own_alpha(T s, T d) {
+        const T flip = V::set32(0x80808080u), weights_flip = V::set32(0xFF00FF00u);
+        const T s_signed = V::xor_(s, flip), d_signed = V::xor_(d, flip);
+        // [a, 255 - a] in every byte pair of the pixel (a ^ 0xFF is 255 - a).
+        const T w_lo = V::xor_(V::alpha_pairs_lo(s), weights_flip), w_hi = V::xor_(V::alpha_pairs_hi(s), weights_flip);
+        const T bias = V::set16(int16_t(0x7FFF));  // 128 * 255 + 127
+        const T r_lo = div255_floor<V>(V::add16(V::madd_bytes(w_lo, V::unpacklo8(s_signed, d_signed)), bias));
+        const T r_hi = div255_floor<V>(V::add16(V::madd_bytes(w_hi, V::unpackhi8(s_signed, d_signed)), bias));
+        return V::packus16(r_lo, r_hi);
+    }
+
     [[gnu::always_inline]] static inline T alpha_half(T s16, const T& opacity16) {
         return div255_round<V>(V::mullo16(V::broadcast_alpha16(s16), opacity16));
     }
@@ -149,6 +168,10 @@ struct Kernels {
                     out = V::select(skip, d, s);
                     return true;
                 }
+            }
+            if constexpr (V::kBytePairs && kTransparent && kAlpha && kPlain && kFull) {
+                out = V::select(skip, d, V::or_(blend_own_alpha(s, d), alpha_bits));
+                return true;
             }
             const T s_lo = V::unpacklo8(s, zero), s_hi = V::unpackhi8(s, zero);
             T a_lo = opacity16, a_hi = opacity16;

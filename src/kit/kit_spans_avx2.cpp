@@ -61,6 +61,22 @@ struct Avx2 {
     static T mullo16(T a, T b) { return _mm256_mullo_epi16(a, b); }
     static T srli16_7(T a) { return _mm256_srli_epi16(a, 7); }
     static T mulhi16(T a, T b) { return _mm256_mulhi_epu16(a, b); }  // unsigned
+    // Multiplies byte pairs: unsigned bytes of a by signed bytes of b, each
+    // pair's two products added into a 16-bit lane.
+    static constexpr bool kBytePairs = true;
+    static T xor_(T a, T b) { return _mm256_xor_si256(a, b); }
+    static T madd_bytes(T a, T b) { return _mm256_maddubs_epi16(a, b); }
+    // The alpha byte of pixels 0 and 1 (lo) or 2 and 3 (hi) of each 128-bit
+    // half in all eight bytes of that pixel's 16-bit lanes, as unpacklo8 and
+    // unpackhi8 lay pixels out.
+    static T alpha_pairs_lo(T a) {
+        return _mm256_shuffle_epi8(a, _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3,
+                                                       3, 3, 7, 7, 7, 7, 7, 7, 7, 7));
+    }
+    static T alpha_pairs_hi(T a) {
+        return _mm256_shuffle_epi8(a, _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15,
+                                                       11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15));
+    }
     // The alpha lane (the fourth) of each pixel in all four of its lanes.
     static T broadcast_alpha16(T a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
 };

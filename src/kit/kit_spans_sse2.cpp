@@ -42,6 +42,7 @@ struct Sse2 {
     static T mullo16(T a, T b) { return _mm_mullo_epi16(a, b); }
     static T srli16_7(T a) { return _mm_srli_epi16(a, 7); }
     static T mulhi16(T a, T b) { return _mm_mulhi_epu16(a, b); }  // unsigned
+    static constexpr bool kBytePairs = false;  // no byte-pair multiply before SSSE3
     // The alpha lane (the fourth) of each pixel in all four of its lanes.
     static T broadcast_alpha16(T a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
 };
