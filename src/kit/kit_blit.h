@@ -70,6 +70,20 @@ struct PutMode {
     // every pixel of the rectangle is written.
     bool over_black = false;
 };
+// A transparent draw of a picture's runs (BlitSource::runs): for each of
+// `height` rows, the runs runs[row_runs[y] .. row_runs[y + 1]) cut to the
+// picture columns [first, last); picture column c of row y is src[c] of
+// the source row and lands on dst[shift + c] of the screen row (rows
+// src_stride and kScreenWidth apart, from y = 0).
+struct RunRows {
+    uint32_t* dst;
+    const uint32_t* src;
+    int src_stride;
+    const uint32_t* row_runs;
+    const uint16_t* runs;
+    int first, last, height;
+    int64_t shift;
+};
 struct SpanKernels {
     // Every pixel copied, made opaque.
     void (*copy)(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height);
@@ -78,6 +92,8 @@ struct SpanKernels {
     // Every pixel put down as put_pixel does.
     void (*put)(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode);
     void (*fill)(uint32_t* dst, int width, int height, uint32_t colour, int opacity);
+    // The runs, each put down as put_rect would put it (transparent).
+    void (*put_runs)(const RunRows& rows, const PutMode& mode);
 };
 extern const SpanKernels sse2_kernels;
 extern const SpanKernels avx2_kernels;

@@ -35,19 +35,17 @@ void blit_rows(const BlitSource& source, int x, int y, int y1, int y2, bool tran
     if (x1 >= x2 || y1 >= y2) return;
     if (transparent && source.runs) {
         // Only the runs that can show, cut to the clipped columns.
-        const int first = source.run_x + (x1 - x), last = source.run_x + (x2 - x);
-        const int64_t shift = int64_t(x) - source.run_x;  // screen column of picture column 0
-        for (int dy = y1; dy < y2; ++dy) {
-            const int row = dy - y;
-            const uint16_t* run = source.runs + source.row_runs[row];
-            const uint16_t* end = source.runs + source.row_runs[row + 1];
-            const uint32_t* line = source.pixels + size_t(row) * source.stride - source.run_x;
-            uint32_t* dst = back_pixels + dy * kScreenWidth;
-            for (; run < end; run += 2) {
-                const int start = std::max<int>(run[0], first), stop = std::min<int>(run[1], last);
-                if (start < stop) put_rect(dst + (shift + start), line + start, 0, stop - start, 1, mode);
-            }
-        }
+        const int row = y1 - y;
+        const RunRows rows{back_pixels + y1 * kScreenWidth,
+                           source.pixels + size_t(row) * source.stride - source.run_x,
+                           source.stride,
+                           source.row_runs + row,
+                           source.runs,
+                           source.run_x + (x1 - x),
+                           source.run_x + (x2 - x),
+                           y2 - y1,
+                           int64_t(x) - source.run_x};  // screen column of picture column 0
+        kernels->put_runs(rows, mode);
         return;
     }
     const uint32_t* src = source.pixels + size_t(y1 - y) * source.stride + (x1 - x);

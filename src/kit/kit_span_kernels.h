@@ -98,7 +98,8 @@ struct Kernels {
             });
     }
 
-    static void copy_skip_black(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height) {
+    [[gnu::always_inline]] static inline void copy_skip_black(uint32_t* dst, const uint32_t* src, int src_stride,
+                                                              int width, int height) {
         const T colour_bits = V::set32(0x00FFFFFFu), zero = V::zero();
         for (; height > 0; --height, dst += kScreenWidth, src += src_stride)
             row(dst, src, width, [&](uint32_t* d, const uint32_t* s, int n) __attribute__((always_inline)) {
@@ -147,8 +148,11 @@ struct Kernels {
     // ((a * 255 + 127) / 255 is a).
     // kOverBlack: the destination is to be black first; it is not read,
     // and every pixel is written (black where the picture leaves it).
-    template <bool kTransparent, bool kAlpha, bool kPlain, bool kFull = false, bool kOverBlack = false>
-    static void put_rows(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, int opacity) {
+    //
+    // `shape.each(put)` calls put(dst, src, src_stride, width, height) for
+    // each rectangle to draw (Rect: one; Runs: a picture's runs, row by row).
+    template <bool kTransparent, bool kAlpha, bool kPlain, bool kFull = false, bool kOverBlack = false, class Shape>
+    static void put_shape(const Shape& shape, int opacity) {
         const T zero = V::zero(), colour_bits = V::set32(0x00FFFFFFu), alpha_bits = V::set32(0xFF000000u);
         const T opacity16 = V::set16(int16_t(opacity));
         // Brightness per lane: blue, green, red, then 0 for the alpha byte.
@@ -189,18 +193,75 @@ struct Kernels {
             if (kTransparent) out = V::select(skip, d, out);
             return true;
         };
-        if (kOverBlack) {
-            const T black = alpha_bits;
-            for (; height > 0; --height, dst += kScreenWidth, src += src_stride)
-                row(dst, src, width, [&](uint32_t* d_at, const uint32_t* s_at, int n) __attribute__((always_inline)) {
-                    const T s = load(s_at, n);
-                    T out = black;
-                    if (!all_black(s)) over(s, black, out);
-                    store(d_at, out, n);
-                });
-            return;
+        shape.each([&](uint32_t* dst, const uint32_t* src, int src_stride, int width, int height)
+                       __attribute__((always_inline)) {
+            if (kOverBlack) {
+                const T black = alpha_bits;
+                for (; height > 0; --height, dst += kScreenWidth, src += src_stride)
+                    row(dst, src, width, [&](uint32_t* d_at, const uint32_t* s_at, int n) __attribute__((always_inline)) {
+                        const T s = load(s_at, n);
+                        T out = black;
+                        if (!all_black(s)) over(s, black, out);
+                        store(d_at, out, n);
+                    });
+                return;
+            }
+            rect(dst, src, src_stride, width, height, all_black, over);
+        });
+    }
+
+    struct Rect {
+        uint32_t* dst;
+        const uint32_t* src;
+        int src_stride, width, height;
+        template <class Put>
+        [[gnu::always_inline]] void each(const Put& put) const { put(dst, src, src_stride, width, height); }
+    };
+    template <bool kTransparent, bool kAlpha, bool kPlain, bool kFull = false, bool kOverBlack = false>
+    static void put_rows(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, int opacity) {
+        put_shape<kTransparent, kAlpha, kPlain, kFull, kOverBlack>(Rect{dst, src, src_stride, width, height}, opacity);
+    }
+
+    // The runs of RunRows, cut to its columns, each a rectangle one row high.
+    struct Runs {
+        const RunRows& rows;
+        template <class Put>
+        [[gnu::always_inline]] void each(const Put& put) const {
+            uint32_t* dst = rows.dst;
+            const uint32_t* src = rows.src;
+            for (int y = 0; y < rows.height; ++y, dst += kScreenWidth, src += rows.src_stride) {
+                const uint16_t* run = rows.runs + rows.row_runs[y];
+                const uint16_t* const end = rows.runs + rows.row_runs[y + 1];
+                // The runs are in order: skip those left of the columns,
+                // stop at the first right of them.
+                while (run < end && run[1] <= rows.first) run += 2;
+                for (; run < end && run[0] < rows.last; run += 2) {
+                    const int start = run[0] > rows.first ? run[0] : rows.first;
+                    const int stop = run[1] < rows.last ? run[1] : rows.last;
+                    put(dst + (rows.shift + start), src + start, 0, stop - start, 1);
+                }
+            }
         }
-        rect(dst, src, src_stride, width, height, all_black, over);
+    };
+
+    // A transparent draw of a picture's runs (put_rect's choice of loop,
+    // made once for all of them).
+    static void put_runs(const RunRows& rows, const PutMode& mode) {
+        const Runs runs{rows};
+        const int opacity = mode.opacity;
+        if (mode.plain && opacity == 255 && !mode.has_alpha) {
+            runs.each([&](uint32_t* dst, const uint32_t* src, int, int width, int) __attribute__((always_inline)) {
+                copy_skip_black(dst, src, 0, width, 1);
+            });
+        } else if (mode.has_alpha) {
+            if (mode.plain && opacity == 255) put_shape<true, true, true, true>(runs, opacity);
+            else if (mode.plain) put_shape<true, true, true, false>(runs, opacity);
+            else if (opacity == 255) put_shape<true, true, false, true>(runs, opacity);
+            else put_shape<true, true, false, false>(runs, opacity);
+        } else {
+            if (mode.plain) put_shape<true, false, true, false>(runs, opacity);
+            else put_shape<true, false, false, false>(runs, opacity);
+        }
     }
 
     static void put(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode) {
@@ -249,7 +310,7 @@ struct Kernels {
         });
     }
 
-    static constexpr SpanKernels table() { return SpanKernels{copy, copy_skip_black, put, fill}; }
+    static constexpr SpanKernels table() { return SpanKernels{copy, copy_skip_black, put, fill, put_runs}; }
 };
 
 }  // namespace kit::spans
