@@ -167,15 +167,17 @@ struct Kernels {
             if (kTransparent) {
                 skip = V::cmpeq32(V::and_(s, colour_bits), zero);
                 if (V::all_ones(skip)) return false;
+                // Alpha 255 blends to the source colour itself: vectors of
+                // opaque pixels (rare in alpha pictures) need no test.
+                if constexpr (V::kBytePairs && kAlpha && kPlain && kFull) {
+                    out = V::select(skip, d, V::or_(blend_own_alpha(s, d), alpha_bits));
+                    return true;
+                }
                 // Fully opaque pixels at full strength are copied.
                 if (opaque_plain && (!kAlpha || V::all_ones(V::cmpeq32(V::and_(s, alpha_bits), alpha_bits)))) {
                     out = V::select(skip, d, s);
                     return true;
                 }
-            }
-            if constexpr (V::kBytePairs && kTransparent && kAlpha && kPlain && kFull) {
-                out = V::select(skip, d, V::or_(blend_own_alpha(s, d), alpha_bits));
-                return true;
             }
             const T s_lo = V::unpacklo8(s, zero), s_hi = V::unpackhi8(s, zero);
             T a_lo = opacity16, a_hi = opacity16;
