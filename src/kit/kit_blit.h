@@ -13,7 +13,7 @@ namespace kit {
 struct BlitSource {
     const uint32_t* pixels;
     int stride, width, height;
-    bool has_alpha;  // some pixel of the picture is not fully opaque
+    bool has_alpha;  // some pixel of the picture is not fully opaque; its black pixels then have alpha 0
     // Optional: for each row of the rectangle, runs[row_runs[row] ..
     // row_runs[row + 1]) are [start, end) column pairs of the picture
     // (whose column run_x is the rectangle's first) outside which every
@@ -65,7 +65,7 @@ struct PutMode {
     bool transparent;  // black skipped, the picture's alpha applies
     bool plain;        // full brightness: colours as they are
     int opacity;       // 1..255
-    bool has_alpha;    // the picture has pixels that are not fully opaque
+    bool has_alpha;    // the picture has pixels that are not fully opaque (and black ones of alpha 0)
     // The destination is to be black first (put only): it is not read, and
     // every pixel of the rectangle is written.
     bool over_black = false;

@@ -147,6 +147,14 @@ void decode(Picture& picture) {
                 picture.has_alpha = true;
                 break;
             }
+    // In a picture with alpha, pure black pixels are given alpha 0. Nothing
+    // reads a black pixel's alpha (a transparent draw skips black, any
+    // other draw gives every pixel the opacity), and the vectorised alpha
+    // blend can then leave out its test for black: alpha 0 blends to the
+    // destination itself.
+    if (picture.has_alpha)
+        for (uint32_t& p : picture.pixels.data)
+            if ((p & 0xFFFFFFu) == 0) p = 0;
     if (picture.ok) find_visible_runs(picture);
     std::vector<uint8_t>().swap(picture.encoded);
     picture.decoded.store(true, std::memory_order_release);

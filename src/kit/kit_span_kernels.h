@@ -159,20 +159,24 @@ struct Kernels {
         const T levels = V::set64(uint64_t(draw_state.bright_b) | uint64_t(draw_state.bright_g) << 16 |
                                   uint64_t(draw_state.bright_r) << 32);
         const bool opaque_plain = kPlain && opacity == 255;
+        // A picture's own alpha at full strength, blended by byte pairs.
+        // Its black pixels have alpha 0 (BlitSource::has_alpha), which
+        // blends to the destination itself: no test for black is needed.
+        constexpr bool kOwnAlpha = V::kBytePairs && kTransparent && kAlpha && kPlain && kFull;
         auto all_black = [&](T s) __attribute__((always_inline)) {
-            return kTransparent && V::all_ones(V::cmpeq32(V::and_(s, colour_bits), zero));
+            return kTransparent && !kOwnAlpha && V::all_ones(V::cmpeq32(V::and_(s, colour_bits), zero));
         };
         auto over = [&](T s, T d, T& out) __attribute__((always_inline)) {
             T skip = zero;
             if (kTransparent) {
-                skip = V::cmpeq32(V::and_(s, colour_bits), zero);
-                if (V::all_ones(skip)) return false;
                 // Alpha 255 blends to the source colour itself: vectors of
                 // opaque pixels (rare in alpha pictures) need no test.
-                if constexpr (V::kBytePairs && kAlpha && kPlain && kFull) {
-                    out = V::select(skip, d, V::or_(blend_own_alpha(s, d), alpha_bits));
+                if constexpr (kOwnAlpha) {
+                    out = V::or_(blend_own_alpha(s, d), alpha_bits);
                     return true;
                 }
+                skip = V::cmpeq32(V::and_(s, colour_bits), zero);
+                if (V::all_ones(skip)) return false;
                 // Fully opaque pixels at full strength are copied.
                 if (opaque_plain && (!kAlpha || V::all_ones(V::cmpeq32(V::and_(s, alpha_bits), alpha_bits)))) {
                     out = V::select(skip, d, s);
