@@ -138,6 +138,16 @@ int load_picture(const char* path) {
     return int(pictures.size() - 1);
 }
 
+// In a picture with alpha, pure black pixels are given alpha 0. Nothing
+// reads a black pixel's alpha (a transparent draw skips black, any other
+// draw gives every pixel the opacity), and the vectorised alpha blend can
+// then leave out its test for black: alpha 0 blends to the destination
+// itself.
+void clear_black_alpha(Pixels& pixels) {
+    for (uint32_t& p : pixels.data)
+        if ((p & 0xFFFFFFu) == 0) p = 0;
+}
+
 void decode(Picture& picture) {
     picture.ok = decode_picture(picture.encoded.data(), picture.encoded.size(), picture.pixels) &&
                  picture.pixels.width == picture.width && picture.pixels.height == picture.height;
@@ -147,14 +157,7 @@ void decode(Picture& picture) {
                 picture.has_alpha = true;
                 break;
             }
-    // In a picture with alpha, pure black pixels are given alpha 0. Nothing
-    // reads a black pixel's alpha (a transparent draw skips black, any
-    // other draw gives every pixel the opacity), and the vectorised alpha
-    // blend can then leave out its test for black: alpha 0 blends to the
-    // destination itself.
-    if (picture.has_alpha)
-        for (uint32_t& p : picture.pixels.data)
-            if ((p & 0xFFFFFFu) == 0) p = 0;
+    if (picture.has_alpha) clear_black_alpha(picture.pixels);
     if (picture.ok) find_visible_runs(picture);
     std::vector<uint8_t>().swap(picture.encoded);
     picture.decoded.store(true, std::memory_order_release);
