@@ -27,7 +27,7 @@ to_ms() { awk -v t="$1" -v u="$2" 'BEGIN { f = u == "us" ? 0.001 : u == "ns" ? 1
 "$bin/play_bench" --benchmark_color=false \
   --benchmark_filter='effects_bomb_chain|effects_all_cells_breaking|play_frame_with_drawing/0|play_frame_logic/0|first_draw_of_a_backdrop' \
   > "$work/play.txt" 2> /dev/null
-"$bin/kit_bench" --benchmark_color=false --benchmark_filter='BM_PlayFrameFaded' \
+"$bin/kit_bench" --benchmark_color=false --benchmark_filter='BM_PlayFrameFad' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true > "$work/kit.txt" 2> /dev/null
 "$bin/replay_bench" --benchmark_color=false > "$work/replay.txt" 2> /dev/null
 
@@ -40,6 +40,8 @@ ref=$(median effects_all_cells_breaking/0 "$work/play.txt"); now=$(median effect
 line "all 504 cells breaking (8064 pieces)" "$(to_ms $ref) ms" "$(to_ms $now) ms" "<= 1.0 ms"
 ref=$(median BM_PlayFrameFaded/0 "$work/kit.txt"); now=$(median BM_PlayFrameFaded/1 "$work/kit.txt")
 line "faded frame with 8064 pieces" "$(to_ms $ref) ms" "$(to_ms $now) ms" "<= 2.5 ms"
+ref=$(median BM_PlayFrameFading/0 "$work/kit.txt"); now=$(median BM_PlayFrameFading/1 "$work/kit.txt")
+line "  the same, brightness changing every frame" "$(to_ms $ref) ms" "$(to_ms $now) ms" ""
 ref=$(median play_frame_with_drawing/0/0 "$work/play.txt"); now=$(median play_frame_with_drawing/0/1 "$work/play.txt")
 line "999 balls over a full field, frame with drawing" "$(to_ms $ref) ms" "$(to_ms $now) ms" "<= 3 ms"
 # A counter's value from such a row, in microseconds.

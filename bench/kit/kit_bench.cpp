@@ -1,6 +1,7 @@
 // One play-screen frame into the software back buffer: a full-screen
 // background, 504 block tiles (32 x 32) and 8064 block pieces (8 x 8),
-// plain, dimmed (draw brightness) and faded (brightness and blend mode 1).
+// plain, dimmed (draw brightness) and faded (brightness and blend mode 1),
+// at one brightness throughout and at a new one every frame.
 // Each with the scalar reference blitters (argument 0) and the fast ones (1).
 #include <benchmark/benchmark.h>
 
@@ -105,6 +106,24 @@ void BM_PlayFrameFaded(benchmark::State& state) {
     kit_set_blend_mode(0, 0);
 }
 BENCHMARK(BM_PlayFrameFaded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same while a fade runs: the brightness changes every frame, so no
+// picture is drawn twice at one brightness across frames (copies kept per
+// brightness are made anew each frame).
+void BM_PlayFrameFading(benchmark::State& state) {
+    Scene& s = scene();
+    choose_blitters(state);
+    kit_set_blend_mode(1, 160);
+    int level = 0;
+    for (auto _ : state) {
+        level = (level + 1) % 200;
+        kit_set_draw_brightness(40 + level, 40 + level, 40 + level);
+        draw_frame(s);
+    }
+    kit_set_draw_brightness(255, 255, 255);
+    kit_set_blend_mode(0, 0);
+}
+BENCHMARK(BM_PlayFrameFading)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RotatedBall(benchmark::State& state) {
     Scene& s = scene();

@@ -14,6 +14,9 @@ struct BlitSource {
     const uint32_t* pixels;
     int stride, width, height;
     bool has_alpha;  // some pixel of the picture is not fully opaque; its black pixels then have alpha 0
+    // The pixels are a copy already under the current draw brightness: the
+    // fast set puts them down as at full brightness.
+    bool brightened = false;
     // Optional: for each row of the rectangle, runs[row_runs[row] ..
     // row_runs[row + 1]) are [start, end) column pairs of the picture
     // (whose column run_x is the rectangle's first) outside which every
@@ -41,6 +44,11 @@ struct Blitters {
 };
 
 extern const Blitters reference_blitters;
+
+// `source` under the current draw brightness,
+// alpha kept, into `dst` (width x height pixels, rows packed), with the
+// fast inner loops. True when a pixel that was not black became black.
+bool brighten_picture(uint32_t* dst, const BlitSource& source);
 
 // Where a rotated draw lands: the screen box it may touch (clipped, x1..x2-1
 // by y1..y2-1), the turn's cosine and sine (right angles exact) and the
@@ -94,6 +102,9 @@ struct SpanKernels {
     void (*fill)(uint32_t* dst, int width, int height, uint32_t colour, int opacity);
     // The runs, each put down as put_rect would put it (transparent).
     void (*put_runs)(const RunRows& rows, const PutMode& mode);
+    // The source under the draw brightness into `dst` (rows `width` apart,
+    // alpha kept); true when a pixel that was not black became black.
+    bool (*brighten)(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height);
 };
 extern const SpanKernels sse2_kernels;
 extern const SpanKernels avx2_kernels;

@@ -13,9 +13,10 @@ namespace {
 
 const SpanKernels* kernels = &sse2_kernels;
 
-[[gnu::always_inline]] inline PutMode put_mode(bool transparent, bool has_alpha) {
-    const bool plain = draw_state.bright_r == 255 && draw_state.bright_g == 255 && draw_state.bright_b == 255;
-    return PutMode{transparent, plain, current_opacity(), has_alpha};
+[[gnu::always_inline]] inline PutMode put_mode(const BlitSource& source, bool transparent) {
+    const bool plain = source.brightened ||
+                       (draw_state.bright_r == 255 && draw_state.bright_g == 255 && draw_state.bright_b == 255);
+    return PutMode{transparent, plain, current_opacity(), source.has_alpha};
 }
 
 // Draws a rectangle at `dst` from `src` under `mode`, choosing the
@@ -55,7 +56,7 @@ void blit_rows(const BlitSource& source, int x, int y, int y1, int y2, bool tran
 void blit(const BlitSource& source, int x, int y, bool transparent) {
     const int y1 = std::max(y, draw_state.clip_y1);
     const int y2 = int(std::min<int64_t>(int64_t(y) + source.height, draw_state.clip_y2));
-    blit_rows(source, x, y, y1, y2, transparent, put_mode(transparent, source.has_alpha));
+    blit_rows(source, x, y, y1, y2, transparent, put_mode(source, transparent));
 }
 
 // The screen is to be black first. The picture covers it: the vectorised
@@ -63,7 +64,7 @@ void blit(const BlitSource& source, int x, int y, bool transparent) {
 // by run, the picture leaves pixels alone: each band of rows is then
 // filled just before the picture goes over it, while it is in the cache.
 void blit_over_black(const BlitSource& source, int x, int y, bool transparent) {
-    PutMode mode = put_mode(transparent, source.has_alpha);
+    PutMode mode = put_mode(source, transparent);
     if (!(transparent && source.runs) && !(mode.plain && mode.opacity == 255 && (!transparent || !mode.has_alpha))) {
         mode.over_black = true;
         const uint32_t* src = source.pixels + size_t(-y) * source.stride - x;
@@ -88,7 +89,7 @@ void blit_rotated(const BlitSource& source, double cx, double cy, double scale, 
                   bool transparent, bool mirror) {
     RotatedBox box;
     if (!rotated_box(source, cx, cy, scale, angle, box)) return;
-    const PutMode mode = put_mode(transparent, source.has_alpha);
+    const PutMode mode = put_mode(source, transparent);
     const double c = box.c, s = box.s, inv = box.inv;
     const double step_u = c * inv, step_v = -s * inv;
     const double width = source.width, height = source.height;
@@ -171,6 +172,10 @@ const Blitters fast = {blit, blit_over_black, blit_rotated, fill};
 }  // namespace
 
 const Blitters* blitters = &fast;
+
+bool brighten_picture(uint32_t* dst, const BlitSource& source) {
+    return kernels->brighten(dst, source.pixels, source.stride, source.width, source.height);
+}
 
 BlitterKind fastest_blitters() {
     __builtin_cpu_init();  // may run in a static initialiser, before the library's own

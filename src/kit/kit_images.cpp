@@ -199,9 +199,68 @@ bool source_of(const ImageRef& image, BlitSource& source) {
     return true;
 }
 
+// Small pictures drawn again and again under one draw brightness below
+// full (the pieces and tiles of a faded play screen: thousands of draws a
+// frame from a few hundred pictures) get a copy of their pixels under that
+// brightness, made at their second draw at it. The fast blitters put the
+// copy down as at full brightness: the same pixels, without scaling every
+// source pixel at every draw. A copy is made again when the brightness
+// changes, and a picture drawn once per brightness (a fade that changes it
+// every frame) never gets one. Screen-sized pictures never do.
+struct BrightCopy {
+    static constexpr uint32_t kNone = ~0u;
+    uint32_t levels = kNone;  // the brightness of the last draw (0xRRGGBB)
+    bool made = false;        // `pixels` hold the picture under `levels`
+    bool blackens = false;    // ... and some pixel that is not black became black
+    std::vector<uint32_t> pixels;
+};
+constexpr int kBrightCopyMaxPixels = 64 * 64;
+// At most this many pixels (4 MB) in copies over the run; pictures past it
+// are drawn as they are.
+constexpr size_t kBrightCopyBudget = size_t(1) << 20;
+std::vector<BrightCopy> bright_copies;  // by handle, grown on use
+size_t bright_copy_pixels = 0;
+
+void make_bright_copy(BrightCopy& copy, const BlitSource& source) {
+    const size_t count = size_t(source.width) * source.height;
+    if (copy.pixels.empty()) {
+        if (bright_copy_pixels + count > kBrightCopyBudget) return;
+        bright_copy_pixels += count;
+    }
+    copy.pixels.resize(count);
+    copy.blackens = brighten_picture(copy.pixels.data(), source);
+    copy.made = true;
+}
+
+// Points `source` at the picture's copy under the current brightness when
+// one is kept (or made now, at its second draw at this brightness).
+void use_bright_copy(const ImageRef& image, BlitSource& source, bool transparent) {
+    if (blitters == &reference_blitters) return;
+    const uint32_t levels = uint32_t(draw_state.bright_r) << 16 | uint32_t(draw_state.bright_g) << 8 |
+                            uint32_t(draw_state.bright_b);
+    if (levels == 0xFFFFFFu || int64_t(source.width) * source.height > kBrightCopyMaxPixels) return;
+    const size_t handle = size_t(&image - images.data());
+    if (handle >= bright_copies.size()) bright_copies.resize(images.size());
+    BrightCopy& copy = bright_copies[handle];
+    if (copy.levels != levels) {
+        // The first draw at this brightness goes as it is.
+        copy.levels = levels;
+        copy.made = false;
+        return;
+    }
+    if (!copy.made) make_bright_copy(copy, source);
+    // A transparent draw skips black source pixels: the copy may not have
+    // more of them.
+    if (!copy.made || (transparent && copy.blackens)) return;
+    source.pixels = copy.pixels.data();
+    source.stride = source.width;
+    source.brightened = true;
+}
+
 void blit(const ImageRef& image, int x, int y, bool transparent) {
     BlitSource source;
     if (!source_of(image, source)) return;
+    use_bright_copy(image, source, transparent);
     // A picture that covers the whole screen at full opacity, where only
     // black could be skipped, writes every pixel of a cleared screen: black
     // skipped leaves the clear's black, black drawn is that same black
@@ -229,6 +288,7 @@ void blit_rotated(const ImageRef& image, double cx, double cy, double scale, dou
         return;
     BlitSource source;
     if (!source_of(image, source)) return;
+    use_bright_copy(image, source, transparent);
     before_drawing();
     blitters->blit_rotated(source, cx, cy, scale, angle, transparent, mirror);
 }
@@ -239,6 +299,8 @@ void images_shutdown() {
     stop_background_jobs();
     pictures.clear();
     images.clear();
+    bright_copies.clear();
+    bright_copy_pixels = 0;
     pixel_images.clear();
 }
 

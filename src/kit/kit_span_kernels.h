@@ -316,7 +316,29 @@ struct Kernels {
         });
     }
 
-    static constexpr SpanKernels table() { return SpanKernels{copy, copy_skip_black, put, fill, put_runs}; }
+    // The picture under the draw brightness, alpha kept (its lane scaled by
+    // 255, which leaves it as it is), into rows `width` apart. True when
+    // some pixel that is not black came out black.
+    static bool brighten(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height) {
+        const T zero = V::zero(), colour_bits = V::set32(0x00FFFFFFu);
+        const T levels = V::set64(uint64_t(draw_state.bright_b) | uint64_t(draw_state.bright_g) << 16 |
+                                  uint64_t(draw_state.bright_r) << 32 | uint64_t(255) << 48);
+        T blackened = zero;
+        for (; height > 0; --height, dst += width, src += src_stride)
+            row(dst, src, width, [&](uint32_t* d, const uint32_t* s_at, int n) __attribute__((always_inline)) {
+                const T s = load(s_at, n);
+                const T lo = div255_round<V>(V::mullo16(V::unpacklo8(s, zero), levels));
+                const T hi = div255_round<V>(V::mullo16(V::unpackhi8(s, zero), levels));
+                const T out = V::packus16(lo, hi);
+                const T was_black = V::cmpeq32(V::and_(s, colour_bits), zero);
+                const T is_black = V::cmpeq32(V::and_(out, colour_bits), zero);
+                blackened = V::or_(blackened, V::select(was_black, zero, is_black));
+                store(d, out, n);
+            });
+        return !V::all_ones(V::cmpeq32(blackened, zero));
+    }
+
+    static constexpr SpanKernels table() { return SpanKernels{copy, copy_skip_black, put, fill, put_runs, brighten}; }
 };
 
 }  // namespace kit::spans

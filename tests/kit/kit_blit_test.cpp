@@ -367,6 +367,44 @@ TEST_F(BlitTest, NarrowPicturesAndBoxesOfEveryWidthMatchTheReference) {
     }
 }
 
+// Small pictures drawn again and again under one brightness are put down
+// from a copy made under it. Runs of repeated draws (plain, clipped at the
+// screen's edges, turned) under brightnesses that change and come back,
+// opaque and translucent, must match the reference: a copy made for one
+// brightness is never used under another, and a dim brightness that turns
+// dark pixels black keeps them drawn (as black) by transparent draws.
+TEST_F(BlitTest, RepeatedDrawsUnderChangingBrightnessMatchTheReference) {
+    std::mt19937 rng(777);
+    const int background = load("back.png", 1024, 768, random_pixels(rng, 1024 * 768, false));
+    std::vector<int> handles = make_pictures(rng);
+    for (bool alpha : {false, true}) {
+        std::vector<uint32_t> dark = random_pixels(rng, 9 * 7, alpha);
+        for (uint32_t& p : dark) p &= 0xFF010101u;  // 1 in some channels: black under brightness 1
+        handles.push_back(load(std::string("dark") + (alpha ? "a" : "o") + ".png", 9, 7, dark));
+    }
+    const int levels[][3] = {{128, 128, 128}, {200, 90, 30}, {128, 128, 128}, {1, 1, 1},   {255, 255, 255},
+                             {1, 1, 1},       {0, 0, 0},     {60, 255, 254},  {60, 40, 254}, {60, 40, 90}};
+    std::vector<Draw> draws;
+    for (const auto& level : levels) {
+        for (int opacity : {255, 160}) {
+            const int setting[5] = {level[0], level[1], level[2], 1, opacity};
+            for (const Draw& state : state_draws(setting)) draws.push_back(state);
+            for (int handle : handles)
+                for (int k = 0; k < 4; ++k) {
+                    Draw draw{k == 3 ? Draw::rotated : Draw::image};
+                    draw.handle = handle;
+                    draw.transparent = int(k != 1);
+                    draw.a = k == 2 ? 1019 - int(rng() % 3) : int(rng() % 900);
+                    draw.b = k == 2 ? -1 - int(rng() % 3) : int(rng() % 700);
+                    draw.x = rng() % 1000, draw.y = rng() % 760;
+                    draw.angle = (rng() % 7) * 0.5, draw.scale = 1.5, draw.mirror = int(rng() % 2);
+                    draws.push_back(draw);
+                }
+        }
+    }
+    expect_same_pixels(background, draws, "repeated draws");
+}
+
 // Pictures of any accepted size drawn anywhere, at any scale and angle:
 // the same pixels as the reference, and nothing where nothing can be drawn.
 TEST_F(BlitTest, ExtremeSizesPositionsScalesAndAnglesDrawCorrectlyOrNothing) {
