@@ -99,7 +99,10 @@ struct SpanKernels {
     void (*copy_skip_black)(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height);
     // Every pixel put down as put_pixel does.
     void (*put)(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode);
-    void (*fill)(uint32_t* dst, int width, int height, uint32_t colour, int opacity);
+    // `room` is the number of pixels from dst to the end of its row: a
+    // translucent fill narrower than a vector may read and write back the
+    // pixels after it up to a whole vector when they fit.
+    void (*fill)(uint32_t* dst, int width, int height, uint32_t colour, int opacity, int room);
     // The runs, each put down as put_rect would put it (transparent).
     void (*put_runs)(const RunRows& rows, const PutMode& mode);
     // The source under the draw brightness into `dst` (rows `width` apart,

@@ -74,7 +74,7 @@ void blit_over_black(const BlitSource& source, int x, int y, bool transparent) {
     constexpr int kBand = 8;
     for (int band = 0; band < kScreenHeight; band += kBand) {
         const int end = std::min(band + kBand, kScreenHeight);
-        kernels->fill(back_pixels + band * kScreenWidth, kScreenWidth, end - band, 0, 255);
+        kernels->fill(back_pixels + band * kScreenWidth, kScreenWidth, end - band, 0, 255, kScreenWidth);
         const int y1 = std::max({y, draw_state.clip_y1, band});
         const int y2 = int(std::min<int64_t>({int64_t(y) + source.height, draw_state.clip_y2, end}));
         blit_rows(source, x, y, y1, y2, transparent, mode);
@@ -164,7 +164,7 @@ void blit_rotated(const BlitSource& source, double cx, double cy, double scale, 
 }
 
 void fill(int x1, int y1, int x2, int y2, uint32_t colour, int opacity) {
-    kernels->fill(back_pixels + y1 * kScreenWidth + x1, x2 - x1, y2 - y1, colour, opacity);
+    kernels->fill(back_pixels + y1 * kScreenWidth + x1, x2 - x1, y2 - y1, colour, opacity, kScreenWidth - x1);
 }
 
 const Blitters fast = {blit, blit_over_black, blit_rotated, fill};

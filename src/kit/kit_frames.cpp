@@ -88,6 +88,8 @@ void run_call(const DrawCall& call, const Frame& frame) {
 
 // Carries out the frame's deferred calls (and its clear) in its pixels.
 void carry_out(Frame& frame) {
+    // Drawing at once calls this before every picture: nothing to do.
+    if (frame.calls.empty() && !frame.clear_pending) return;
     if (frame.calls.empty() || frame.pixels.empty()) {
         frame.drop_calls();
         if (!frame.pixels.empty()) fill_clear(frame);

@@ -234,11 +234,8 @@ void make_bright_copy(BrightCopy& copy, const BlitSource& source) {
 
 // Points `source` at the picture's copy under the current brightness when
 // one is kept (or made now, at its second draw at this brightness).
-void use_bright_copy(const ImageRef& image, BlitSource& source, bool transparent) {
-    if (blitters == &reference_blitters) return;
-    const uint32_t levels = uint32_t(draw_state.bright_r) << 16 | uint32_t(draw_state.bright_g) << 8 |
-                            uint32_t(draw_state.bright_b);
-    if (levels == 0xFFFFFFu || int64_t(source.width) * source.height > kBrightCopyMaxPixels) return;
+void find_bright_copy(const ImageRef& image, BlitSource& source, bool transparent, uint32_t levels) {
+    if (int64_t(source.width) * source.height > kBrightCopyMaxPixels || blitters == &reference_blitters) return;
     const size_t handle = size_t(&image - images.data());
     if (handle >= bright_copies.size()) bright_copies.resize(images.size());
     BrightCopy& copy = bright_copies[handle];
@@ -255,6 +252,13 @@ void use_bright_copy(const ImageRef& image, BlitSource& source, bool transparent
     source.pixels = copy.pixels.data();
     source.stride = source.width;
     source.brightened = true;
+}
+
+// The same, checking first (inline) that the brightness is below full.
+inline void use_bright_copy(const ImageRef& image, BlitSource& source, bool transparent) {
+    const uint32_t levels = uint32_t(draw_state.bright_r) << 16 | uint32_t(draw_state.bright_g) << 8 |
+                            uint32_t(draw_state.bright_b);
+    if (levels != 0xFFFFFFu) find_bright_copy(image, source, transparent, levels);
 }
 
 void blit(const ImageRef& image, int x, int y, bool transparent) {

@@ -295,7 +295,7 @@ struct Kernels {
         }
     }
 
-    static void fill(uint32_t* dst, int width, int height, uint32_t colour, int opacity) {
+    static void fill(uint32_t* dst, int width, int height, uint32_t colour, int opacity, int room) {
         const T zero = V::zero();
         if (opacity >= 255) {
             const T c = V::set32(colour | 0xFF000000u);
@@ -308,10 +308,28 @@ struct Kernels {
         const T scaled = V::mullo16(V::unpacklo8(V::set32(colour), zero), V::set16(int16_t(opacity)));
         const T inv = V::set16(int16_t(255 - opacity)), alpha_bits = V::set32(0xFF000000u);
         auto never = [](T) __attribute__((always_inline)) { return false; };
-        rect(dst, nullptr, 0, width, height, never, [&](T, T d, T& out) __attribute__((always_inline)) {
+        auto blend = [&](T d) __attribute__((always_inline)) {
             const T r_lo = div255_round<V>(V::add16(scaled, V::mullo16(V::unpacklo8(d, zero), inv)));
             const T r_hi = div255_round<V>(V::add16(scaled, V::mullo16(V::unpackhi8(d, zero), inv)));
-            out = V::or_(V::packus16(r_lo, r_hi), alpha_bits);
+            return V::or_(V::packus16(r_lo, r_hi), alpha_bits);
+        };
+        if (width < N && room >= N) {
+            // Narrower than a vector (the 7 x 7 boxes under break pieces):
+            // whole vectors are read and written, the pixels past the box
+            // written back as they were read, so the rows go through the
+            // banded loop instead of piecemeal partial loads and stores.
+            // Lanes 0..width-1 of the vector at kFirst + 8 - width are set
+            // (N is 8 at most).
+            static constexpr uint32_t kFirst[16] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0, 0};
+            const T inside = V::load(kFirst + (8 - width));
+            rect(dst, nullptr, 0, N, height, never, [&](T, T d, T& out) __attribute__((always_inline)) {
+                out = V::select(inside, blend(d), d);
+                return true;
+            });
+            return;
+        }
+        rect(dst, nullptr, 0, width, height, never, [&](T, T d, T& out) __attribute__((always_inline)) {
+            out = blend(d);
             return true;
         });
     }
