@@ -96,6 +96,19 @@ void kit_draw_image_rotated(double x, double y, double scale, double angle, int 
 // Covers x1..x2-1, y1..y2-1; an outline when not filled.
 void kit_draw_box(int x1, int y1, int x2, int y2, uint32_t colour, int fill);
 void kit_draw_line(int x1, int y1, int x2, int y2, uint32_t colour, int thickness = 1);
+// One item of kit_draw_list: a picture with its top-left corner at
+// (x1, y1), or a filled box covering x1..x2-1, y1..y2-1 in `colour`.
+enum KitDrawItemKind { KIT_ITEM_IMAGE = 0, KIT_ITEM_BOX = 1 };
+struct KitDrawItem {
+    int kind;
+    int x1, y1, x2, y2;
+    int handle;
+    uint32_t colour;
+};
+// Draws the items in order, each exactly as kit_draw_image(x1, y1, handle,
+// transparent) or kit_draw_box(x1, y1, x2, y2, colour, 1) would, for the
+// cost of one call (a broken block's 16 pieces, each on its box).
+void kit_draw_list(const KitDrawItem* items, int count, int transparent);
 // Default font (16 px fixed-pitch gothic), top-left corner at (x, y).
 void kit_draw_text(int x, int y, uint32_t colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

@@ -182,20 +182,26 @@ int add_image(int picture, int x, int y, int width, int height) {
     return int(images.size() - 1);
 }
 
-// The handle's rectangle of its decoded picture; false when the picture
-// draws nothing (damaged data) or nothing can be drawn now.
+// The handle's rectangle of its decoded picture.
+BlitSource source_in(const Picture& picture, const ImageRef& image) {
+    const int stride = picture.pixels.width;
+    BlitSource source{picture.pixels.data.data() + size_t(image.y) * stride + image.x, stride, image.width,
+                      image.height, picture.has_alpha};
+    if (!picture.runs.empty()) {
+        source.row_runs = picture.row_runs.data() + image.y;
+        source.runs = picture.runs.data();
+        source.run_x = image.x;
+    }
+    return source;
+}
+
+// The same for a draw now; false when the picture draws nothing (damaged
+// data) or nothing can be drawn now.
 bool source_of(const ImageRef& image, BlitSource& source) {
     if (!back_pixels || clip_empty() || current_opacity() == 0) return false;
     const Picture* picture = decoded(image.picture);
     if (!picture) return false;
-    const int stride = picture->pixels.width;
-    source = BlitSource{picture->pixels.data.data() + size_t(image.y) * stride + image.x, stride, image.width,
-                        image.height, picture->has_alpha};
-    if (!picture->runs.empty()) {
-        source.row_runs = picture->row_runs.data() + image.y;
-        source.runs = picture->runs.data();
-        source.run_x = image.x;
-    }
+    source = source_in(*picture, image);
     return true;
 }
 
@@ -378,6 +384,46 @@ void kit_draw_image(int x, int y, int handle, int transparent) {
         defer_image(x, y, handle, transparent != 0);
     else
         draw_image_now(x, y, handle, transparent != 0);
+}
+
+void kit_draw_list(const KitDrawItem* items, int count, int transparent) {
+    if (!items || count <= 0) return;
+    const bool deferred = drawing_deferred();
+    // What every picture of the list shares is checked once; each picture
+    // then goes straight to the blitters.
+    const bool can_draw = back_pixels && !clip_empty() && current_opacity() != 0;
+    const Picture* picture = nullptr;
+    int picture_index = -1;
+    bool settled = false;  // before_drawing done
+    for (const KitDrawItem* item = items; item < items + count; ++item) {
+        if (item->kind == KIT_ITEM_BOX) {
+            if (deferred) defer_box(item->x1, item->y1, item->x2, item->y2, item->colour, true);
+            else draw_box_now(item->x1, item->y1, item->x2, item->y2, item->colour, true);
+            continue;
+        }
+        if (item->kind != KIT_ITEM_IMAGE) continue;
+        const ImageRef* image = find_image(item->handle);
+        if (!image) continue;
+        // Recorded as single calls; a picture as large as the screen may
+        // take the place of a pending clear, which blit() decides.
+        if (deferred || (image->width >= kScreenWidth && image->height >= kScreenHeight)) {
+            kit_draw_image(item->x1, item->y1, item->handle, transparent);
+            continue;
+        }
+        if (!can_draw) continue;
+        if (image->picture != picture_index) {
+            picture_index = image->picture;
+            picture = decoded(picture_index);
+        }
+        if (!picture) continue;
+        BlitSource source = source_in(*picture, *image);
+        use_bright_copy(*image, source, transparent != 0);
+        if (!settled) {
+            before_drawing();
+            settled = true;
+        }
+        blitters->blit(source, item->x1, item->y1, transparent != 0);
+    }
 }
 
 void kit_draw_image_f(float x, float y, int handle, int transparent) {

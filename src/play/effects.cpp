@@ -24,6 +24,10 @@ void draw_and_move_pieces(int cell, int32_t value, int x0, int y0) {
         const uint32_t* rgb = stage_record.cell_colours[cell];
         colour = kit_rgb(colour_channel(rgb[0]), colour_channel(rgb[1]), colour_channel(rgb[2]));
     }
+    // The pieces (each on a box of the block's colour for a colour block),
+    // drawn in one list.
+    KitDrawItem items[2 * kPiecesPerCell];
+    int count = 0;
     for (int px = 0; px < 4; ++px) {
         for (int py = 0; py < 4; ++py) {
             int piece = px * 4 + py;
@@ -31,14 +35,17 @@ void draw_and_move_pieces(int cell, int32_t value, int x0, int y0) {
             int32_t& dy = piece_offset_y[cell][piece];
             if (drawable) {
                 int x = x0 + 8 * px + dx, y = y0 + 8 * py + dy;
-                if (value == -68) kit_draw_box(x, y, x + 7, y + 7, colour, 1);
-                kit_draw_image(x, y, block_pieces[block_piece_index(tile, px, py)], 1);
+                if (value == -68) items[count++] = {KIT_ITEM_BOX, x, y, x + 7, y + 7, 0, colour};
+                items[count++] = {KIT_ITEM_IMAGE, x, y, 0, 0, block_pieces[block_piece_index(tile, px, py)], 0};
             }
             dx += kPieceDrift[px];
             dy += (px == 3 && py == 0) ? -1 : kPieceDrift[py];
         }
     }
-    if (drawable) kit_set_blend_mode(0, 0);
+    if (drawable) {
+        kit_draw_list(items, count, 1);
+        kit_set_blend_mode(0, 0);
+    }
 }
 
 // A picture centred on an integer point at scale 1 and no turn: the plain

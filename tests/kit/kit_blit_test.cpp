@@ -1,5 +1,6 @@
 // The vectorised blitters against the scalar reference: the same drawing
 // done with each set must leave the same back buffer, bit for bit.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -403,6 +404,74 @@ TEST_F(BlitTest, RepeatedDrawsUnderChangingBrightnessMatchTheReference) {
         }
     }
     expect_same_pixels(background, draws, "repeated draws");
+}
+
+// A drawing list gives the pixels of its items drawn one call at a time:
+// pictures (cut, sparse, with alpha, one as large as the screen that may
+// stand in for the clear), boxes, handles that draw nothing and unknown
+// kinds, under several states (translucent, dimmed so that copies are used,
+// clipped, nothing drawable), drawn at once and deferred, with every set.
+TEST_F(BlitTest, DrawingListsGiveThePixelsOfSingleCalls) {
+    std::mt19937 rng(2024);
+    std::vector<int> handles = make_pictures(rng);
+    const int cover = load("cover.png", 1024, 768, random_pixels(rng, 1024 * 768, false));
+    handles.push_back(-1);
+    handles.push_back(123456);
+    std::vector<KitDrawItem> items;
+    for (int i = 0; i < 300; ++i) {
+        KitDrawItem item{};
+        const int pick = int(rng() % 10);
+        item.kind = pick < 6 ? KIT_ITEM_IMAGE : pick < 9 ? KIT_ITEM_BOX : 7;
+        item.x1 = int(rng() % 1100) - 40, item.y1 = int(rng() % 820) - 30;
+        item.x2 = item.x1 + int(rng() % 40) - 4, item.y2 = item.y1 + int(rng() % 40) - 4;
+        item.handle = handles[rng() % handles.size()];
+        item.colour = rng() & 0xFFFFFF;
+        items.push_back(item);
+    }
+    // The same items again: a dimmed picture's second draw uses its copy.
+    items.insert(items.end(), items.begin(), items.end());
+    const int settings[][5] = {{255, 255, 255, 0, 0}, {255, 255, 255, 1, 160}, {128, 128, 128, 1, 200},
+                               {40, 200, 255, 0, 0},  {255, 255, 255, 1, 0}};
+    auto frame = [&](BlitterKind kind, bool deferred, bool as_list, const int (&setting)[5], bool clipped,
+                     bool covered) {
+        EXPECT_TRUE(kit::use_blitters(kind));
+        kit::set_drawing_deferred(deferred);
+        kit_set_clip_rect(0, 0, 1024, 768);
+        kit_set_draw_brightness(255, 255, 255);
+        kit_set_blend_mode(0, 0);
+        kit_clear_screen();
+        kit_set_draw_brightness(setting[0], setting[1], setting[2]);
+        kit_set_blend_mode(setting[3], setting[4]);
+        if (clipped) kit_set_clip_rect(5, 3, 1019, 760);
+        std::vector<KitDrawItem> drawn = items;
+        if (covered) drawn.insert(drawn.begin(), KitDrawItem{KIT_ITEM_IMAGE, 0, 0, 0, 0, cover, 0});
+        for (size_t first = 0; first < drawn.size(); first += 32) {
+            const int count = int(std::min<size_t>(32, drawn.size() - first));
+            if (as_list) {
+                kit_draw_list(drawn.data() + first, count, int(first / 32 % 2));
+                continue;
+            }
+            for (const KitDrawItem& item : std::vector<KitDrawItem>(drawn.begin() + first, drawn.begin() + first + count)) {
+                if (item.kind == KIT_ITEM_IMAGE) kit_draw_image(item.x1, item.y1, item.handle, int(first / 32 % 2));
+                else if (item.kind == KIT_ITEM_BOX) kit_draw_box(item.x1, item.y1, item.x2, item.y2, item.colour, 1);
+            }
+        }
+        kit::settle_back_buffer();
+        return std::vector<uint32_t>(kit::back_pixels, kit::back_pixels + 1024 * 768);
+    };
+    for (const auto& setting : settings)
+        for (int variant = 0; variant < 3; ++variant) {
+            const bool clipped = variant == 1, covered = variant == 2;
+            const std::vector<uint32_t> expected = frame(BlitterKind::reference, false, false, setting, clipped, covered);
+            for (BlitterKind kind : kinds())
+                for (bool deferred : {false, true}) {
+                    const std::vector<uint32_t> got = frame(kind, deferred, true, setting, clipped, covered);
+                    const size_t differs = size_t(std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin());
+                    EXPECT_EQ(differs, got.size()) << "setting " << (&setting - settings) << ", variant " << variant
+                                                   << ", set " << int(kind) << (deferred ? ", deferred" : "")
+                                                   << ": first difference at (" << differs % 1024 << ", " << differs / 1024 << ")";
+                }
+        }
 }
 
 // Pictures of any accepted size drawn anywhere, at any scale and angle:
