@@ -128,10 +128,17 @@ struct Kernels {
     // 16-bit lanes wraps to s * a + d * (255 - a) + 127 <= 65152, the
     // blend_pixel numerator. The result's alpha byte is to be set.
     [[gnu::always_inline]] static inline T blend_own_alpha(T s, T d) {
-        const T flip = V::set32(0x80808080u), weights_flip = V::set32(0xFF00FF00u);
-        const T s_signed = V::xor_(s, flip), d_signed = V::xor_(d, flip);
+        const T weights_flip = V::set32(0xFF00FF00u);
         // [a, 255 - a] in every byte pair of the pixel (a ^ 0xFF is 255 - a).
         const T w_lo = V::xor_(V::alpha_pairs_lo(s), weights_flip), w_hi = V::xor_(V::alpha_pairs_hi(s), weights_flip);
+        return blend_byte_pairs(s, d, w_lo, w_hi);
+    }
+    // The same with the weights [a, 255 - a] of the low and high pixels
+    // given: one alpha for every pixel (a blend opacity) gives both halves
+    // the same weights.
+    [[gnu::always_inline]] static inline T blend_byte_pairs(T s, T d, T w_lo, T w_hi) {
+        const T flip = V::set32(0x80808080u);
+        const T s_signed = V::xor_(s, flip), d_signed = V::xor_(d, flip);
         const T bias = V::set16(int16_t(0x7FFF));  // 128 * 255 + 127
         const T r_lo = div255_floor<V>(V::add16(V::madd_bytes(w_lo, V::unpacklo8(s_signed, d_signed)), bias));
         const T r_hi = div255_floor<V>(V::add16(V::madd_bytes(w_hi, V::unpackhi8(s_signed, d_signed)), bias));
@@ -155,6 +162,8 @@ struct Kernels {
     static void put_shape(const Shape& shape, int opacity) {
         const T zero = V::zero(), colour_bits = V::set32(0x00FFFFFFu), alpha_bits = V::set32(0xFF000000u);
         const T opacity16 = V::set16(int16_t(opacity));
+        // [opacity, 255 - opacity] in every byte pair.
+        const T opacity_pairs = V::set16(int16_t(opacity | (255 - opacity) << 8));
         // Brightness per lane: blue, green, red, then 0 for the alpha byte.
         const T levels = V::set64(uint64_t(draw_state.bright_b) | uint64_t(draw_state.bright_g) << 16 |
                                   uint64_t(draw_state.bright_r) << 32);
@@ -163,40 +172,60 @@ struct Kernels {
         // Its black pixels have alpha 0 (BlitSource::has_alpha), which
         // blends to the destination itself: no test for black is needed.
         constexpr bool kOwnAlpha = V::kBytePairs && kTransparent && kAlpha && kPlain && kFull;
+        // In a picture with alpha every black pixel has alpha 0, and alpha 0
+        // blends to the destination itself ((d * 255 + 127) / 255 is d):
+        // there the alpha alone decides, with no test for black.
         auto all_black = [&](T s) __attribute__((always_inline)) {
-            return kTransparent && !kOwnAlpha && V::all_ones(V::cmpeq32(V::and_(s, colour_bits), zero));
+            if (!kTransparent || kOwnAlpha) return false;
+            if (kAlpha) return V::all_ones(V::cmpeq32(V::and_(s, alpha_bits), zero));
+            return V::all_ones(V::cmpeq32(V::and_(s, colour_bits), zero));
         };
         auto over = [&](T s, T d, T& out) __attribute__((always_inline)) {
-            T skip = zero;
-            if (kTransparent) {
-                // Alpha 255 blends to the source colour itself: vectors of
-                // opaque pixels (rare in alpha pictures) need no test.
-                if constexpr (kOwnAlpha) {
-                    out = V::or_(blend_own_alpha(s, d), alpha_bits);
+            if constexpr (kOwnAlpha) {
+                out = V::or_(blend_own_alpha(s, d), alpha_bits);
+                return true;
+            }
+            T skip = zero;            // black pixels, skipped (pictures without alpha)
+            bool own_alphas = false;  // some alpha below 255: each pixel works its own out
+            if constexpr (kTransparent && kAlpha) {
+                const T alpha = V::and_(s, alpha_bits);
+                if (!V::all_ones(V::cmpeq32(alpha, alpha_bits))) {
+                    if (V::all_ones(V::cmpeq32(alpha, zero))) return false;
+                    own_alphas = true;
+                } else if (opaque_plain) {
+                    // Fully opaque pixels at full strength are copied.
+                    out = s;
                     return true;
                 }
+            } else if constexpr (kTransparent) {
                 skip = V::cmpeq32(V::and_(s, colour_bits), zero);
                 if (V::all_ones(skip)) return false;
-                // Fully opaque pixels at full strength are copied.
-                if (opaque_plain && (!kAlpha || V::all_ones(V::cmpeq32(V::and_(s, alpha_bits), alpha_bits)))) {
+                if (opaque_plain) {
                     out = V::select(skip, d, s);
                     return true;
                 }
             }
+            constexpr bool kSkipsBlack = kTransparent && !kAlpha;
+            if constexpr (V::kBytePairs && kPlain) {
+                // One alpha for all: blended by byte pairs.
+                if (!own_alphas) {
+                    out = V::or_(blend_byte_pairs(s, d, opacity_pairs, opacity_pairs), alpha_bits);
+                    if (kSkipsBlack) out = V::select(skip, d, out);
+                    return true;
+                }
+            }
             const T s_lo = V::unpacklo8(s, zero), s_hi = V::unpackhi8(s, zero);
-            T a_lo = opacity16, a_hi = opacity16;
             // Pixels of alpha 255 take the opacity as it is; only vectors
             // with other alphas work theirs out.
-            if (kTransparent && kAlpha && !V::all_ones(V::cmpeq32(V::and_(s, alpha_bits), alpha_bits))) {
-                // An alpha of 0 needs no mask: it blends to the destination
-                // itself ((d * 255 + 127) / 255 is d).
+            T a_lo = opacity16, a_hi = opacity16;
+            if (own_alphas) {
                 a_lo = kFull ? V::broadcast_alpha16(s_lo) : alpha_half(s_lo, opacity16);
                 a_hi = kFull ? V::broadcast_alpha16(s_hi) : alpha_half(s_hi, opacity16);
             }
             const T r_lo = blend_half<kPlain>(s_lo, V::unpacklo8(d, zero), a_lo, levels);
             const T r_hi = blend_half<kPlain>(s_hi, V::unpackhi8(d, zero), a_hi, levels);
             out = V::or_(V::packus16(r_lo, r_hi), alpha_bits);
-            if (kTransparent) out = V::select(skip, d, out);
+            if (kSkipsBlack) out = V::select(skip, d, out);
             return true;
         };
         shape.each([&](uint32_t* dst, const uint32_t* src, int src_stride, int width, int height)
