@@ -246,10 +246,13 @@ void find_bright_copy(const ImageRef& image, BlitSource& source, bool transparen
     if (handle >= bright_copies.size()) bright_copies.resize(images.size());
     BrightCopy& copy = bright_copies[handle];
     if (copy.levels != levels) {
-        // The first draw at this brightness goes as it is.
         copy.levels = levels;
         copy.made = false;
-        return;
+        // The first draw at this brightness goes as it is, unless the
+        // picture had a copy at an earlier one: drawn again and again then,
+        // it is taken to be drawn again and again now (a fade changes the
+        // brightness every frame), and the copy is made at once.
+        if (copy.pixels.empty()) return;
     }
     if (!copy.made) make_bright_copy(copy, source);
     // A transparent draw skips black source pixels: the copy may not have
