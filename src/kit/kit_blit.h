@@ -26,6 +26,11 @@ struct BlitSource {
     int run_x = 0;
 };
 
+// A loop chosen once for many draws alike: puts a rectangle of `width` x
+// `height` pixels from `src` (rows `src_stride` apart) at `dst` on the
+// back buffer, at `opacity`.
+using RectPut = void (*)(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, int opacity);
+
 // Callers have checked the back buffer, the clip rectangle and a non-zero
 // opacity; the blitters read the rest of the drawing state.
 struct Blitters {
@@ -41,6 +46,11 @@ struct Blitters {
     // The rectangle x1..x2-1 by y1..y2-1 (already clipped, not empty) in
     // `colour` (0xRRGGBB, brightness applied) at `opacity` 1..255.
     void (*fill)(int x1, int y1, int x2, int y2, uint32_t colour, int opacity);
+    // The loop that draws `source`, or pictures like it (the same alpha,
+    // brightness copy and runs), under the current drawing state where it
+    // lies whole inside the clip, as blit() would, at the current opacity;
+    // null where blit() is to be called.
+    RectPut (*whole_put)(const BlitSource& source, bool transparent);
 };
 
 extern const Blitters reference_blitters;
@@ -108,6 +118,8 @@ struct SpanKernels {
     // The source under the draw brightness into `dst` (rows `width` apart,
     // alpha kept); true when a pixel that was not black became black.
     bool (*brighten)(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height);
+    // The loop put() runs for the mode (not over black).
+    RectPut (*choose)(const PutMode& mode);
 };
 extern const SpanKernels sse2_kernels;
 extern const SpanKernels avx2_kernels;

@@ -22,11 +22,7 @@ const SpanKernels* kernels = &sse2_kernels;
 // Draws a rectangle at `dst` from `src` under `mode`, choosing the
 // cheapest loop that gives the same pixels as put_pixel.
 void put_rect(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode) {
-    if (mode.plain && mode.opacity == 255) {
-        if (!mode.transparent) return kernels->copy(dst, src, src_stride, width, height);
-        if (!mode.has_alpha) return kernels->copy_skip_black(dst, src, src_stride, width, height);
-    }
-    kernels->put(dst, src, src_stride, width, height, mode);
+    kernels->choose(mode)(dst, src, src_stride, width, height, mode.opacity);
 }
 
 // Rows y1..y2-1 (inside the clip) of the picture at (x, y).
@@ -167,7 +163,12 @@ void fill(int x1, int y1, int x2, int y2, uint32_t colour, int opacity) {
     kernels->fill(back_pixels + y1 * kScreenWidth + x1, x2 - x1, y2 - y1, colour, opacity, kScreenWidth - x1);
 }
 
-const Blitters fast = {blit, blit_over_black, blit_rotated, fill};
+RectPut whole_put(const BlitSource& source, bool transparent) {
+    if (transparent && source.runs) return nullptr;  // blit() draws only the runs
+    return kernels->choose(put_mode(source, transparent));
+}
+
+const Blitters fast = {blit, blit_over_black, blit_rotated, fill, whole_put};
 
 }  // namespace
 

@@ -113,8 +113,11 @@ void fill(int x1, int y1, int x2, int y2, uint32_t colour, int opacity) {
     }
 }
 
+// The reference draws every picture through blit().
+RectPut whole_put(const BlitSource&, bool) { return nullptr; }
+
 }  // namespace
 
-const Blitters reference_blitters = {blit, blit_over_black, blit_rotated, fill};
+const Blitters reference_blitters = {blit, blit_over_black, blit_rotated, fill, whole_put};
 
 }  // namespace kit

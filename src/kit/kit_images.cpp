@@ -398,6 +398,11 @@ void kit_draw_list(const KitDrawItem* items, int count, int transparent) {
     const Picture* picture = nullptr;
     int picture_index = -1;
     bool settled = false;  // before_drawing done
+    // The loop for pictures like the last one drawn whole inside the clip
+    // (the same alpha, brightness copy and runs: `put_kind`), chosen once.
+    RectPut put = nullptr;
+    int put_kind = -1;
+    const int opacity = current_opacity();
     for (const KitDrawItem* item = items; item < items + count; ++item) {
         if (item->kind == KIT_ITEM_BOX) {
             if (deferred) defer_box(item->x1, item->y1, item->x2, item->y2, item->colour, true);
@@ -425,7 +430,20 @@ void kit_draw_list(const KitDrawItem* items, int count, int transparent) {
             before_drawing();
             settled = true;
         }
-        blitters->blit(source, item->x1, item->y1, transparent != 0);
+        const int x = item->x1, y = item->y1;
+        if (x >= draw_state.clip_x1 && y >= draw_state.clip_y1 && int64_t(x) + source.width <= draw_state.clip_x2 &&
+            int64_t(y) + source.height <= draw_state.clip_y2) {
+            const int kind = int(source.has_alpha) | int(source.brightened) << 1 | int(source.runs != nullptr) << 2;
+            if (kind != put_kind) {
+                put = blitters->whole_put(source, transparent != 0);
+                put_kind = kind;
+            }
+            if (put) {
+                put(back_pixels + y * kScreenWidth + x, source.pixels, source.stride, source.width, source.height, opacity);
+                continue;
+            }
+        }
+        blitters->blit(source, x, y, transparent != 0);
     }
 }
 

@@ -300,27 +300,46 @@ struct Kernels {
     }
 
     static void put(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode) {
-        if (mode.over_black) put_as<true>(dst, src, src_stride, width, height, mode);
-        else put_as<false>(dst, src, src_stride, width, height, mode);
+        if (mode.over_black) put_over_black(dst, src, src_stride, width, height, mode);
+        else choose(mode)(dst, src, src_stride, width, height, mode.opacity);
     }
 
-    // The put_rows variant for the mode. Over black, alpha pictures keep
-    // the general formula (the full-opacity shortcut is for the blend).
-    template <bool kOverBlack>
-    static void put_as(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, const PutMode& mode) {
-        const int opacity = mode.opacity;
-        const bool full = !kOverBlack && opacity == 255;
+    static void copy_rows(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, int) {
+        copy(dst, src, src_stride, width, height);
+    }
+    static void copy_skip_black_rows(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, int) {
+        copy_skip_black(dst, src, src_stride, width, height);
+    }
+
+    // The cheapest loop that puts a rectangle down under `mode` (not over
+    // black) as put_pixel would: a copy where nothing blends, else the
+    // put_rows variant for the mode.
+    static RectPut choose(const PutMode& mode) {
+        const bool full = mode.opacity == 255;
+        if (mode.plain && full && !mode.transparent) return copy_rows;
+        if (mode.plain && full && !mode.has_alpha) return copy_skip_black_rows;
         if (mode.transparent && mode.has_alpha) {
-            if (mode.plain && full) put_rows<true, true, true, true>(dst, src, src_stride, width, height, opacity);
-            else if (mode.plain) put_rows<true, true, true, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
-            else if (full) put_rows<true, true, false, true>(dst, src, src_stride, width, height, opacity);
-            else put_rows<true, true, false, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
+            if (mode.plain) return full ? put_rows<true, true, true, true> : put_rows<true, true, true, false>;
+            return full ? put_rows<true, true, false, true> : put_rows<true, true, false, false>;
+        }
+        if (mode.transparent) return mode.plain ? put_rows<true, false, true, false> : put_rows<true, false, false, false>;
+        return mode.plain ? put_rows<false, false, true, false> : put_rows<false, false, false, false>;
+    }
+
+    // The put_rows variant for the mode over black. Alpha pictures keep the
+    // general formula there (the full-opacity shortcut is for the blend).
+    static void put_over_black(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height,
+                               const PutMode& mode) {
+        const int opacity = mode.opacity;
+        if (mode.transparent && mode.has_alpha) {
+            if (mode.plain) put_rows<true, true, true, false, true>(dst, src, src_stride, width, height, opacity);
+            else put_rows<true, true, false, false, true>(dst, src, src_stride, width, height, opacity);
         } else if (mode.transparent) {
-            if (mode.plain) put_rows<true, false, true, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
-            else put_rows<true, false, false, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
+            if (mode.plain) put_rows<true, false, true, false, true>(dst, src, src_stride, width, height, opacity);
+            else put_rows<true, false, false, false, true>(dst, src, src_stride, width, height, opacity);
         } else {
-            if (mode.plain) put_rows<false, false, true, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
-            else put_rows<false, false, false, false, kOverBlack>(dst, src, src_stride, width, height, opacity);
+            if (mode.plain) put_rows<false, false, true, false, true>(dst, src, src_stride, width, height, opacity);
+            else put_rows<false, false, false, false, true>(dst, src, src_stride, width, height, opacity);
         }
     }
 
@@ -385,7 +404,9 @@ struct Kernels {
         return !V::all_ones(V::cmpeq32(blackened, zero));
     }
 
-    static constexpr SpanKernels table() { return SpanKernels{copy, copy_skip_black, put, fill, put_runs, brighten}; }
+    static constexpr SpanKernels table() {
+        return SpanKernels{copy, copy_skip_black, put, fill, put_runs, brighten, choose};
+    }
 };
 
 }  // namespace kit::spans
