@@ -231,12 +231,15 @@ struct Kernels {
         shape.each([&](uint32_t* dst, const uint32_t* src, int src_stride, int width, int height)
                        __attribute__((always_inline)) {
             if (kOverBlack) {
+                // Blended over zero rather than opaque black: the alpha
+                // byte, the only difference, is set afterwards, and the
+                // blend then has no destination term to add.
                 const T black = alpha_bits;
                 for (; height > 0; --height, dst += kScreenWidth, src += src_stride)
                     row(dst, src, width, [&](uint32_t* d_at, const uint32_t* s_at, int n) __attribute__((always_inline)) {
                         const T s = load(s_at, n);
                         T out = black;
-                        if (!all_black(s)) over(s, black, out);
+                        if (!all_black(s) && over(s, zero, out)) out = V::or_(out, alpha_bits);
                         store(d_at, out, n);
                     });
                 return;
