@@ -195,14 +195,12 @@ BlitSource source_in(const Picture& picture, const ImageRef& image) {
     return source;
 }
 
-// The same for a draw now; false when the picture draws nothing (damaged
-// data) or nothing can be drawn now.
-bool source_of(const ImageRef& image, BlitSource& source) {
-    if (!back_pixels || clip_empty() || current_opacity() == 0) return false;
-    const Picture* picture = decoded(image.picture);
-    if (!picture) return false;
-    source = source_in(*picture, image);
-    return true;
+// The picture to draw now; null when it draws nothing (damaged data) or
+// nothing can be drawn now. (Callers build their BlitSource from it in
+// place: copying one just built stalls on its many small stores.)
+const Picture* picture_to_draw(const ImageRef& image) {
+    if (!back_pixels || clip_empty() || current_opacity() == 0) return nullptr;
+    return decoded(image.picture);
 }
 
 // Small pictures drawn again and again under one draw brightness below
@@ -271,8 +269,9 @@ inline void use_bright_copy(const ImageRef& image, BlitSource& source, bool tran
 }
 
 void blit(const ImageRef& image, int x, int y, bool transparent) {
-    BlitSource source;
-    if (!source_of(image, source)) return;
+    const Picture* picture = picture_to_draw(image);
+    if (!picture) return;
+    BlitSource source = source_in(*picture, image);
     use_bright_copy(image, source, transparent);
     // A picture that covers the whole screen at full opacity, where only
     // black could be skipped, writes every pixel of a cleared screen: black
@@ -299,8 +298,9 @@ void blit_rotated(const ImageRef& image, double cx, double cy, double scale, dou
     if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(angle) || !(std::fabs(cx) < 1e7) ||
         !(std::fabs(cy) < 1e7))
         return;
-    BlitSource source;
-    if (!source_of(image, source)) return;
+    const Picture* picture = picture_to_draw(image);
+    if (!picture) return;
+    BlitSource source = source_in(*picture, image);
     use_bright_copy(image, source, transparent);
     before_drawing();
     blitters->blit_rotated(source, cx, cy, scale, angle, transparent, mirror);
