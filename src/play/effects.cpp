@@ -25,11 +25,13 @@ void draw_and_move_pieces(int cell, int32_t value, int x0, int y0) {
         colour = kit_rgb(colour_channel(rgb[0]), colour_channel(rgb[1]), colour_channel(rgb[2]));
     }
     // The pieces (each on a box of the block's colour for a colour block),
-    // drawn in one list.
+    // drawn in one list, row by row: a row's four pieces share the screen
+    // lines under them. The pieces of a cell drift apart and never
+    // overlap, so their order does not change a pixel.
     KitDrawItem items[2 * kPiecesPerCell];
     int count = 0;
-    for (int px = 0; px < 4; ++px) {
-        for (int py = 0; py < 4; ++py) {
+    for (int py = 0; py < 4; ++py) {
+        for (int px = 0; px < 4; ++px) {
             int piece = px * 4 + py;
             int32_t& dx = piece_offset_x[cell][piece];
             int32_t& dy = piece_offset_y[cell][piece];
