@@ -48,7 +48,10 @@ void fill_span(int y, int x1, int x2, uint32_t colour, int opacity) {
     for (int x = x1; x < x2; ++x) row[x] = blend_pixel(row[x], colour, opacity);
 }
 
-// The clipped fill of x1..x2-1 by y1..y2-1.
+uint32_t bright_colour(uint32_t colour) { return brighten(colour); }
+
+}  // namespace
+
 void fill_rect(int x1, int y1, int x2, int y2, uint32_t colour, int opacity) {
     x1 = std::max(x1, draw_state.clip_x1);
     y1 = std::max(y1, draw_state.clip_y1);
@@ -57,10 +60,6 @@ void fill_rect(int x1, int y1, int x2, int y2, uint32_t colour, int opacity) {
     if (x1 >= x2 || y1 >= y2) return;
     blitters->fill(x1, y1, x2, y2, colour, opacity);
 }
-
-uint32_t bright_colour(uint32_t colour) { return brighten(colour); }
-
-}  // namespace
 
 bool sim_drawing_off = false;
 

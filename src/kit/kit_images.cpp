@@ -405,8 +405,15 @@ void kit_draw_list(const KitDrawItem* items, int count, int transparent) {
     const int opacity = current_opacity();
     for (const KitDrawItem* item = items; item < items + count; ++item) {
         if (item->kind == KIT_ITEM_BOX) {
-            if (deferred) defer_box(item->x1, item->y1, item->x2, item->y2, item->colour, true);
-            else draw_box_now(item->x1, item->y1, item->x2, item->y2, item->colour, true);
+            if (deferred) {
+                defer_box(item->x1, item->y1, item->x2, item->y2, item->colour, true);
+            } else if (can_draw && item->x1 < item->x2 && item->y1 < item->y2) {
+                if (!settled) {
+                    before_drawing();
+                    settled = true;
+                }
+                fill_rect(item->x1, item->y1, item->x2, item->y2, brighten(item->colour), opacity);
+            }
             continue;
         }
         if (item->kind != KIT_ITEM_IMAGE) continue;

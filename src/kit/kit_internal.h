@@ -66,6 +66,9 @@ void draw_image_now(int x, int y, int handle, bool transparent);
 void draw_image_rotated_now(double cx, double cy, double scale, double angle, int handle, bool transparent,
                             bool mirror);
 void draw_box_now(int x1, int y1, int x2, int y2, uint32_t colour, bool fill);
+// Fills x1..x2-1 by y1..y2-1, clipped, in `colour` (brightness applied) at
+// `opacity`, on a back buffer already made ready (before_drawing).
+void fill_rect(int x1, int y1, int x2, int y2, uint32_t colour, int opacity);
 void draw_line_now(int x1, int y1, int x2, int y2, uint32_t colour, int thickness);
 void draw_text_now(int x, int y, uint32_t colour, std::string_view text);
 
