@@ -22,7 +22,17 @@ void fill_file_dialog_settings(const char* default_extension) {
 }
 
 void update_key_hold_counters(int32_t counters[256]) {
-    char keys[256];
-    kit_read_all_keys(keys);
-    for (int code = 0; code < 256; ++code) counters[code] = keys[code] ? counters[code] + 1 : 0;
+    // A key up holds 0, a key down one pass more than it held. Few keys are
+    // down at a time: the counters start from zero and only the keys down,
+    // looked for eight at a time, count on.
+    const uint8_t* keys = kit_input().keys;
+    int32_t held[256] = {};
+    for (int first = 0; first < 256; first += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, keys + first, sizeof eight);
+        if (eight == 0) continue;
+        for (int code = first; code < first + 8; ++code)
+            if (keys[code]) held[code] = counters[code] + 1;
+    }
+    std::memcpy(counters, held, sizeof held);
 }

@@ -28,6 +28,9 @@ int sim_refresh_hz = 0;
 constexpr int kMaxBoundKeys = 8;
 uint8_t binding_count[256];
 uint8_t bound_keys[256][kMaxBoundKeys];
+// The game keys that have bindings, in order: a pass looks at these alone.
+uint8_t bound_game_keys[256];
+int bound_game_key_count = 0;
 bool pointer_hidden = false;
 uint64_t random_state = 1;
 
@@ -123,13 +126,13 @@ using namespace kit;
 
 namespace {
 
-// The keyboard as it is, by scan code.
+// The keyboard as it is, by scan code: 1 for a key down, 0 for a key up.
 void read_keyboard(char keys[256]) {
-    std::memset(keys, 0, 256);
     if (sim_mode) {
         std::memcpy(keys, sim_keys, 256);
         return;
     }
+    std::memset(keys, 0, 256);
     if (!started) return;
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
@@ -137,17 +140,22 @@ void read_keyboard(char keys[256]) {
         if (int(pair.sdl) < count && state[pair.sdl]) keys[pair.code] = 1;
 }
 
-// The game keys as the bindings make them.
+// The game keys as the bindings make them: a key without bindings is its
+// own keyboard key, a bound one is down when any of its keyboard keys is.
 void apply_bindings(const char keyboard[256], char keys[256]) {
-    for (int game_key = 0; game_key < 256; ++game_key) {
-        if (binding_count[game_key] == 0) {
-            keys[game_key] = keyboard[game_key];
-            continue;
-        }
+    std::memcpy(keys, keyboard, 256);
+    for (int i = 0; i < bound_game_key_count; ++i) {
+        const int game_key = bound_game_keys[i];
         char down = 0;
-        for (int i = 0; i < binding_count[game_key]; ++i) down |= keyboard[bound_keys[game_key][i]];
+        for (int k = 0; k < binding_count[game_key]; ++k) down |= keyboard[bound_keys[game_key][k]];
         keys[game_key] = down;
     }
+}
+
+void list_bound_game_keys() {
+    bound_game_key_count = 0;
+    for (int game_key = 0; game_key < 256; ++game_key)
+        if (binding_count[game_key] != 0) bound_game_keys[bound_game_key_count++] = uint8_t(game_key);
 }
 
 int read_buttons() {
@@ -190,13 +198,15 @@ void read_mouse_position(int* x, int* y) {
 }
 
 // Everything the game reads of the input devices: the keyboard through
-// the key bindings, the gamepads pressing their keys, the mouse.
+// the key bindings, the gamepads pressing their keys, the mouse. Every
+// step writes 1 for a key down and 0 for a key up, so the keys are taken
+// over as they are.
 void read_input(KitInput& input) {
     char keyboard[256], keys[256];
     read_keyboard(keyboard);
     apply_bindings(keyboard, keys);
     pads_read(keys);
-    for (int code = 0; code < 256; ++code) input.keys[code] = keys[code] ? 1 : 0;
+    std::memcpy(input.keys, keys, sizeof input.keys);
     int x = 0, y = 0;
     read_mouse_position(&x, &y);
     input.mouse_x = x;
@@ -231,9 +241,13 @@ void kit_bind_game_key(int game_key, const int* keys, int count) {
     for (int i = 0; i < count && stored < kMaxBoundKeys; ++i)
         if (keys[i] > 0 && keys[i] < 256) bound_keys[game_key][stored++] = uint8_t(keys[i]);
     binding_count[game_key] = uint8_t(stored);
+    list_bound_game_keys();
 }
 
-void kit_clear_key_bindings() { std::memset(binding_count, 0, sizeof binding_count); }
+void kit_clear_key_bindings() {
+    std::memset(binding_count, 0, sizeof binding_count);
+    list_bound_game_keys();
+}
 
 // Names a settings file may give a key besides SDL's own (those with a
 // comma cannot stand in a comma-separated list).

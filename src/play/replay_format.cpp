@@ -232,8 +232,10 @@ void ReplayInputWriter::add_pass(const KitInput& input, uint8_t waiting) {
     waiting = waiting ? 1 : 0;
     ++passes_;
     uint8_t mask = 0;
+    // Most passes change no key: the tables compared whole first.
     int toggled = 0;
-    for (int code = 0; code < 256; ++code) toggled += (input.keys[code] != 0) != (last_.keys[code] != 0);
+    if (std::memcmp(input.keys, last_.keys, sizeof input.keys) != 0)
+        for (int code = 0; code < 256; ++code) toggled += (input.keys[code] != 0) != (last_.keys[code] != 0);
     if (toggled) mask |= CHANGE_KEYS;
     if (input.mouse_x != last_.mouse_x || input.mouse_y != last_.mouse_y) mask |= CHANGE_MOUSE;
     if ((input.buttons & 7) != last_.buttons) mask |= CHANGE_BUTTONS;

@@ -104,6 +104,21 @@ TEST_F(InputTest, BoundKeysPressTheirGameKey) {
     kit_sim_set_key(KEY_Z, true);
     EXPECT_EQ(kit_key_down(KEY_Z), 1);
     kit_sim_set_key(KEY_Z, false);
+
+    // Bound again with no valid key, a game key presses itself again; the
+    // other bindings stay.
+    const int none[] = {0, 300};
+    kit_bind_game_key(KEY_Z, fire, 2);
+    kit_bind_game_key(KEY_X, fire, 1);
+    kit_bind_game_key(KEY_Z, none, 2);
+    kit_sim_set_key(KEY_J, true);
+    EXPECT_EQ(kit_key_down(KEY_Z), 0);
+    EXPECT_EQ(kit_key_down(KEY_X), 1);
+    kit_sim_set_key(KEY_J, false);
+    kit_sim_set_key(KEY_Z, true);
+    EXPECT_EQ(kit_key_down(KEY_Z), 1);
+    kit_sim_set_key(KEY_Z, false);
+    kit_clear_key_bindings();
 }
 
 TEST(WindowPicture, FullscreenKeepsFourToThreeAndScalesSharpOnlyWhole) {

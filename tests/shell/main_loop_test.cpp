@@ -8,6 +8,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "core/shared_state.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
 #include "shell/main_loop.h"
@@ -219,6 +220,37 @@ TEST(MainLoop, PacingHoldsAcrossTheClockWrap) {
     EXPECT_LT(kit_now_ms(), start);  // the clock has wrapped
     EXPECT_EQ(ms_since(start, kit_now_ms()), 8 * 25);
     shell_shutdown();
+}
+
+// A key down holds one pass more than before, a key up holds 0, wherever
+// the key sits among the 256 and whatever its neighbours do.
+TEST(MainLoop, KeyHoldCountersCountThePassesAKeyIsDown) {
+    kit_sim_enable();
+    ASSERT_EQ(kit_startup(), 0);
+    std::memset(key_hold, 0, sizeof key_hold);
+    const struct {
+        int code;
+        int32_t before;
+        bool first_down, second_down;
+        int32_t after_first, after_second;
+    } keys[] = {
+        {0, 41, true, true, 42, 43},   // first of all, already held
+        {1, 3, false, false, 0, 0},    // up beside a key down
+        {7, 0, true, false, 1, 0},     // last of a group of eight, let go
+        {8, 0, true, true, 1, 2},      // first of the next group
+        {100, 9, false, true, 0, 1},   // up in a group with no key down
+        {255, 0, true, true, 1, 2},    // last of all
+    };
+    for (const auto& key : keys) key_hold[key.code] = key.before;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        for (const auto& key : keys) kit_sim_set_key(key.code, pass == 0 ? key.first_down : key.second_down);
+        update_key_hold_counters(key_hold);
+        int32_t wanted[256] = {};
+        for (const auto& key : keys) wanted[key.code] = pass == 0 ? key.after_first : key.after_second;
+        for (int code = 0; code < 256; ++code) EXPECT_EQ(key_hold[code], wanted[code]) << code;
+    }
+    kit_shutdown();
 }
 
 // Presenting waits for the retrace of a simulated display: the loop still
