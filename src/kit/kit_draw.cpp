@@ -89,7 +89,10 @@ void kit_set_draw_brightness(int red, int green, int blue) {
     draw_state.bright_r = std::clamp(red, 0, 255);
     draw_state.bright_g = std::clamp(green, 0, 255);
     draw_state.bright_b = std::clamp(blue, 0, 255);
-    refresh_bright_lut();
+    // A deferred call keeps the brightness it was made under and brings the
+    // table up to date when it is carried out; a fade that sets a new
+    // brightness every pass builds no table for passes nobody reads.
+    if (!drawing_deferred()) refresh_bright_lut();
 }
 
 void kit_draw_brightness(int rgb[3]) {

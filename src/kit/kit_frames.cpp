@@ -160,6 +160,7 @@ bool drawing_deferred() { return sim_mode && deferral_on && !replay_frame; }
 void set_drawing_deferred(bool on) {
     carry_out(back);
     deferral_on = on;
+    refresh_bright_lut();  // not kept up to date while calls are deferred
 }
 
 // A call is kept only when drawing it now could change a pixel.
