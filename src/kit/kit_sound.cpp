@@ -166,6 +166,14 @@ struct MeasuredTrack {
 };
 std::vector<MeasuredTrack> measured_tracks;
 std::vector<uint8_t> sim_track_bytes;
+// kit_sim_assets_fixed: a track measured once is not read again.
+bool assets_fixed = false;
+
+const MeasuredTrack* measured_track(const char* path) {
+    for (const MeasuredTrack& track : measured_tracks)
+        if (track.path == path) return &track;
+    return nullptr;
+}
 
 int64_t sim_music_length(const char* path, const std::vector<uint8_t>& bytes) {
     for (MeasuredTrack& track : measured_tracks) {
@@ -234,6 +242,7 @@ void sound_shutdown() {
     free_music();
     std::vector<MeasuredTrack>().swap(measured_tracks);
     std::vector<uint8_t>().swap(sim_track_bytes);
+    assets_fixed = false;
     if (audio_open) Mix_HaltChannel(-1);
     for (auto& sound : sounds)
         if (sound->chunk) Mix_FreeChunk(sound->chunk);
@@ -316,8 +325,12 @@ void kit_play_music(const char* path, int play_type) {
         // Nothing is played: the track only counts as playing for its
         // length, which a track measured before is not decoded again for.
         // The file is read into one buffer kept for the purpose.
-        if (!kit_read_asset(path, sim_track_bytes) || sim_track_bytes.empty()) return;
-        next->length_ms = sim_music_length(path, sim_track_bytes);
+        if (const MeasuredTrack* known = assets_fixed ? measured_track(path) : nullptr) {
+            next->length_ms = known->length_ms;
+        } else {
+            if (!kit_read_asset(path, sim_track_bytes) || sim_track_bytes.empty()) return;
+            next->length_ms = sim_music_length(path, sim_track_bytes);
+        }
     } else {
         if (!kit_read_asset(path, next->bytes) || next->bytes.empty()) return;
         next->length_ms = measure_music(next->bytes, &next->music);
@@ -334,6 +347,8 @@ void kit_play_music(const char* path, int play_type) {
 }
 
 void kit_stop_music() { free_music(); }
+
+void kit_sim_assets_fixed(bool on) { assets_fixed = on; }
 
 void kit_set_master_volumes(int music, int effects) {
     auto percent = [](int value) { return value < 0 ? 0 : value > 100 ? 100 : value; };

@@ -31,6 +31,11 @@ void kit_sim_set_display_refresh(int hz);
 // reads cost only the game's logic: clearing, every drawing call and
 // presenting do nothing (the last presented frame stays as it was).
 void kit_sim_set_drawing(bool on);
+// The asset files stay as they are for the rest of the run (a fuzzer over
+// the build's own pictures and sounds): music measured once keeps its
+// length without its file being read again. Off by default, and off again
+// at kit_shutdown; a file rewritten under the same name is then noticed.
+void kit_sim_assets_fixed(bool on);
 // Makes the next message pump report that the window was closed.
 void kit_sim_close_window();
 

@@ -134,6 +134,10 @@ const std::string& fuzz_start_game(bool with_assets) {
     kit_sim_enable();
     kit_sim_seed(1);
     if (!shell_startup()) std::abort();
+    // The pictures and sounds are the build's own, linked in above: no run
+    // can change them, so a track's length is measured once per process
+    // instead of its file being read again at every start of its music.
+    kit_sim_assets_fixed(true);
     // The kit's pictures and sounds are let go before the process ends
     // (else they count as leaks once the kit's tables are destroyed).
     std::atexit(shell_shutdown);

@@ -1,5 +1,6 @@
 // Sounds and music in simulation mode: volume mapping, buffers, lengths.
 #include <cmath>
+#include <cstdio>
 
 #include "kit/kit.h"
 #include "kit/kit_internal.h"
@@ -187,6 +188,37 @@ TEST_F(SoundTest, MusicRewrittenUnderTheSameNamePlaysForItsNewLength) {
         kit_sleep(1);
         EXPECT_EQ(kit_music_playing(), 0) << version.length_ms;
     }
+}
+
+// With the assets fixed, a track measured once keeps that length: its file
+// is not read again, so neither a rewrite nor its removal is seen; a track
+// not measured yet is read as before. Shutting the kit down ends it.
+TEST_F(SoundTest, FixedAssetsKeepTheLengthMeasuredFirst) {
+    kit_sim_assets_fixed(true);
+    write_file("m.wav", wav_bytes(200));
+    kit_play_music("m.wav", KIT_PLAY_ONCE);
+    write_file("m.wav", wav_bytes(350));
+    kit_play_music("m.wav", KIT_PLAY_ONCE);
+    kit_sleep(199);
+    EXPECT_EQ(kit_music_playing(), 1);
+    kit_sleep(1);
+    EXPECT_EQ(kit_music_playing(), 0);
+    std::remove("m.wav");
+    kit_play_music("m.wav", KIT_PLAY_LOOP);
+    EXPECT_EQ(kit_music_playing(), 1);
+    write_file("n.wav", wav_bytes(120));
+    kit_play_music("n.wav", KIT_PLAY_ONCE);
+    kit_sleep(119);
+    EXPECT_EQ(kit_music_playing(), 1);
+    kit_sleep(1);
+    EXPECT_EQ(kit_music_playing(), 0);
+
+    kit_shutdown();
+    ASSERT_EQ(kit_startup(), 0);
+    write_file("m.wav", wav_bytes(350));
+    kit_play_music("m.wav", KIT_PLAY_ONCE);
+    kit_sleep(349);
+    EXPECT_EQ(kit_music_playing(), 1);
 }
 
 #ifdef VREXION_HAVE_LAME
