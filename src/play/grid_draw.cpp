@@ -33,17 +33,16 @@ void draw_grid() {
         }
 }
 
-// The flash block fades whether or not it is drawn, after its frame's
-// picture.
-void fade_flash_blocks() {
-    for (int cell = 0; cell < kGridCells; ++cell)
-        if (stage_record.cell_grid[cell] == BLOCK_FLASH && flash_level[cell] > 0) flash_level[cell] -= 10;
-}
-
-int count_cells_without_required_block() {
+// The flash blocks fade whether or not they are drawn, after their frame's
+// picture; the cells without a required block are counted in the same
+// walk over the grid.
+int fade_flash_blocks_and_count_cells_without_required_block() {
     int empty = 0;
-    for (int32_t value : stage_record.cell_grid)
+    for (int cell = 0; cell < kGridCells; ++cell) {
+        const int32_t value = stage_record.cell_grid[cell];
+        if (value == BLOCK_FLASH && flash_level[cell] > 0) flash_level[cell] -= 10;
         if (!block_is_required(value)) ++empty;
+    }
     return empty;
 }
 
@@ -51,8 +50,7 @@ int count_cells_without_required_block() {
 
 int draw_grid_fade_flash_and_count() {
     draw_grid();
-    fade_flash_blocks();
-    return count_cells_without_required_block();
+    return fade_flash_blocks_and_count_cells_without_required_block();
 }
 
 void draw_power_gauge_and_run_timer(bool stage_playing) {

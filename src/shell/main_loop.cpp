@@ -112,7 +112,7 @@ void handle_window_keys() {
 }
 
 void handle_volume_keys() {
-    struct VolumeKey {
+    static const struct VolumeKey {
         int key;
         int* volume;
         int step;
