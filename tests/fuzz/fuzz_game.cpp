@@ -199,13 +199,28 @@ void fuzz_set_input(const uint8_t* data, size_t size, size_t pass) {
     }
 }
 
+namespace {
+
+// A drawn and read frame costs as much as the rest of a run under the
+// sanitizers: one run in kDrawnRunShare draws, picked by a hash of its
+// input (the same input always draws alike). Not by the value of one of
+// its bytes: the corpora the fuzzer grows are mostly idle passes (zero
+// bytes), and a byte picked that way had two runs in three draw.
+constexpr uint32_t kDrawnRunShare = 4;
+
+bool drawn_run(const uint8_t* data, size_t size) {
+    uint32_t hash = 2166136261u;  // FNV-1a; its top bits depend on every byte
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return size > 0 && uint64_t(hash) * kDrawnRunShare >> 32 == 0;
+}
+
+}  // namespace
+
 void fuzz_run_passes(const uint8_t* data, size_t size, int passes, int draw_every) {
-    // A drawn and read frame costs as much as the rest of a run under the
-    // sanitizers: one run in four draws, chosen by its input.
-    const bool drawn_run = size > 0 && (data[0] & 3) == 0;
+    const bool drawn = drawn_run(data, size);
     for (int pass = 0; pass < passes; ++pass) {
         fuzz_set_input(data, size, size_t(pass));
-        const bool draw = drawn_run && draw_every > 0 && pass % draw_every == draw_every - 1;
+        const bool draw = drawn && draw_every > 0 && pass % draw_every == draw_every - 1;
         kit_sim_set_drawing(draw);
         play_drawing = draw;
         if (!shell_pass()) break;

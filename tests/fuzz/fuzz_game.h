@@ -38,7 +38,8 @@ void fuzz_write_file(const std::string& path, const uint8_t* data, size_t size);
 void fuzz_set_input(const uint8_t* data, size_t size, size_t pass);
 
 // Runs up to `passes` passes of the main loop with input from `data`;
-// only every `draw_every`-th pass draws (the others cost the game's logic
-// alone). Stops early when the program would end (Escape is never
-// pressed, but a screen may end the program).
+// in one run of four (picked by a hash of `data`) every `draw_every`-th
+// pass draws, and no other pass does (those cost the game's logic alone).
+// Stops early when the program would end (Escape is never pressed, but a
+// screen may end the program).
 void fuzz_run_passes(const uint8_t* data, size_t size, int passes, int draw_every);
