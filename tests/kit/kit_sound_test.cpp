@@ -194,24 +194,25 @@ TEST_F(SoundTest, MusicRewrittenUnderTheSameNamePlaysForItsNewLength) {
 // is not read again, so neither a rewrite nor its removal is seen; a track
 // not measured yet is read as before. Shutting the kit down ends it.
 TEST_F(SoundTest, FixedAssetsKeepTheLengthMeasuredFirst) {
+    // The music started last plays for exactly `ms` milliseconds.
+    auto expect_ends_after = [](int ms) {
+        kit_sleep(ms - 1);
+        EXPECT_EQ(kit_music_playing(), 1) << ms;
+        kit_sleep(1);
+        EXPECT_EQ(kit_music_playing(), 0) << ms;
+    };
     kit_sim_assets_fixed(true);
     write_file("m.wav", wav_bytes(200));
     kit_play_music("m.wav", KIT_PLAY_ONCE);
     write_file("m.wav", wav_bytes(350));
     kit_play_music("m.wav", KIT_PLAY_ONCE);
-    kit_sleep(199);
-    EXPECT_EQ(kit_music_playing(), 1);
-    kit_sleep(1);
-    EXPECT_EQ(kit_music_playing(), 0);
+    expect_ends_after(200);
     std::remove("m.wav");
     kit_play_music("m.wav", KIT_PLAY_LOOP);
     EXPECT_EQ(kit_music_playing(), 1);
     write_file("n.wav", wav_bytes(120));
     kit_play_music("n.wav", KIT_PLAY_ONCE);
-    kit_sleep(119);
-    EXPECT_EQ(kit_music_playing(), 1);
-    kit_sleep(1);
-    EXPECT_EQ(kit_music_playing(), 0);
+    expect_ends_after(120);
 
     kit_shutdown();
     ASSERT_EQ(kit_startup(), 0);
