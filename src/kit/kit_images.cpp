@@ -209,8 +209,10 @@ const Picture* picture_to_draw(const ImageRef& image) {
 // brightness, made at their second draw at it. The fast blitters put the
 // copy down as at full brightness: the same pixels, without scaling every
 // source pixel at every draw. A copy is made again when the brightness
-// changes, and a picture drawn once per brightness (a fade that changes it
-// every frame) never gets one. Screen-sized pictures never do.
+// changes: at the first draw under the new one for a picture that had a
+// copy before (a fade changes it every frame), at the second for others,
+// so a picture drawn once per brightness never gets one. Screen-sized
+// pictures never do.
 struct BrightCopy {
     static constexpr uint32_t kNone = ~0u;
     uint32_t levels = kNone;  // the brightness of the last draw (0xRRGGBB)
@@ -237,7 +239,7 @@ void make_bright_copy(BrightCopy& copy, const BlitSource& source) {
 }
 
 // Points `source` at the picture's copy under the current brightness when
-// one is kept (or made now, at its second draw at this brightness).
+// one is kept (or made now).
 void find_bright_copy(const ImageRef& image, BlitSource& source, bool transparent, uint32_t levels) {
     if (int64_t(source.width) * source.height > kBrightCopyMaxPixels || blitters == &reference_blitters) return;
     const size_t handle = size_t(&image - images.data());
@@ -394,24 +396,26 @@ void kit_draw_list(const KitDrawItem* items, int count, int transparent) {
     const bool deferred = drawing_deferred();
     // What every picture of the list shares is checked once; each picture
     // then goes straight to the blitters.
-    const bool can_draw = back_pixels && !clip_empty() && current_opacity() != 0;
+    const int opacity = current_opacity();
+    const bool can_draw = back_pixels && !clip_empty() && opacity != 0;
     const Picture* picture = nullptr;
     int picture_index = -1;
     bool settled = false;  // before_drawing done
+    auto settle = [&] {
+        if (settled) return;
+        before_drawing();
+        settled = true;
+    };
     // The loop for pictures like the last one drawn whole inside the clip
     // (the same alpha, brightness copy and runs: `put_kind`), chosen once.
     RectPut put = nullptr;
     int put_kind = -1;
-    const int opacity = current_opacity();
     for (const KitDrawItem* item = items; item < items + count; ++item) {
         if (item->kind == KIT_ITEM_BOX) {
             if (deferred) {
                 defer_box(item->x1, item->y1, item->x2, item->y2, item->colour, true);
             } else if (can_draw && item->x1 < item->x2 && item->y1 < item->y2) {
-                if (!settled) {
-                    before_drawing();
-                    settled = true;
-                }
+                settle();
                 fill_rect(item->x1, item->y1, item->x2, item->y2, brighten(item->colour), opacity);
             }
             continue;
@@ -433,10 +437,7 @@ void kit_draw_list(const KitDrawItem* items, int count, int transparent) {
         if (!picture) continue;
         BlitSource source = source_in(*picture, *image);
         use_bright_copy(*image, source, transparent != 0);
-        if (!settled) {
-            before_drawing();
-            settled = true;
-        }
+        settle();
         const int x = item->x1, y = item->y1;
         if (x >= draw_state.clip_x1 && y >= draw_state.clip_y1 && int64_t(x) + source.width <= draw_state.clip_x2 &&
             int64_t(y) + source.height <= draw_state.clip_y2) {

@@ -169,20 +169,19 @@ std::vector<uint8_t> sim_track_bytes;
 // kit_sim_assets_fixed: a track measured once is not read again.
 bool assets_fixed = false;
 
-const MeasuredTrack* measured_track(const char* path) {
-    for (const MeasuredTrack& track : measured_tracks)
+MeasuredTrack* measured_track(const char* path) {
+    for (MeasuredTrack& track : measured_tracks)
         if (track.path == path) return &track;
     return nullptr;
 }
 
 int64_t sim_music_length(const char* path, const std::vector<uint8_t>& bytes) {
-    for (MeasuredTrack& track : measured_tracks) {
-        if (track.path != path) continue;
-        if (track.bytes != bytes) {
-            track.length_ms = measure_music(bytes, nullptr);
-            track.bytes = bytes;
+    if (MeasuredTrack* track = measured_track(path)) {
+        if (track->bytes != bytes) {
+            track->length_ms = measure_music(bytes, nullptr);
+            track->bytes = bytes;
         }
-        return track.length_ms;
+        return track->length_ms;
     }
     measured_tracks.push_back({path, bytes, measure_music(bytes, nullptr)});
     return measured_tracks.back().length_ms;

@@ -168,13 +168,12 @@ struct Kernels {
         const T levels = V::set64(uint64_t(draw_state.bright_b) | uint64_t(draw_state.bright_g) << 16 |
                                   uint64_t(draw_state.bright_r) << 32);
         const bool opaque_plain = kPlain && opacity == 255;
-        // A picture's own alpha at full strength, blended by byte pairs.
-        // Its black pixels have alpha 0 (BlitSource::has_alpha), which
-        // blends to the destination itself: no test for black is needed.
+        // In a picture with alpha every black pixel has alpha 0
+        // (BlitSource::has_alpha), and alpha 0 blends to the destination
+        // itself ((d * 255 + 127) / 255 is d): there the alpha alone
+        // decides, with no test for black. At full strength its own alpha
+        // is blended by byte pairs.
         constexpr bool kOwnAlpha = V::kBytePairs && kTransparent && kAlpha && kPlain && kFull;
-        // In a picture with alpha every black pixel has alpha 0, and alpha 0
-        // blends to the destination itself ((d * 255 + 127) / 255 is d):
-        // there the alpha alone decides, with no test for black.
         auto all_black = [&](T s) __attribute__((always_inline)) {
             if (!kTransparent || kOwnAlpha) return false;
             if (kAlpha) return V::all_ones(V::cmpeq32(V::and_(s, alpha_bits), zero));
