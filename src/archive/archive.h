@@ -41,14 +41,11 @@ int archive_eof(int handle);
 int64_t archive_size(int handle);
 void archive_close(int handle);
 
-// Opens a disk file for reading in `mode` ("rb", "r", ...) only when it is a
-// regular file: a folder, pipe or device gives null with errno EISDIR
-// (opened without blocking, so a pipe never waits for a writer). Its size
-// goes to `size` when given.
-FILE* archive_open_regular_file(const char* path, const char* mode, uint64_t* size = nullptr);
-// Reads a regular file whole through that open; false when it cannot be
-// opened, is not a regular file, holds more than `limit` bytes or changes
-// size while read.
+// Reads a disk file whole when it is a regular file (a folder, pipe or
+// device is refused without waiting). False with errno telling why: the
+// open's error (EISDIR for what is no regular file), EFBIG when it holds
+// more than `limit` bytes, EIO when it cannot be read or changes size while
+// read.
 bool archive_read_regular_file(const char* path, std::vector<uint8_t>& out, uint64_t limit);
 
 // Closes every stream and every archive and forgets the last archive used

@@ -5,11 +5,10 @@
 #include <cstring>
 #include <unordered_set>
 
-#include <sys/stat.h>
-
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
 #include "archive/packed_block.h"
+#include "os/os.h"
 
 Archive archives[kMaxArchives];
 
@@ -107,25 +106,17 @@ bool entry_data_ok(const Archive& a, const EntryInfo& info) {
 // a file replaced or changed since is tried afresh.
 struct FailedArchive {
     std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t modified_ns = 0;
+    OsFileIdentity identity;
 };
 constexpr size_t kMaxFailedArchives = 64;
 std::vector<FailedArchive> failed_archives;
 size_t next_failed_slot = 0;
 
 bool identify(const std::string& path, FailedArchive& out) {
-    struct stat info;
     // Only regular files are read; a missing file, a folder or a pipe
     // costs nothing to try again.
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (!os_file_identity(path.c_str(), out.identity)) return false;
     out.path = path;
-    out.device = info.st_dev;
-    out.inode = info.st_ino;
-    out.size = info.st_size;
-    out.modified_ns = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return true;
 }
 
@@ -133,8 +124,7 @@ bool known_to_fail(const std::string& path) {
     FailedArchive now;
     for (const FailedArchive& f : failed_archives)
         if (f.path == path)
-            return identify(path, now) && now.device == f.device && now.inode == f.inode && now.size == f.size &&
-                   now.modified_ns == f.modified_ns;
+            return identify(path, now) && now.identity == f.identity;
     return false;
 }
 
@@ -158,7 +148,7 @@ void remember_failure(const std::string& path) {
 
 size_t read_archive_bytes(Archive& a, uint64_t offset, uint8_t* out, size_t size) {
     if (a.file_pos != offset) {
-        if (fseeko(a.file, off_t(offset), SEEK_SET) != 0) {
+        if (!os_seek_file(a.file, offset)) {
             a.file_pos = UINT64_MAX;
             return 0;
         }
@@ -223,7 +213,7 @@ bool walk_archive_entries(const Archive& a, std::vector<EntryVisit>* out) {
 bool load_archive(const std::string& path, Archive& a, std::string* error) {
     a = Archive();
     // A pipe named like an archive is passed over without waiting.
-    a.file = archive_open_regular_file(path.c_str(), "rb", &a.file_size);
+    a.file = os_open_regular_file(path.c_str(), "rb", &a.file_size);
     if (!a.file) {
         set_error(error, errno == EISDIR ? "not a regular file" : "cannot open the file");
         return false;

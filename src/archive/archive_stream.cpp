@@ -1,10 +1,6 @@
 // Streams of the file layer: archive lookup along the path's folders, the
 // last-archive cache, and open/read/seek/tell/eof/close over archive
 // entries and plain disk files.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +10,7 @@
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
 #include "archive/packed_block.h"
+#include "os/os.h"
 
 namespace {
 
@@ -121,53 +118,32 @@ bool open_archive_entry(Stream& s, int slot, const std::string& inner_path) {
 }
 
 bool open_disk(Stream& s, const std::string& path) {
-    FILE* file = archive_open_regular_file(path.c_str(), "rb");
+    FILE* file = os_open_regular_file(path.c_str(), "rb");
     if (!file) return false;
     s.kind = StreamKind::disk;
     s.disk = file;
     return true;
 }
 
-int64_t disk_size(FILE* file) {
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 ? int64_t(info.st_size) : -1;
-}
-
 }  // namespace
-
-FILE* archive_open_regular_file(const char* path, const char* mode, uint64_t* size) {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return nullptr;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE* file = ::fdopen(fd, mode);
-    if (!file) {
-        ::close(fd);
-        return nullptr;
-    }
-    if (size) *size = uint64_t(info.st_size);
-    return file;
-}
 
 bool archive_read_regular_file(const char* path, std::vector<uint8_t>& out, uint64_t limit) {
     out.clear();
     uint64_t size = 0;
-    FILE* file = archive_open_regular_file(path, "rb", &size);
+    FILE* file = os_open_regular_file(path, "rb", &size);
     if (!file) return false;
-    bool ok = size <= limit;
-    if (ok) {
+    int reason = size > limit ? EFBIG : 0;
+    if (reason == 0) {
         out.resize(size_t(size));
-        ok = (size == 0 || std::fread(out.data(), 1, out.size(), file) == out.size()) && std::fgetc(file) == EOF;
+        const bool whole =
+            (size == 0 || std::fread(out.data(), 1, out.size(), file) == out.size()) && std::fgetc(file) == EOF;
+        if (!whole) reason = EIO;
     }
     std::fclose(file);
-    if (!ok) out.clear();
-    return ok;
+    if (reason == 0) return true;
+    out.clear();
+    errno = reason;
+    return false;
 }
 
 void archive_set_extension(const char* text) {
@@ -242,7 +218,7 @@ int archive_seek(int handle, int64_t offset, int origin) {
     else
         target = std::clamp<int64_t>(base + offset, 0, size);
     if (s->kind == StreamKind::disk) {
-        fseeko(s->disk, off_t(target), SEEK_SET);
+        os_seek_file(s->disk, uint64_t(target));
     } else {
         s->position = uint32_t(target);
         s->at_end = false;
@@ -253,7 +229,7 @@ int archive_seek(int handle, int64_t offset, int origin) {
 int64_t archive_tell(int handle) {
     Stream* s = stream_of(handle);
     if (!s) return -1;
-    return s->kind == StreamKind::disk ? int64_t(ftello(s->disk)) : int64_t(s->position);
+    return s->kind == StreamKind::disk ? os_tell_file(s->disk) : int64_t(s->position);
 }
 
 int archive_eof(int handle) {
@@ -266,7 +242,7 @@ int archive_eof(int handle) {
 int64_t archive_size(int handle) {
     Stream* s = stream_of(handle);
     if (!s) return -1;
-    return s->kind == StreamKind::disk ? disk_size(s->disk) : int64_t(s->entry.size);
+    return s->kind == StreamKind::disk ? os_file_size(s->disk) : int64_t(s->entry.size);
 }
 
 void archive_close(int handle) {

@@ -36,9 +36,8 @@ bool resolve_game_places(const char* data_option, GamePlaces& places, std::strin
             return false;
         }
     } else {
-        std::string beside = kit_executable_dir();
-        if (beside.empty() || !kit_is_dir((beside + "/../share/vrexion").c_str())) return true;  // a game folder
-        data = beside + "/../share/vrexion";
+        data = kit_installed_data_dir("vrexion");
+        if (data.empty() || !kit_is_dir(data.c_str())) return true;  // a game folder
     }
     std::string missing = missing_game_file(data);
     if (!missing.empty()) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "core/game_places.h"
 #include "kit/keys.h"
@@ -35,9 +34,18 @@ constexpr GameKey kGameKeys[] = {
     {"effects_down", KEY_F9}, {"effects_up", KEY_F10},
 };
 
+// Equal as C texts with ASCII letters in either case (names and values of
+// the file are matched this way; other bytes must be equal).
+bool same_ignoring_case(const char* a, const char* b) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    for (; *a && lower(*a) == lower(*b); ++a, ++b) {
+    }
+    return lower(*a) == lower(*b);
+}
+
 int game_key_by_name(const std::string& name) {
     for (const GameKey& key : kGameKeys)
-        if (strcasecmp(name.c_str(), key.name) == 0) return key.code;
+        if (same_ignoring_case(name.c_str(), key.name)) return key.code;
     return -1;
 }
 
@@ -58,9 +66,9 @@ std::string quoted(const std::string& text) {
 
 bool parse_bool(const std::string& value, bool* out) {
     for (const char* yes : {"true", "yes", "on", "1"})
-        if (strcasecmp(value.c_str(), yes) == 0) return *out = true, true;
+        if (same_ignoring_case(value.c_str(), yes)) return *out = true, true;
     for (const char* no : {"false", "no", "off", "0"})
-        if (strcasecmp(value.c_str(), no) == 0) return *out = false, true;
+        if (same_ignoring_case(value.c_str(), no)) return *out = false, true;
     return false;
 }
 
@@ -141,7 +149,7 @@ void parse_settings(const char* text, size_t size, GameSettings& out, std::vecto
                 continue;
             }
             section = trim(content.substr(1, content.size() - 2));
-            if (strcasecmp(section.c_str(), "keys") != 0 && !section.empty())
+            if (!same_ignoring_case(section.c_str(), "keys") && !section.empty())
                 problems.push_back("line " + std::to_string(line) + ": unknown section " + quoted(section));
             continue;
         }
@@ -152,7 +160,7 @@ void parse_settings(const char* text, size_t size, GameSettings& out, std::vecto
         }
         std::string key = trim(content.substr(0, equals));
         std::string value = trim(content.substr(equals + 1));
-        if (strcasecmp(section.c_str(), "keys") == 0) {
+        if (same_ignoring_case(section.c_str(), "keys")) {
             parse_binding(key, value, out, line, problems);
             continue;
         }
@@ -203,32 +211,17 @@ std::string format_settings(const GameSettings& settings) {
 void load_settings() {
     game_settings = GameSettings();
     std::string path = settings_path();
-    FILE* file = kit_fopen(path.c_str(), "rb");
-    if (!file) {
-        if (errno != ENOENT)
+    std::vector<uint8_t> text;
+    if (!kit_read_file(path.c_str(), text, uint64_t(kMaxSettingsBytes))) {
+        if (errno == EFBIG)
+            std::fprintf(stderr, "vrexion: %s is larger than 1 MiB; using the default settings\n", path.c_str());
+        else if (errno != ENOENT)
             std::fprintf(stderr, "vrexion: cannot read %s (%s); using the default settings\n", path.c_str(),
                          std::strerror(errno));
         return;
     }
-    std::vector<char> text;
-    char chunk[65536];
-    bool too_big = false;
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-        if (text.size() + got > size_t(kMaxSettingsBytes)) {
-            too_big = true;
-            break;
-        }
-        text.insert(text.end(), chunk, chunk + got);
-    }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (too_big || failed) {
-        std::fprintf(stderr, "vrexion: %s %s; using the default settings\n", path.c_str(),
-                     too_big ? "is larger than 1 MiB" : "cannot be read");
-        return;
-    }
     std::vector<std::string> problems;
-    parse_settings(text.data(), text.size(), game_settings, problems);
+    parse_settings(reinterpret_cast<const char*>(text.data()), text.size(), game_settings, problems);
     for (size_t i = 0; i < problems.size() && i < size_t(kMaxReportedProblems); ++i)
         std::fprintf(stderr, "vrexion: %s: %s\n", path.c_str(), problems[i].c_str());
     if (problems.size() > size_t(kMaxReportedProblems))
@@ -238,8 +231,8 @@ void load_settings() {
 
 bool save_settings() {
     std::string path = settings_path();
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos && !kit_make_directories(path.substr(0, slash).c_str())) return false;
+    const std::string folder = kit_folder_of(path.c_str());
+    if (!folder.empty() && !kit_make_directories(folder.c_str())) return false;
     std::string text = format_settings(game_settings);
     bool ok = kit_write_file_atomic(path.c_str(), text.data(), text.size());
     if (!ok) std::fprintf(stderr, "vrexion: cannot write %s\n", path.c_str());

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/portable.h"
+
 // ---- set-up (before kit_startup) -------------------------------------------
 void kit_set_screen_mode(int width, int height, int bits, int refresh_hz);
 // Window scale: factor of the 1024 x 768 screen; a vertical factor of -1
@@ -111,7 +113,7 @@ struct KitDrawItem {
 void kit_draw_list(const KitDrawItem* items, int count, int transparent);
 // Default font (16 px fixed-pitch gothic), top-left corner at (x, y).
 void kit_draw_text(int x, int y, uint32_t colour, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+    KIT_PRINTF_FORMAT(4, 5);
 
 // Saves the rectangle (right/bottom exclusive) of the back buffer as a
 // 24-bit BMP. Returns 0 on success.
@@ -210,8 +212,9 @@ bool kit_read_asset(const char* path, std::vector<uint8_t>& out);
 // fopen with the path's separators made native. For reading, only regular
 // files open (a folder, pipe or device gives null without waiting).
 FILE* kit_fopen(const char* path, const char* mode);
-// Reads a regular file whole, through the same open as kit_fopen; false
-// when it cannot be read or holds more than `limit` bytes.
+// Reads a regular file whole, through the same open as kit_fopen. False
+// with errno telling why: the open's error (ENOENT for a missing file),
+// EFBIG when it holds more than `limit` bytes, EIO when reading failed.
 bool kit_read_file(const char* path, std::vector<uint8_t>& out, uint64_t limit);
 // Writes `size` bytes to `path` through a temporary file in the same folder
 // and a rename, so an interrupted write never damages the old file. On
@@ -225,11 +228,15 @@ bool kit_make_directories(const char* path);
 int kit_remove_write_leftovers(const char* path);
 bool kit_get_current_dir(char* buffer, int size);
 bool kit_set_current_dir(const char* path);
+// The folder part of a path with either separator, up to and including the
+// last one ("System/" for "System/settings.ini"); "" for a bare name.
+std::string kit_folder_of(const char* path);
 
 // ---- places -------------------------------------------------------------------
-// The folder of the running program's real file (links resolved); "" when
-// it cannot be found.
-std::string kit_executable_dir();
+// Where an installed game keeps its data, relative to the program's real
+// file: "<program folder>/../share/<name>" on this system; "" when the
+// program's folder cannot be found. The folder need not exist.
+std::string kit_installed_data_dir(const char* name);
 // The absolute path of an existing file or folder, links resolved; "" when
 // it does not exist.
 std::string kit_real_path(const char* path);

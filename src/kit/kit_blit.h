@@ -71,8 +71,9 @@ bool rotated_box(const BlitSource& source, double cx, double cy, double scale, d
 
 // Which inner loops the fast set uses.
 enum class BlitterKind { reference, sse2, avx2 };
-// Chooses the blitters the kit draws with; false (nothing changed) for
-// AVX2 on a processor without it. The default is the fastest available.
+// Chooses the blitters the kit draws with; false (nothing changed) for a
+// set of vector loops this build leaves out (SSE2 and AVX2 off x86) or the
+// processor lacks (AVX2). The default is the fastest available.
 bool use_blitters(BlitterKind kind);
 BlitterKind fastest_blitters();
 extern const Blitters* blitters;

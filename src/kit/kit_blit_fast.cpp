@@ -8,12 +8,31 @@
 #include "kit/kit_blit.h"
 #include "kit/kit_internal.h"
 
+#ifndef KIT_HAVE_SSE2
+#define KIT_HAVE_SSE2 0
+#endif
+
 namespace kit {
 namespace {
 
+// The vector loops this build has (see src/kit/CMakeLists.txt): SSE2 and
+// AVX2 on x86, neither elsewhere (then only the reference blitters draw).
+#if KIT_HAVE_SSE2
 const SpanKernels* kernels = &sse2_kernels;
+#else
+const SpanKernels* kernels = nullptr;
+#endif
 
-[[gnu::always_inline]] inline PutMode put_mode(const BlitSource& source, bool transparent) {
+bool processor_has_avx2() {
+#if KIT_HAVE_AVX2
+    __builtin_cpu_init();  // may run in a static initialiser, before the library's own
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+KIT_ALWAYS_INLINE inline PutMode put_mode(const BlitSource& source, bool transparent) {
     const bool plain = source.brightened ||
                        (draw_state.bright_r == 255 && draw_state.bright_g == 255 && draw_state.bright_b == 255);
     return PutMode{transparent, plain, current_opacity(), source.has_alpha};
@@ -179,14 +198,20 @@ bool brighten_picture(uint32_t* dst, const BlitSource& source) {
 }
 
 BlitterKind fastest_blitters() {
-    __builtin_cpu_init();  // may run in a static initialiser, before the library's own
-    return __builtin_cpu_supports("avx2") ? BlitterKind::avx2 : BlitterKind::sse2;
+    if (processor_has_avx2()) return BlitterKind::avx2;
+    return KIT_HAVE_SSE2 ? BlitterKind::sse2 : BlitterKind::reference;
 }
 
 bool use_blitters(BlitterKind kind) {
-    if (kind == BlitterKind::avx2 && !__builtin_cpu_supports("avx2")) return false;
+    if (kind == BlitterKind::avx2 && !processor_has_avx2()) return false;
+    if (kind == BlitterKind::sse2 && !KIT_HAVE_SSE2) return false;
     blitters = kind == BlitterKind::reference ? &reference_blitters : &fast;
-    kernels = kind == BlitterKind::avx2 ? &avx2_kernels : &sse2_kernels;
+#if KIT_HAVE_SSE2
+    kernels = &sse2_kernels;
+#endif
+#if KIT_HAVE_AVX2
+    if (kind == BlitterKind::avx2) kernels = &avx2_kernels;
+#endif
     return true;
 }
 

@@ -1,29 +1,18 @@
 // File dialogs: the desktop's native dialog through zenity in window mode,
 // answers from a queue in simulation mode.
-#include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
-
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 #include "kit/kit.h"
 #include "kit/kit_internal.h"
 #include "kit/sim.h"
-
-extern char** environ;
+#include "os/os.h"
 
 namespace kit {
-
-std::string dialog_program() {
-    const char* chosen = std::getenv("VREXION_ZENITY");
-    return chosen && *chosen ? chosen : "zenity";
-}
 
 std::string with_default_extension(const std::string& path, const char* extension) {
     if (path.empty() || !extension) return path;
@@ -41,104 +30,16 @@ namespace {
 std::deque<std::optional<std::string>> sim_answers;
 int dialogs_run = 0;
 
-// "*.png;*.jpg" as zenity wants it: "*.png *.jpg".
-std::string zenity_patterns(const char* pattern) {
-    std::string result;
-    std::string current;
-    auto flush = [&] {
-        size_t a = current.find_first_not_of(' ');
-        size_t b = current.find_last_not_of(' ');
-        if (a != std::string::npos) {
-            if (!result.empty()) result += ' ';
-            result += current.substr(a, b - a + 1);
-        }
-        current.clear();
-    };
-    for (const char* p = pattern ? pattern : ""; *p; ++p) {
-        if (*p == ';') flush();
-        else current += *p;
-    }
-    flush();
-    return result.empty() ? "*" : result;
-}
-
-bool is_regular_file(std::string path) {
-    for (char& ch : path)
-        if (ch == '\\') ch = '/';
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool is_regular_file(const std::string& path) { return kit_is_file(path.c_str()); }
 
 }  // namespace
 
-int run_child(const std::vector<std::string>& args, size_t max_output, std::string& output, int& wait_status) {
-    output.clear();
-    wait_status = 0;
-    if (args.empty()) return EINVAL;
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv;
-    for (std::string& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return errno;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
-    pid_t child = 0;
-    int spawn_error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_fds[1]);
-    if (spawn_error != 0) {
-        ::close(pipe_fds[0]);
-        return spawn_error;
-    }
-    char chunk[4096];
-    for (;;) {
-        ssize_t got = ::read(pipe_fds[0], chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        if (output.size() < max_output) output.append(chunk, size_t(got));
-    }
-    ::close(pipe_fds[0]);
-    while (::waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
-    }
-    return 0;
-}
-
-// Runs zenity and returns the chosen path, or nothing when cancelled or
-// when zenity cannot run (then one line on stderr says why).
 std::optional<std::string> run_native_dialog(int kind, const KitFileFilter* filters, int filter_count,
-                                      const char* initial, const char* title, const char* start_folder) {
-    const std::string program = dialog_program();
-    std::vector<std::string> args = {program, "--file-selection"};
-    if (kind == KIT_DIALOG_SAVE) args.push_back("--save");
-    if (title && *title) args.push_back(std::string("--title=") + title);
-    if (initial && *initial) args.push_back(std::string("--filename=") + initial);
-    else if (start_folder && *start_folder) args.push_back(std::string("--filename=") + start_folder + "/");
-    for (int i = 0; filters && i < filter_count; ++i) {
-        std::string name = filters[i].display ? filters[i].display : "";
-        for (char& ch : name)
-            if (ch == '|') ch = '/';
-        args.push_back("--file-filter=" + name + " | " + zenity_patterns(filters[i].pattern));
-    }
-    std::string output;
-    int status = 0;
-    int error = run_child(args, 65536, output, status);
-    if (error != 0) {
-        std::fprintf(stderr, "vrexion: file dialog: cannot run %s (%s)\n", program.c_str(), std::strerror(error));
-        return std::nullopt;
-    }
-    if (!WIFEXITED(status)) return std::nullopt;
-    if (WEXITSTATUS(status) == 127) {
-        std::fprintf(stderr, "vrexion: file dialog: %s could not start\n", program.c_str());
-        return std::nullopt;
-    }
-    if (WEXITSTATUS(status) != 0) return std::nullopt;  // cancelled
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-    if (output.empty()) return std::nullopt;
-    return output;
+                                             const char* initial, const char* title, const char* start_folder) {
+    std::vector<OsFileFilter> os_filters;
+    for (int i = 0; filters && i < filter_count; ++i) os_filters.push_back({filters[i].display, filters[i].pattern});
+    return os_file_dialog(kind == KIT_DIALOG_SAVE, os_filters.data(), int(os_filters.size()), initial, title,
+                          start_folder);
 }
 
 }  // namespace kit

@@ -211,19 +211,10 @@ int64_t clock_ms();
 // A file name with `extension` appended when its last component has none.
 std::string with_default_extension(const std::string& path, const char* extension);
 
-// The program the native file dialog runs ("zenity", or the value of the
-// environment variable VREXION_ZENITY when set).
-std::string dialog_program();
-
-// Runs args[0] (looked up in PATH, no shell) with `args` and waits for
-// it, keeping at most `max_output` bytes of its standard output. Returns 0
-// with the wait status in `wait_status`, or the error that kept it from
-// running.
-int run_child(const std::vector<std::string>& args, size_t max_output, std::string& output, int& wait_status);
-
-// Runs the native file dialog (zenity) and returns the chosen path as it
-// printed it, or nothing when cancelled or when it cannot run. The dialog
-// opens with `initial`, or in `start_folder` when `initial` is empty.
+// Runs the desktop's file dialog (os_file_dialog: zenity on this system)
+// and returns the chosen path as it came, or nothing when cancelled or when
+// it cannot run. The dialog opens with `initial`, or in `start_folder` when
+// `initial` is empty.
 std::optional<std::string> run_native_dialog(int kind, const ::KitFileFilter* filters,
                                              int filter_count, const char* initial,
                                              const char* title = nullptr,

@@ -3,6 +3,7 @@
 // keyboard; several controllers act as one.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -123,23 +124,13 @@ using namespace kit;
 
 void kit_add_controller_mapping_file(const char* path) {
     if (!path || !pads_started) return;
-    FILE* file = kit_fopen(path, "rb");
-    if (!file) return;  // no mapping file: SDL's own database
-    std::string text;
-    char chunk[65536];
-    bool too_big = false;
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-        if (text.size() + got > kMaxMappingFileBytes) {
-            too_big = true;
-            break;
-        }
-        text.append(chunk, got);
-    }
-    std::fclose(file);
-    if (too_big) {
-        warn_once(std::string("mapping-size:") + path, std::string("vrexion: ") + path + " is too large; ignored");
+    std::vector<uint8_t> bytes;
+    if (!kit_read_file(path, bytes, kMaxMappingFileBytes)) {
+        // No mapping file (or none that can be read): SDL's own database.
+        if (errno == EFBIG)
+            warn_once(std::string("mapping-size:") + path, std::string("vrexion: ") + path + " is too large; ignored");
         return;
     }
-    add_controller_mappings(text, path);
+    add_controller_mappings(std::string(bytes.begin(), bytes.end()), path);
     pads_rescan();
 }

@@ -10,6 +10,7 @@
 #include "kit/kit_blend.h"
 #include "kit/kit_blit.h"
 #include "kit/kit_internal.h"
+#include "kit/portable.h"
 
 namespace kit::spans {
 
@@ -35,7 +36,7 @@ struct Kernels {
     // step with fewer (n < N), which reads and writes only those through
     // load() and store().
     template <class Step>
-    [[gnu::always_inline]] static inline void row(uint32_t* dst, const uint32_t* src, int width, const Step& step) {
+    KIT_ALWAYS_INLINE static inline void row(uint32_t* dst, const uint32_t* src, int width, const Step& step) {
         int i = 0;
         for (; i + N <= width; i += N) step(dst + i, src ? src + i : nullptr, N);
         if (i < width) step(dst + i, src ? src + i : nullptr, width - i);
@@ -55,12 +56,12 @@ struct Kernels {
     // the same column the writes have had time to leave. (Measured: the
     // effects pass of 8,064 pieces took 15% less time.)
     template <class Skips, class Over>
-    [[gnu::always_inline]] static inline void rect(uint32_t* dst, const uint32_t* src, int src_stride, int width,
+    KIT_ALWAYS_INLINE static inline void rect(uint32_t* dst, const uint32_t* src, int src_stride, int width,
                                                    int height, const Skips& skips, const Over& over) {
         constexpr int kBand = 8;
         if (width != N) {
             for (; height > 0; --height, dst += kScreenWidth, src += src ? src_stride : 0)
-                row(dst, src, width, [&](uint32_t* d_at, const uint32_t* s_at, int n) __attribute__((always_inline)) {
+                row(dst, src, width, [&](uint32_t* d_at, const uint32_t* s_at, int n) KIT_ALWAYS_INLINE {
                     const T s = s_at ? load(s_at, n) : V::zero();
                     T out;
                     // Vectors that change nothing leave the destination unread.
@@ -82,10 +83,10 @@ struct Kernels {
         }
     }
 
-    [[gnu::always_inline]] static inline T load(const uint32_t* p, int n) {
+    KIT_ALWAYS_INLINE static inline T load(const uint32_t* p, int n) {
         return n == N ? V::load(p) : V::load_part(p, n);
     }
-    [[gnu::always_inline]] static inline void store(uint32_t* p, T v, int n) {
+    KIT_ALWAYS_INLINE static inline void store(uint32_t* p, T v, int n) {
         if (n == N) V::store(p, v);
         else V::store_part(p, v, n);
     }
@@ -93,16 +94,16 @@ struct Kernels {
     static void copy(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height) {
         const T opaque = V::set32(0xFF000000u);
         for (; height > 0; --height, dst += kScreenWidth, src += src_stride)
-            row(dst, src, width, [&](uint32_t* d, const uint32_t* s, int n) __attribute__((always_inline)) {
+            row(dst, src, width, [&](uint32_t* d, const uint32_t* s, int n) KIT_ALWAYS_INLINE {
                 store(d, V::or_(load(s, n), opaque), n);
             });
     }
 
-    [[gnu::always_inline]] static inline void copy_skip_black(uint32_t* dst, const uint32_t* src, int src_stride,
+    KIT_ALWAYS_INLINE static inline void copy_skip_black(uint32_t* dst, const uint32_t* src, int src_stride,
                                                               int width, int height) {
         const T colour_bits = V::set32(0x00FFFFFFu), zero = V::zero();
         for (; height > 0; --height, dst += kScreenWidth, src += src_stride)
-            row(dst, src, width, [&](uint32_t* d, const uint32_t* s, int n) __attribute__((always_inline)) {
+            row(dst, src, width, [&](uint32_t* d, const uint32_t* s, int n) KIT_ALWAYS_INLINE {
                 const T pixels = load(s, n);
                 const T black = V::cmpeq32(V::and_(pixels, colour_bits), zero);
                 store(d, V::select(black, load(d, n), pixels), n);
@@ -113,7 +114,7 @@ struct Kernels {
     // colour under the brightness (`kPlain`: as it is), the alpha of each
     // pixel in all four of its lanes, and the blend over the destination.
     template <bool kPlain>
-    [[gnu::always_inline]] static inline T blend_half(T s16, T d16, T alpha16, const T& levels) {
+    KIT_ALWAYS_INLINE static inline T blend_half(T s16, T d16, T alpha16, const T& levels) {
         const T colour = kPlain ? s16 : div255_round<V>(V::mullo16(s16, levels));
         const T inv = V::sub16(V::set16(255), alpha16);
         return div255_round<V>(V::add16(V::mullo16(colour, alpha16), V::mullo16(d16, inv)));
@@ -127,7 +128,7 @@ struct Kernels {
     // +-128 * 255 (no saturation), and adding 128 * 255 + 127 back in
     // 16-bit lanes wraps to s * a + d * (255 - a) + 127 <= 65152, the
     // blend_pixel numerator. The result's alpha byte is to be set.
-    [[gnu::always_inline]] static inline T blend_own_alpha(T s, T d) {
+    KIT_ALWAYS_INLINE static inline T blend_own_alpha(T s, T d) {
         const T weights_flip = V::set32(0xFF00FF00u);
         // [a, 255 - a] in every byte pair of the pixel (a ^ 0xFF is 255 - a).
         const T w_lo = V::xor_(V::alpha_pairs_lo(s), weights_flip), w_hi = V::xor_(V::alpha_pairs_hi(s), weights_flip);
@@ -136,7 +137,7 @@ struct Kernels {
     // The same with the weights [a, 255 - a] of the low and high pixels
     // given: one alpha for every pixel (a blend opacity) gives both halves
     // the same weights.
-    [[gnu::always_inline]] static inline T blend_byte_pairs(T s, T d, T w_lo, T w_hi) {
+    KIT_ALWAYS_INLINE static inline T blend_byte_pairs(T s, T d, T w_lo, T w_hi) {
         const T flip = V::set32(0x80808080u);
         const T s_signed = V::xor_(s, flip), d_signed = V::xor_(d, flip);
         const T bias = V::set16(int16_t(0x7FFF));  // 128 * 255 + 127
@@ -145,7 +146,7 @@ struct Kernels {
         return V::packus16(r_lo, r_hi);
     }
 
-    [[gnu::always_inline]] static inline T alpha_half(T s16, const T& opacity16) {
+    KIT_ALWAYS_INLINE static inline T alpha_half(T s16, const T& opacity16) {
         return div255_round<V>(V::mullo16(V::broadcast_alpha16(s16), opacity16));
     }
 
@@ -174,12 +175,12 @@ struct Kernels {
         // decides, with no test for black. At full strength its own alpha
         // is blended by byte pairs.
         constexpr bool kOwnAlpha = V::kBytePairs && kTransparent && kAlpha && kPlain && kFull;
-        auto all_black = [&](T s) __attribute__((always_inline)) {
+        auto all_black = [&](T s) KIT_ALWAYS_INLINE {
             if (!kTransparent || kOwnAlpha) return false;
             if (kAlpha) return V::all_ones(V::cmpeq32(V::and_(s, alpha_bits), zero));
             return V::all_ones(V::cmpeq32(V::and_(s, colour_bits), zero));
         };
-        auto over = [&](T s, T d, T& out) __attribute__((always_inline)) {
+        auto over = [&](T s, T d, T& out) KIT_ALWAYS_INLINE {
             if constexpr (kOwnAlpha) {
                 out = V::or_(blend_own_alpha(s, d), alpha_bits);
                 return true;
@@ -228,14 +229,14 @@ struct Kernels {
             return true;
         };
         shape.each([&](uint32_t* dst, const uint32_t* src, int src_stride, int width, int height)
-                       __attribute__((always_inline)) {
+                       KIT_ALWAYS_INLINE {
             if (kOverBlack) {
                 // Blended over zero rather than opaque black: the alpha
                 // byte, the only difference, is set afterwards, and the
                 // blend then has no destination term to add.
                 const T black = alpha_bits;
                 for (; height > 0; --height, dst += kScreenWidth, src += src_stride)
-                    row(dst, src, width, [&](uint32_t* d_at, const uint32_t* s_at, int n) __attribute__((always_inline)) {
+                    row(dst, src, width, [&](uint32_t* d_at, const uint32_t* s_at, int n) KIT_ALWAYS_INLINE {
                         const T s = load(s_at, n);
                         T out = black;
                         if (!all_black(s) && over(s, zero, out)) out = V::or_(out, alpha_bits);
@@ -252,7 +253,7 @@ struct Kernels {
         const uint32_t* src;
         int src_stride, width, height;
         template <class Put>
-        [[gnu::always_inline]] void each(const Put& put) const { put(dst, src, src_stride, width, height); }
+        KIT_ALWAYS_INLINE void each(const Put& put) const { put(dst, src, src_stride, width, height); }
     };
     template <bool kTransparent, bool kAlpha, bool kPlain, bool kFull = false, bool kOverBlack = false>
     static void put_rows(uint32_t* dst, const uint32_t* src, int src_stride, int width, int height, int opacity) {
@@ -263,7 +264,7 @@ struct Kernels {
     struct Runs {
         const RunRows& rows;
         template <class Put>
-        [[gnu::always_inline]] void each(const Put& put) const {
+        KIT_ALWAYS_INLINE void each(const Put& put) const {
             uint32_t* dst = rows.dst;
             const uint32_t* src = rows.src;
             for (int y = 0; y < rows.height; ++y, dst += kScreenWidth, src += rows.src_stride) {
@@ -287,7 +288,7 @@ struct Kernels {
         const Runs runs{rows};
         const int opacity = mode.opacity;
         if (mode.plain && opacity == 255 && !mode.has_alpha) {
-            runs.each([&](uint32_t* dst, const uint32_t* src, int, int width, int) __attribute__((always_inline)) {
+            runs.each([&](uint32_t* dst, const uint32_t* src, int, int width, int) KIT_ALWAYS_INLINE {
                 copy_skip_black(dst, src, 0, width, 1);
             });
         } else if (mode.has_alpha) {
@@ -351,14 +352,14 @@ struct Kernels {
             const T c = V::set32(colour | 0xFF000000u);
             for (; height > 0; --height, dst += kScreenWidth)
                 row(dst, nullptr, width,
-                    [&](uint32_t* d, const uint32_t*, int n) __attribute__((always_inline)) { store(d, c, n); });
+                    [&](uint32_t* d, const uint32_t*, int n) KIT_ALWAYS_INLINE { store(d, c, n); });
             return;
         }
         // colour * alpha is the same for every pixel.
         const T scaled = V::mullo16(V::unpacklo8(V::set32(colour), zero), V::set16(int16_t(opacity)));
         const T inv = V::set16(int16_t(255 - opacity)), alpha_bits = V::set32(0xFF000000u);
-        auto never = [](T) __attribute__((always_inline)) { return false; };
-        auto blend = [&](T d) __attribute__((always_inline)) {
+        auto never = [](T) KIT_ALWAYS_INLINE { return false; };
+        auto blend = [&](T d) KIT_ALWAYS_INLINE {
             const T r_lo = div255_round<V>(V::add16(scaled, V::mullo16(V::unpacklo8(d, zero), inv)));
             const T r_hi = div255_round<V>(V::add16(scaled, V::mullo16(V::unpackhi8(d, zero), inv)));
             return V::or_(V::packus16(r_lo, r_hi), alpha_bits);
@@ -372,13 +373,13 @@ struct Kernels {
             // (N is 8 at most).
             static constexpr uint32_t kFirst[16] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0, 0};
             const T inside = V::load(kFirst + (8 - width));
-            rect(dst, nullptr, 0, N, height, never, [&](T, T d, T& out) __attribute__((always_inline)) {
+            rect(dst, nullptr, 0, N, height, never, [&](T, T d, T& out) KIT_ALWAYS_INLINE {
                 out = V::select(inside, blend(d), d);
                 return true;
             });
             return;
         }
-        rect(dst, nullptr, 0, width, height, never, [&](T, T d, T& out) __attribute__((always_inline)) {
+        rect(dst, nullptr, 0, width, height, never, [&](T, T d, T& out) KIT_ALWAYS_INLINE {
             out = blend(d);
             return true;
         });
@@ -393,7 +394,7 @@ struct Kernels {
                                   uint64_t(draw_state.bright_r) << 32 | uint64_t(255) << 48);
         T blackened = zero;
         for (; height > 0; --height, dst += width, src += src_stride)
-            row(dst, src, width, [&](uint32_t* d, const uint32_t* s_at, int n) __attribute__((always_inline)) {
+            row(dst, src, width, [&](uint32_t* d, const uint32_t* s_at, int n) KIT_ALWAYS_INLINE {
                 const T s = load(s_at, n);
                 const T lo = div255_round<V>(V::mullo16(V::unpacklo8(s, zero), levels));
                 const T hi = div255_round<V>(V::mullo16(V::unpackhi8(s, zero), levels));

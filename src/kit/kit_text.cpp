@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,17 +14,12 @@
 #include "kit/kit.h"
 #include "kit/kit_blend.h"
 #include "kit/kit_internal.h"
+#include "os/os.h"
 
 namespace kit {
 namespace {
 
 constexpr int kFontPixels = 16;
-// Candidates in order of preference; VREXION_FONT, when set, comes first.
-const char* const kFontFiles[] = {
-    "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
-};
 
 struct Mask {
     int width = 0;
@@ -107,11 +101,11 @@ void text_startup() {
         return;
     }
     ttf_started = true;
-    const char* chosen = std::getenv("VREXION_FONT");
-    if (chosen && *chosen) font = open_font(chosen);
-    for (const char* path : kFontFiles) {
+    // The system's candidates in order of preference; VREXION_FONT, when
+    // set, comes first.
+    for (const std::string& path : os_font_files()) {
         if (font) break;
-        font = open_font(path);
+        font = open_font(path.c_str());
     }
     if (!font) {
         warn_once("font", "vrexion: no text: none of the fonts (VL Gothic, Noto Sans Mono CJK, "

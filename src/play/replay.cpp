@@ -1,6 +1,7 @@
 // Recording stage runs, keeping the best clears, and playing replays back.
 #include "play/replay.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -371,23 +372,11 @@ void forget_recordings() {
 }
 
 bool load_replay_file(const char* path, ReplayRecord& replay, std::string& error) {
-    FILE* file = kit_fopen(path, "rb");
-    if (!file) {
-        error = "there is no replay";
+    std::vector<uint8_t> bytes;
+    if (!kit_read_file(path, bytes, kMaxReplayFileBytes)) {
+        error = errno == EFBIG ? "the replay file is too large" : "there is no replay";
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (bytes.size() + got > size_t(kMaxReplayFileBytes)) {
-            std::fclose(file);
-            error = "the replay file is too large";
-            return false;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    std::fclose(file);
     return parse_replay(bytes.data(), bytes.size(), replay, error);
 }
 

@@ -200,8 +200,7 @@ bool shell_startup() {
     if (kit_startup() == -1) return false;
     if (kit_set_draw_target(-2) != 0) return false;
     kit_set_archive_extension("pack");
-    std::string folder = settings_path();
-    folder.resize(folder.rfind('/') + 1);
+    const std::string folder = kit_folder_of(settings_path().c_str());
     kit_add_controller_mapping_file((folder + "gamecontrollerdb.txt").c_str());
     load_asset_catalogue();
     enter_screen(MODE_BOOT_LOGO);

@@ -1,5 +1,6 @@
 // Files, the atomic write, screenshots and file dialogs.
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -87,12 +88,35 @@ TEST_F(FilesTest, ReadFileTakesRegularFilesUpToTheLimit) {
     std::vector<uint8_t> bytes{1, 2, 3};
     EXPECT_TRUE(kit_read_file("sub\\f.txt", bytes, text.size()));
     EXPECT_EQ(bytes, std::vector<uint8_t>(text.begin(), text.end()));
-    for (const char* refused : {"pipe", "sub", "missing.txt"}) {
-        EXPECT_FALSE(kit_read_file(refused, bytes, 1 << 20)) << refused;
-        EXPECT_TRUE(bytes.empty()) << refused;
+    // errno tells the callers' messages apart: missing, too large, no file.
+    const struct {
+        const char* path;
+        uint64_t limit;
+        int reason;
+    } refused[] = {
+        {"pipe", 1 << 20, EISDIR},      {"sub", 1 << 20, EISDIR}, {"missing.txt", 1 << 20, ENOENT},
+        {"sub/f.txt", text.size() - 1, EFBIG}, {"", 1 << 20, ENOENT},
+    };
+    for (const auto& r : refused) {
+        bytes = {1};
+        errno = 0;
+        EXPECT_FALSE(kit_read_file(r.path, bytes, r.limit)) << r.path;
+        EXPECT_EQ(errno, r.reason) << r.path;
+        EXPECT_TRUE(bytes.empty()) << r.path;
     }
-    EXPECT_FALSE(kit_read_file("sub/f.txt", bytes, text.size() - 1));
-    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(FolderOf, CutsAtTheLastSeparatorOfEitherKind) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"System/settings.ini", "System/"},  {"a\\b\\c.txt", "a\\b\\"},
+        {"a\\b/c.txt", "a\\b/"},            {"/home/p/x.ini", "/home/p/"},
+        {"settings.ini", ""},                 {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kit_folder_of(c.path), c.folder) << c.path;
+    EXPECT_EQ(kit_folder_of(nullptr), "");
 }
 
 TEST_F(FilesTest, ScreenshotIsA24BitBmpOfTheRectangle) {

@@ -10,7 +10,7 @@ clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -I "$source/src" "$source/tests/archive/fuzz/$target.cpp" \
   "$archive/archive_format.cpp" "$archive/archive_path.cpp" "$archive/archive_registry.cpp" \
   "$archive/archive_stream.cpp" "$archive/archive_writer.cpp" "$archive/packed_decode.cpp" \
-  "$archive/packed_encode.cpp" -o "$work/$target"
+  "$archive/packed_encode.cpp" "$source/src/os/posix/os_files.cpp" -o "$work/$target"
 cp -n "$source/tests/archive/fuzz/corpus/$target"/* "$work/$target-corpus/" 2>/dev/null || true
 cd "$work"
 exec "./$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
