@@ -1,7 +1,8 @@
 // The platform layer: window, back buffer and drawing, pictures, text, sound
 // and music, keyboard and mouse, clock, random numbers, file access, current
 // directory and file dialogs. Game code reaches the platform only through
-// these functions; only files in src/kit talk to SDL or the operating system.
+// these functions; only files in src/kit talk to SDL, and they reach the
+// operating system through the OS door (os/os.h).
 //
 // Conventions the game relies on:
 // - Handles are int; -1 means "failed" and every call taking a handle

@@ -71,9 +71,12 @@ bool rotated_box(const BlitSource& source, double cx, double cy, double scale, d
 
 // Which inner loops the fast set uses.
 enum class BlitterKind { reference, sse2, avx2 };
+// Whether the kit can draw with a set here: false for a set of vector loops
+// this build leaves out (SSE2 and AVX2 off x86) or the processor lacks
+// (AVX2).
+bool blitters_available(BlitterKind kind);
 // Chooses the blitters the kit draws with; false (nothing changed) for a
-// set of vector loops this build leaves out (SSE2 and AVX2 off x86) or the
-// processor lacks (AVX2). The default is the fastest available.
+// set that is not available. The default is the fastest available.
 bool use_blitters(BlitterKind kind);
 BlitterKind fastest_blitters();
 extern const Blitters* blitters;

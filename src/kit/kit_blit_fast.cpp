@@ -202,9 +202,14 @@ BlitterKind fastest_blitters() {
     return KIT_HAVE_SSE2 ? BlitterKind::sse2 : BlitterKind::reference;
 }
 
+bool blitters_available(BlitterKind kind) {
+    if (kind == BlitterKind::avx2) return processor_has_avx2();
+    if (kind == BlitterKind::sse2) return KIT_HAVE_SSE2;
+    return true;
+}
+
 bool use_blitters(BlitterKind kind) {
-    if (kind == BlitterKind::avx2 && !processor_has_avx2()) return false;
-    if (kind == BlitterKind::sse2 && !KIT_HAVE_SSE2) return false;
+    if (!blitters_available(kind)) return false;
     blitters = kind == BlitterKind::reference ? &reference_blitters : &fast;
 #if KIT_HAVE_SSE2
     kernels = &sse2_kernels;

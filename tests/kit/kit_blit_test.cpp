@@ -35,10 +35,11 @@ protected:
         KitTest::TearDown();
     }
 
-    // Every set the processor can run, the reference first.
+    // Every set this build and processor can run, the reference first.
     static std::vector<BlitterKind> kinds() {
-        std::vector<BlitterKind> all = {BlitterKind::reference, BlitterKind::sse2};
-        if (kit::fastest_blitters() == BlitterKind::avx2) all.push_back(BlitterKind::avx2);
+        std::vector<BlitterKind> all = {BlitterKind::reference};
+        for (BlitterKind kind : {BlitterKind::sse2, BlitterKind::avx2})
+            if (kit::blitters_available(kind)) all.push_back(kind);
         return all;
     }
 
