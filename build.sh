@@ -21,6 +21,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xdotool zenity x11-apps openbox
   desktop-file-utils appstream xdg-user-dirs
+  jq  # tools/house/check_os_calls.sh reads compile_commands.json
 )
 
 install_missing() {
