@@ -19,9 +19,10 @@
 #include "kit/kit.h"
 #include "kit/sim.h"
 #include "play/autoplayer.h"
+#include "play/play_replay.h"
 #include "play/play_run.h"
 #include "play/play_state.h"
-#include "play/replay.h"
+#include "replay/replay.h"
 #include "shell/main_loop.h"
 
 namespace {

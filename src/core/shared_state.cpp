@@ -8,8 +8,6 @@ int32_t game_mode = 0;
 int32_t key_hold[256];
 int32_t fade_level = 0;
 int32_t menu_fade_level = 0;
-int32_t menu_state = 0;
-int32_t options_cursor = 2;
 char startup_directory[260];
 FileDialogSettings file_dialog_settings;
 

@@ -1,6 +1,7 @@
 // State shared by every screen: the game mode (core/game_mode.h), the key
-// hold counters, the two fade levels, the main menu's state, the start-up directory and the
-// shared file-dialog settings.
+// hold counters, the two fade levels, the start-up directory and the shared
+// file-dialog settings. Listed in the core room's field table
+// (core/state_fields.h).
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,9 @@ extern int32_t key_hold[256];
 extern int32_t fade_level;
 // The title's fade-out, main menu fade-in, extra mode select, target game.
 extern int32_t menu_fade_level;
-// Main menu sub-state; every screen returning to the main menu sets it to 0.
-extern int32_t menu_state;
-
-// Options screen cursor, kept between visits; 2 at start.
-extern int32_t options_cursor;
+// The kit takes brightness 0..255; the fades count a little beyond both
+// ends (260 at the top, -5 at the bottom).
+inline int brightness_of(int32_t level) { return level < 0 ? 0 : (level > 255 ? 255 : int(level)); }
 
 // Current directory at start-up; restored after every file dialog.
 extern char startup_directory[260];

@@ -1,4 +1,6 @@
-// The editor screens' part of the script runner's state dump.
+// The editor screens' part of the script runner's state dump beside their
+// field table: the selected custom colour, the history, the last test play
+// and the colours.
 #include <nlohmann/json.hpp>
 
 #include "core/save_record.h"
@@ -14,30 +16,16 @@ void dump_editor(nlohmann::json& root) {
                           save_record.custom_palette_blue[index]});
     nlohmann::json cell_colours = nlohmann::json::array();
     for (const auto& colour : stage_record.cell_colours) cell_colours.push_back({colour[0], colour[1], colour[2]});
-    root["editor"] = {
-        {"sub_state", editor_sub_state},
-        {"palette_page", palette_page},
-        {"selected_block", selected_block},
-        {"tool", editor_tool},
-        {"current_colour", current_colour},
-        {"click_latch", click_latch},
-        {"colour_picker_state", colour_picker_state},
-        {"cool_down_counter", cool_down_counter},
-        {"button_sounds", editor_button_sounds},
-        {"slider_values", slider_values},
-        {"slider_drag", slider_drag},
-        {"selected_custom", {selected_custom_row, selected_custom_column}},
-        {"reset_state", reset_state},
-        {"mirror_pen", mirror_pen},
-        {"question", editor_question},
-        {"undo_steps", history_undo_steps()},
-        {"redo_steps", history_redo_steps()},
-        {"unsaved", stage_has_unsaved_changes()},
-        {"test_play", {{"outcome", test_play_result.outcome}, {"score", test_play_result.score},
-                       {"shots", test_play_result.shots}, {"banner", test_play_banner_timer}}},
-        // Custom colour (row, column) is entry row + 3 * column.
-        {"custom_palette", custom},
-        // Same order as the grid: cell (c, r) is entry c * 21 + r.
-        {"cell_colours", cell_colours},
-    };
+    nlohmann::json& editor = root["editor"];
+    editor["selected_custom"] = {selected_custom_row, selected_custom_column};
+    editor["undo_steps"] = history_undo_steps();
+    editor["redo_steps"] = history_redo_steps();
+    editor["unsaved"] = stage_has_unsaved_changes();
+    editor["test_play"]["outcome"] = test_play_result.outcome;
+    editor["test_play"]["score"] = test_play_result.score;
+    editor["test_play"]["shots"] = test_play_result.shots;
+    // Custom colour (row, column) is entry row + 3 * column.
+    editor["custom_palette"] = custom;
+    // Same order as the grid: cell (c, r) is entry c * 21 + r.
+    editor["cell_colours"] = cell_colours;
 }

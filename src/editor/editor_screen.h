@@ -4,7 +4,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/state_fields.h"
+
 void stage_editor_screen();
 
-// Adds the "editor" keys.
+// Adds the "editor" keys its field table does not dump.
 void dump_editor(nlohmann::json& root);
+
+// The editor's field table (editor/editor_fields.cpp).
+StateTable editor_state_table();

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/state_fields.h"
+
 // Returns 1 in the pass in which the logo has finished.
 int boot_logo_screen();
 void title_screen();
@@ -15,5 +17,8 @@ void options_screen();
 // start from the beginning.
 void enter_main_menu();
 
-// Adds the "frontend" keys.
+// Adds the "frontend" keys its field table does not dump.
 void dump_frontend(nlohmann::json& root);
+
+// The front end's field table (frontend/frontend_fields.cpp).
+StateTable frontend_state_table();

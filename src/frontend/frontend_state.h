@@ -1,6 +1,6 @@
 // Sub-states of the front-end screens: boot logo, title screen, main menu
-// and stage select. Plain globals, all 0 at program start; the options
-// screen's cursor lives with the main loop (shell/shell.h).
+// stage select and options screen. Plain globals, listed in the front end's
+// field table (frontend/frontend_fields.cpp).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,8 @@ extern int32_t title_pulse_direction;
 extern int32_t title_idle_passes;
 
 // ---- main menu (mode 1) ----------------------------------------------------
+// Sub-state; every way into the main menu starts it from 0.
+extern int32_t menu_state;
 inline constexpr int kDrumRest = 943;       // drum position at rest
 inline constexpr int kDrumSlotSpacing = 150;
 inline constexpr int kDrumSlots = 12;
@@ -60,3 +62,7 @@ extern int32_t band_offset;
 
 // Stage index (0..99) under the cursor while the strip is still.
 int cursor_stage();
+
+// ---- options screen (mode 7) -----------------------------------------------
+// Cursor, kept between visits; 2 at start.
+extern int32_t options_cursor;

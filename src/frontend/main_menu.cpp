@@ -7,12 +7,13 @@
 #include "core/assets.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
-#include "play/replay.h"
 #include "frontend/frontend_draw.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "play/play_state.h"
+#include "replay/replay.h"
 
+int32_t menu_state = 0;
 int32_t drum_position = kDrumRest;
 int32_t drum_slots[kDrumSlots] = {0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5};
 int32_t menu_choice = 0;

@@ -6,9 +6,12 @@
 #include "core/assets.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
-#include "play/replay.h"
 #include "frontend/frontend_draw.h"
 #include "frontend/frontend_screens.h"
+#include "frontend/frontend_state.h"
+#include "replay/replay.h"
+
+int32_t options_cursor = 2;
 
 namespace {
 

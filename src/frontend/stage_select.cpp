@@ -13,7 +13,7 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "play/play_state.h"
-#include "play/replay.h"
+#include "replay/replay.h"
 
 int32_t stage_select_step = 0;
 int32_t strip_position = 0;

@@ -8,7 +8,7 @@
 #include "frontend/frontend_draw.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
-#include "play/replay.h"
+#include "play/play_replay.h"
 
 int32_t title_step = 0;
 int32_t title_alpha = 0;

@@ -13,7 +13,7 @@
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
 #include "play/play_state.h"
-#include "play/replay.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -22,7 +22,6 @@ constexpr int kHighlightStep = 5;
 constexpr int kLeftPanelX = 102;
 constexpr int kRightPanelX = 502;
 constexpr int kPanelY = 400;
-constexpr int kFirstRandomRunStage = 102;
 
 void set_brightness_from_menu_fade() {
     const int level = brightness_of(menu_fade_level);
@@ -145,7 +144,7 @@ void extra_mode_select_screen() {
     case SELECT_LEAVING_TO_RANDOM_RUN:
         if (fade_out_done()) {
             saved_stock = save_record.ball_stock;
-            stage_index = kFirstRandomRunStage;
+            stage_index = kFirstRandomRunIndex;
             enter_screen(MODE_PLAY);
             stage_step = -2;
             select_state = SELECT_FADING_IN;

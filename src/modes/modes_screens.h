@@ -4,6 +4,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/state_fields.h"
+
 void ending_roll_screen();
 void extra_mode_select_screen();
 void target_game_screen();
@@ -12,5 +14,8 @@ void target_game_screen();
 // from black.
 void enter_extra_mode_select();
 
-// Adds the "modes" keys.
+// Adds the "modes" keys its field table does not dump.
 void dump_modes(nlohmann::json& root);
+
+// The extra modes' field table (modes/modes_state.cpp).
+StateTable modes_state_table();

@@ -58,6 +58,3 @@ inline int digit_at(int32_t value, int32_t place) {
     if (value < 0) return 0;
     return int((value / place) % 10);
 }
-// The kit takes brightness 0..255; the fades count a little beyond both
-// ends (260 at the top, -5 at the bottom).
-inline int brightness_of(int32_t level) { return level < 0 ? 0 : (level > 255 ? 255 : int(level)); }

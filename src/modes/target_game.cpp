@@ -23,8 +23,9 @@
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
 #include "play/ball_table.h"
+#include "play/play_replay.h"
 #include "play/play_state.h"
-#include "play/replay.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void draw_level() {
 }
 
 void leave_target_game(int32_t outcome) {
-    target_game_ended(outcome, target_level + 1, target_balls_launched);
+    note_replay_end(REPLAY_TARGET_GAME, ReplayEnd{outcome, target_balls_launched, target_level + 1});
     enter_screen(MODE_EXTRA_SELECT);
     target_state = TARGET_NEW_LEVEL;
     target_level = 0;
@@ -264,34 +265,44 @@ void target_game_screen() {
     }
     if (key_pressed(KEY_SPACE)) leave_target_game(OUTCOME_QUIT);
     // The recording starts from the first level as set up.
-    if (new_game && game_mode == MODE_TARGET_GAME) begin_target_game_recording();
+    if (new_game && game_mode == MODE_TARGET_GAME) {
+        ReplayRecord start;
+        start.stage_source = kReplayTargetGame;
+        begin_recording(REPLAY_TARGET_GAME, start);
+    }
 }
 
+namespace {
+
+// Its state as a replay's start values (TargetGameValue order, the other
+// slots 0), and set from them.
 void take_target_game_values(int32_t values[kReplayHandOverCount]) {
-    std::fill(values, values + kReplayHandOverCount, 0);
-    values[TARGET_VALUE_BALL_STOCK] = save_record.ball_stock;
-    values[TARGET_VALUE_SAVED_STOCK] = saved_stock;
-    values[TARGET_VALUE_BAR_CENTRE] = bar_centre;
-    values[TARGET_VALUE_CONTROL_MODE] = control_mode;
-    values[TARGET_VALUE_LAST_MOUSE_X] = last_mouse_x;
-    values[TARGET_VALUE_MENU_FADE_LEVEL] = menu_fade_level;
-    values[TARGET_VALUE_STATE] = target_state;
-    values[TARGET_VALUE_LEVEL] = target_level;
-    values[TARGET_VALUE_HITS_LEFT] = hits_left;
-    values[TARGET_VALUE_BEST_LEVEL] = save_record.target_game_best_level;
-    values[TARGET_VALUE_BALLS_LAUNCHED] = target_balls_launched;
+    take_hand_over(modes_state_table(), values, kReplayHandOverCount);
 }
 
 void give_target_game_values(const int32_t values[kReplayHandOverCount]) {
-    save_record.ball_stock = values[TARGET_VALUE_BALL_STOCK];
-    saved_stock = values[TARGET_VALUE_SAVED_STOCK];
-    bar_centre = values[TARGET_VALUE_BAR_CENTRE];
-    control_mode = values[TARGET_VALUE_CONTROL_MODE];
-    last_mouse_x = values[TARGET_VALUE_LAST_MOUSE_X];
-    menu_fade_level = values[TARGET_VALUE_MENU_FADE_LEVEL];
-    target_state = values[TARGET_VALUE_STATE];
-    target_level = values[TARGET_VALUE_LEVEL];
-    hits_left = values[TARGET_VALUE_HITS_LEFT];
-    save_record.target_game_best_level = values[TARGET_VALUE_BEST_LEVEL];
-    target_balls_launched = values[TARGET_VALUE_BALLS_LAUNCHED];
+    give_hand_over(modes_state_table(), values);
 }
+
+// Its start values and the balls it moves.
+uint32_t target_game_state_check() {
+    int32_t values[kReplayHandOverCount];
+    take_target_game_values(values);
+    uint32_t hash = mix_replay_check(kReplayCheckStart, values, sizeof values);
+    hash = mix_active_balls(hash);
+    return mix_random_state_into_check(hash);
+}
+
+// A game ends when it is left or lost (note_replay_end); until then it
+// stands at the level shown with the balls launched.
+ReplayEnd target_game_result() { return ReplayEnd{0, target_balls_launched, target_level + 1}; }
+
+// The replays know the target game as soon as the program runs.
+const bool registered_with_replays = [] {
+    register_replay_subject(REPLAY_TARGET_GAME,
+                            ReplaySubject{MODE_TARGET_GAME, take_target_game_values, give_target_game_values,
+                                          target_game_state_check, nullptr, target_game_result});
+    return true;
+}();
+
+}  // namespace

@@ -3,9 +3,7 @@
 
 #include <cstdint>
 
-// SOURCE_EDITOR_TEST is the editor's test play: the stage as it stands in
-// the editor, played like a user stage from a stock of 11, keeping no record.
-enum StageSource : int32_t { SOURCE_BUILTIN = 0, SOURCE_USER = 1, SOURCE_RANDOM = 2, SOURCE_EDITOR_TEST = 3 };
+#include "stage/stage_record.h"
 
 enum PlayPhase : int32_t {
     PHASE_RUNNING = 0,
@@ -18,10 +16,7 @@ enum PlayPhase : int32_t {
     PHASE_LEAVING = 7,
 };
 
-inline constexpr int32_t kUserStageIndex = 101;
-inline constexpr int32_t kFirstRandomRunIndex = 102;
-inline constexpr int32_t kMaxStageScore = 99999999;
-
+// Where the stage in the record came from (StageSource).
 extern int32_t stage_source;
 // User stages and the editor's test play: firing takes no ball from the
 // stock and the backdrop does not shake.

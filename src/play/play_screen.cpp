@@ -11,11 +11,11 @@
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/missile.h"
+#include "play/play_replay.h"
 #include "play/play_run.h"
 #include "play/play_screen.h"
 #include "play/play_state.h"
 #include "play/random_run.h"
-#include "play/replay.h"
 #include "stage/stage_record.h"
 
 int32_t stage_index = 0;

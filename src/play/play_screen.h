@@ -4,7 +4,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/state_fields.h"
+
 void play_screen();
 
-// Adds the "play", "balls", "grid" and "stage" keys.
+// Adds the "balls", "grid" and "stage" keys (the "play" keys come from its
+// field table).
 void dump_play(nlohmann::json& root);
+
+// The play room's field table (play/play_fields.cpp).
+StateTable play_state_table();

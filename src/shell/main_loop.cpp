@@ -15,8 +15,9 @@
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
-#include "play/replay.h"
+#include "replay/replay.h"
 #include "shell/screens.h"
+#include "shell/watch_return.h"
 
 namespace {
 
@@ -181,6 +182,7 @@ bool shell_startup() {
     sampled_rate = 1000.0 / 16;
     last_sample_ms = 0;
     passes_at_last_sample = passes_run;
+    register_watch_return_to_screens();
     kit_remove_write_leftovers(save_record_file());
     read_save_record();
     apply_record_defaults();

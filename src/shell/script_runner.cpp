@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "core/game_mode.h"
 #include "core/save_fields.h"
-#include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
-#include "play/play_state.h"
-#include "play/replay.h"
+#include "replay/replay.h"
 #include "shell/main_loop.h"
 #include "shell/state_dump.h"
+#include "shell/state_tables.h"
 
 namespace {
 
@@ -80,21 +80,10 @@ int button_bit(const std::string& name) {
     return -1;
 }
 
-// Globals that `set` may change, as a screen that hands over would.
+// Globals that `set` may change, as a screen that hands over would: those
+// that the rooms' field tables mark settable, and the save record's fields.
 int32_t* variable(const std::string& name) {
-    struct Variable {
-        const char* name;
-        int32_t* value;
-    };
-    static const Variable variables[] = {
-        {"game_mode", &game_mode},       {"stage_index", &stage_index},
-        {"stage_step", &stage_step},     {"saved_stock", &saved_stock},
-        {"ending_state", &ending_state}, {"fade_level", &fade_level},
-        {"menu_fade_level", &menu_fade_level}, {"menu_state", &menu_state},
-        {"options_cursor", &options_cursor},
-    };
-    for (const Variable& v : variables)
-        if (name == v.name) return v.value;
+    if (int32_t* value = settable_state(name.c_str())) return value;
     // save.FIELD or save.FIELD[N]
     if (name.rfind("save.", 0) != 0) return nullptr;
     std::string field = name.substr(5);

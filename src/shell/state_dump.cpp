@@ -1,4 +1,5 @@
-// The script runner's `dump`: the state as the program holds it, as JSON.
+// The script runner's `dump`: the state as the program holds it, as JSON:
+// the rooms' dumped fields, then what each room adds beside them.
 #include "shell/state_dump.h"
 
 #include <fstream>
@@ -8,7 +9,6 @@
 #include "core/failure_notice.h"
 #include "core/game_mode.h"
 #include "core/save_fields.h"
-#include "core/shared_state.h"
 #include "editor/editor_screen.h"
 #include "frontend/frontend_screens.h"
 #include "kit/kit.h"
@@ -16,19 +16,16 @@
 #include "modes/modes_screens.h"
 #include "play/play_screen.h"
 #include "shell/main_loop.h"
+#include "shell/state_tables.h"
 
 bool write_state_dump(const char* path) {
     nlohmann::json root;
     root["pass"] = shell_pass_count();
-    root["game_mode"] = game_mode;
     root["frame_rate"] = shell_frame_rate();
     int music_volume = 0, effects_volume = 0;
     kit_master_volumes(&music_volume, &effects_volume);
     root["window"] = {{"fullscreen", kit_fullscreen()}, {"pointer_hidden", kit_pointer_hidden()},
                       {"music_volume", music_volume}, {"effects_volume", effects_volume}};
-    root["fade_level"] = fade_level;
-    root["menu_fade_level"] = menu_fade_level;
-    root["menu_state"] = menu_state;
     // The line under the error screens' picture: which file, and why.
     if (game_mode == MODE_DATA_ERROR || game_mode == MODE_EDITOR_ERROR) root["error_screen_text"] = error_screen_text;
     int brightness[3];
@@ -48,6 +45,7 @@ bool write_state_dump(const char* path) {
     }
     root["save"] = save;
 
+    for (const StateTable& table : room_state_tables()) dump_state_fields(table, root);
     dump_play(root);
     dump_frontend(root);
     dump_editor(root);

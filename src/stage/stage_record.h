@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct StateTable;  // core/state_fields.h
+
 inline constexpr int kGridColumns = 24;
 inline constexpr int kGridRows = 21;
 inline constexpr int kGridCells = kGridColumns * kGridRows;  // 504
@@ -27,6 +29,17 @@ static_assert(sizeof(StageRecord) == 8076, "the stage record is 8076 bytes");
 
 extern StageRecord stage_record;
 
+// Where the stage in the record came from. SOURCE_EDITOR_TEST is the
+// editor's test play: the stage as it stands in the editor, played like a
+// user stage from a stock of 11, keeping no record.
+enum StageSource : int32_t { SOURCE_BUILTIN = 0, SOURCE_USER = 1, SOURCE_RANDOM = 2, SOURCE_EDITOR_TEST = 3 };
+// Stage indexes past the built-in 0..99: a user stage, and the first stage
+// of a random run (the run's stage number is index - 101).
+inline constexpr int32_t kUserStageIndex = 101;
+inline constexpr int32_t kFirstRandomRunIndex = 102;
+// A stage run's score never goes past this.
+inline constexpr int32_t kMaxStageScore = 99999999;
+
 inline int cell_index(int column, int row) { return column * kGridRows + row; }
 
 // "System\Data_01.vrex" for index 0 ... "System\Data_100.vrex" for index 99.
@@ -40,6 +53,8 @@ void load_builtin_stage(int stage_index);
 // and the reason in stage_file_error.
 bool read_stage_file(const char* path);
 extern char stage_file_error[96];
+// The stage room's field table: the record and the last file error.
+StateTable stage_state_table();
 // Writes the whole record (through a temporary file and a rename); false
 // when the file could not be written.
 bool write_stage_file(const char* path);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor_harness.h"
+#include "frontend/frontend_state.h"
 
 TEST_F(EditorTest, ButtonsActOnReleaseWithTheButtonSound) {
     struct Case {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frontend_script.h"
-#include "play/replay_format.h"
+#include "replay/replay_format.h"
 #include "test_support.h"
 
 namespace frontend_test {

@@ -7,33 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <memory>
-#include <type_traits>
 #include <vector>
 
-#include "core/failure_notice.h"
-#include "core/game_mode.h"
-#include "core/save_record.h"
-#include "core/settings.h"
-#include "core/shared_state.h"
-#include "editor/editor_state.h"
-#include "frontend/frontend_state.h"
+#include "core/state_fields.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
-#include "modes/modes_state.h"
-#include "play/ball_table.h"
-#include "play/blocks.h"
-#include "play/grid_tables.h"
-#include "play/hit_test.h"
-#include "play/missile.h"
 #include "play/play_run.h"
-#include "play/play_state.h"
-#include "play/replay.h"
+#include "replay/replay.h"
 #include "shell/main_loop.h"
 #include "shell/state_dump.h"
-#include "stage/stage_record.h"
+#include "shell/state_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -44,52 +28,15 @@ constexpr int kAllKeys[] = {KEY_Z, KEY_X, KEY_A, KEY_S, KEY_LEFT, KEY_RIGHT, KEY
 constexpr int kKeyCount = sizeof kAllKeys / sizeof kAllKeys[0];
 
 // The game's state as start-up left it, put back before every run so that
-// a run's outcome does not depend on the runs before it (each screen's
-// globals, the play's tables, the record and settings in memory).
-std::vector<std::function<void()>> restore_steps;
-
-template <typename T>
-void keep(T& variable) {
-    if constexpr (std::is_trivially_copyable_v<T>) {
-        auto copy = std::make_shared<std::vector<unsigned char>>(sizeof(T));
-        std::memcpy(copy->data(), &variable, sizeof(T));
-        restore_steps.push_back([&variable, copy] { std::memcpy(&variable, copy->data(), sizeof(T)); });
-    } else {
-        auto copy = std::make_shared<T>(variable);
-        restore_steps.push_back([&variable, copy] { variable = *copy; });
-    }
-}
-
-template <typename... T>
-void keep_all(T&... variables) {
-    (keep(variables), ...);
-}
-
+// a run's outcome does not depend on the runs before it: every global that
+// a room's field table lists (each screen's globals, the play's tables, the
+// record and settings in memory).
+StateSnapshot start_state;
 int start_brightness[3] = {255, 255, 255};
 
 void keep_start_state() {
-    keep_all(game_mode, save_record, game_settings, stage_record, stage_file_error, failure_notice_text,
-             failure_notice_passes_left, error_screen_text, replay_recording, replay_message,
-             replay_message_timer, hit_column, hit_row, hit_ball, current_ball, stage_index, stage_step,
-             saved_stock, ending_state, power_mode, power_timer, barrier_flash_level, mirror_flag,
-             curtain_flag, curtain_scroll, key_hold, fade_level, menu_fade_level, menu_state, options_cursor,
-             file_dialog_settings);
-    keep_all(cell_timer, generator_cooldown, flash_level, explosion_frame, blast_trigger, piece_offset_x,
-             piece_offset_y, ball_table, ball_speed, bar_centre, bar_half_width, target_half_width, bar_y,
-             control_mode, last_mouse_x, ball_pass_hit_test, stage_source, test_play_result, play_phase,
-             stage_score, shots_fired, balls_in_play, screen_shake, tick_request, play_drawing);
-    keep_all(select_state, select_choice, highlight_level, highlight_falling, target_state, target_level,
-             hits_left, target_balls_launched, scroll_offset, roll_start_time);
-    keep_all(missile_state, missile_target_column, missile_target_row, missile_x, missile_y,
-             missile_bob_offset, missile_scale1, missile_scale2, missile_spin, missile_pulse_angle,
-             missile_bob_angle, missile_heading, missile_hold, missile_flash_level);
-    keep_all(logo_step, logo_reveal_edge, logo_wipe_edge, title_step, title_alpha, title_choice,
-             title_pulse_direction, title_idle_passes, drum_position, drum_slots, menu_choice,
-             drum_turn_direction, stage_select_step, strip_position, strip_motion, band_offset);
-    keep_all(editor_sub_state, palette_page, selected_block, editor_tool, current_colour, click_latch,
-             colour_picker_state, cool_down_counter, editor_mouse_x, editor_mouse_y, mirror_pen,
-             editor_question, test_play_banner_timer, editor_button_sounds, slider_values, slider_drag,
-             selected_custom_row, selected_custom_column, reset_state);
+    const StateTables tables = room_state_tables();
+    start_state.take(tables.tables, tables.count);
     kit_draw_brightness(start_brightness);
 }
 
@@ -160,7 +107,7 @@ namespace {
 void restore_start_state() {
     stop_replay();
     forget_recordings();
-    for (const auto& restore : restore_steps) restore();
+    start_state.restore();
     kit_stop_music();
 }
 

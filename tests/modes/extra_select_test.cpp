@@ -6,6 +6,7 @@
 
 #include "core/game_mode.h"
 #include "core/save_record.h"
+#include "frontend/frontend_state.h"
 #include "kit/keys.h"
 #include "modes/modes_screens.h"
 #include "modes/modes_state.h"

@@ -21,7 +21,7 @@
 #include "modes/modes_state.h"
 #include "modes/play_links.h"
 #include "play/play_state.h"
-#include "play/replay.h"
+#include "replay/replay.h"
 #include "shell/main_loop.h"
 #include "test_support.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "play/play_run.h"
-#include "play/replay_format.h"
+#include "replay/replay_format.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "play/replay_format.h"
+#include "replay/replay_format.h"
 #include "test_support.h"
 
 namespace {

@@ -1,27 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes from a room above its own.
 #   check_includes.sh [SRC_DIR]
-# The rooms, from the ground up; a room may include its own headers and
-# those of any room on a lower floor. Rooms on the same floor (frontend,
-# editor, modes) do not include each other. The OS door (os) lies beneath
-# the ground floor; only archive and kit open it, the rooms above reach the
-# system through the kit.
+# The rooms and their floors are in rooms.sh beside this script.
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../../src"}
-
-floor_of() {
-  case $1 in
-    os) echo -1 ;;
-    archive) echo 0 ;;
-    kit) echo 1 ;;
-    core) echo 2 ;;
-    stage) echo 3 ;;
-    play) echo 4 ;;
-    frontend | editor | modes) echo 5 ;;
-    shell) echo 6 ;;
-    *) echo none ;;
-  esac
-}
+. "$(dirname "$0")/rooms.sh"
 
 status=0
 cd "$src"
@@ -29,7 +12,7 @@ for room in */; do
   room=${room%/}
   own=$(floor_of "$room")
   if [ "$own" = none ]; then
-    echo "src/$room: a folder that is no room; add it to tools/house/check_includes.sh" >&2
+    echo "src/$room: a folder that is no room; add it to tools/house/rooms.sh" >&2
     status=1
     continue
   fi

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "play/replay_format.h"
+#include "replay/replay_format.h"
 
 namespace {
 

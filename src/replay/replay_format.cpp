@@ -1,21 +1,18 @@
 // Writing and reading replay files. The reader trusts nothing: every
 // length is checked against what is left, every value against its range,
 // and the input stream is walked whole before the file is accepted.
-#include "play/replay_format.h"
+#include "replay/replay_format.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "play/play_run.h"
+#include "stage/stage_record.h"
 
 namespace {
 
 enum Tag : uint8_t { TAG_END = 0, TAG_REPEAT = 1, TAG_CHANGE = 2, TAG_CHECK = 3 };
 enum ChangeBits : uint8_t { CHANGE_KEYS = 1, CHANGE_MOUSE = 2, CHANGE_BUTTONS = 4, CHANGE_WAITING = 8 };
 constexpr uint32_t kAllChanges = CHANGE_KEYS | CHANGE_MOUSE | CHANGE_BUTTONS | CHANGE_WAITING;
-
-// Indices into the hand-over values that bound loops or drawing.
-enum : int { HAND_BAR_HALF_WIDTH = 3, HAND_TARGET_HALF_WIDTH = 4, HAND_BALL_SPEED = 5, HAND_FADE_LEVEL = 11 };
 
 uint32_t fnv1a32(const uint8_t* data, size_t size) {
     uint32_t hash = 2166136261u;
@@ -184,8 +181,8 @@ bool stage_hand_over_fits(const int32_t* hand) {
         hand[HAND_BALL_SPEED] < kMinBallSpeed || hand[HAND_BALL_SPEED] > kMaxBallSpeed ||
         hand[HAND_FADE_LEVEL] < 0 || hand[HAND_FADE_LEVEL] > 255)
         return false;
-    for (int field = 14; field <= 22; ++field)
-        if (field != 19 && !finite_bits(hand[field])) return false;
+    for (int slot = HAND_MISSILE_X; slot <= HAND_MISSILE_HEADING; ++slot)
+        if (slot != HAND_MISSILE_SPIN && !finite_bits(hand[slot])) return false;
     return true;
 }
 

@@ -19,8 +19,36 @@ inline constexpr int kReplayCheckInterval = 40;
 // About 29 hours of play: a longer run is not recorded, a file claiming
 // more is refused.
 inline constexpr int32_t kMaxReplayPasses = 1 << 22;
-// The values a stage start leaves as they were (see replay.cpp).
-inline constexpr int kReplayHandOverCount = 25;
+// The values a stage start leaves as they were, in file order (floats by
+// their bits); the play screen's field table names the global of each slot.
+enum StageHandOverSlot : int {
+    HAND_BALL_STOCK = 0,
+    HAND_SAVED_STOCK,
+    HAND_BAR_CENTRE,
+    HAND_BAR_HALF_WIDTH,
+    HAND_TARGET_HALF_WIDTH,
+    HAND_BALL_SPEED,
+    HAND_CONTROL_MODE,
+    HAND_LAST_MOUSE_X,
+    HAND_POWER_TIMER,
+    HAND_BARRIER_FLASH_LEVEL,
+    HAND_CURTAIN_SCROLL,
+    HAND_FADE_LEVEL,
+    HAND_MISSILE_TARGET_COLUMN,
+    HAND_MISSILE_TARGET_ROW,
+    HAND_MISSILE_X,
+    HAND_MISSILE_Y,
+    HAND_MISSILE_BOB_OFFSET,
+    HAND_MISSILE_SCALE1,
+    HAND_MISSILE_SCALE2,
+    HAND_MISSILE_SPIN,
+    HAND_MISSILE_PULSE_ANGLE,
+    HAND_MISSILE_BOB_ANGLE,
+    HAND_MISSILE_HEADING,
+    HAND_MISSILE_HOLD,
+    HAND_MISSILE_FLASH_LEVEL,
+    kReplayHandOverCount,
+};
 
 enum ReplayOutcome : int32_t { OUTCOME_CLEARED = 1, OUTCOME_FAILED = 2, OUTCOME_QUIT = 3 };
 
