@@ -367,6 +367,13 @@ void space_gradient(cairo_t* cr, int w, int h, Colour top, Colour bottom) {
     cairo_pattern_destroy(g);
 }
 
+void space_backdrop(cairo_t* cr, int w, int h, const SpaceBackdrop& b) {
+    space_gradient(cr, w, h, b.top, b.bottom);
+    Rng rng(b.seed);
+    nebula(cr, w, h, rng, b.nebula_tint, b.nebula_blobs, b.nebula_alpha);
+    star_field(cr, w, h, rng, b.stars, b.star_radius);
+}
+
 void nebula(cairo_t* cr, int w, int h, Rng& rng, Colour tint, int blobs, double max_alpha) {
     for (int i = 0; i < blobs; ++i) {
         double cx = rng.uniform(0, w), cy = rng.uniform(0, h);
