@@ -33,14 +33,19 @@ protected:
         kit::use_blitters(kit::fastest_blitters());
         kit::set_drawing_deferred(true);
         KitTest::TearDown();
+        // A test that passed without comparing the AVX2 set says so
+        // (a failure still counts as one).
+        if (avx2_left_out_) GTEST_SKIP() << "the AVX2 set was not compared: this processor has no AVX2";
     }
 
     // Every set the processor can run, the reference first.
-    static std::vector<BlitterKind> kinds() {
+    std::vector<BlitterKind> kinds() {
         std::vector<BlitterKind> all = {BlitterKind::reference, BlitterKind::sse2};
         if (kit::fastest_blitters() == BlitterKind::avx2) all.push_back(BlitterKind::avx2);
+        else avx2_left_out_ = true;
         return all;
     }
+    bool avx2_left_out_ = false;
 
     int load(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels) {
         write_png(name, width, height, pixels);
