@@ -128,6 +128,9 @@ void question_card(cairo_t* cr, const char* title, const char* detail, const cha
 void button_plate(cairo_t* cr, double x, double y, double w, double h, const std::string& label,
                   Colour accent, double font_size = 15);
 
+// The outline of a rectangle in one colour and line width.
+void stroke_rectangle(cairo_t* cr, double x, double y, double w, double h, Colour c, double line_width);
+
 // A bevelled square block with light top-left and dark bottom-right edges.
 void bevel_block(cairo_t* cr, double x, double y, double w, double h, Colour base, double edge = 3,
                  double radius = 2);

@@ -516,10 +516,7 @@ void make_options(Output& out) {
         Picture p(300, 80);
         cairo_t* cr = p.cr();
         space_gradient(cr, 300, 80, Colour{18, 22, 52}, Colour{8, 8, 24});
-        cairo_rectangle(cr, 1, 1, 298, 78);
-        set_colour(cr, accent.with_alpha(200));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        stroke_rectangle(cr, 1, 1, 298, 78, accent.with_alpha(200), 2);
         cairo_rectangle(cr, 0, 0, 8, 80);
         set_colour(cr, accent);
         cairo_fill(cr);
