@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sound_figures.h"
@@ -49,9 +52,10 @@ std::vector<Expected> catalogue() {
 }
 
 // What a listener hears of one file of the catalogue. Decoding and
-// measuring a track takes a while and several tests look at the same
-// tracks, so each file is decoded once and its figures kept; the suite runs
-// this program as one test, so that they are kept for all of them.
+// measuring the tracks is most of this program's time and several tests
+// look at the same tracks, so every file is decoded once, all of them at
+// the first look, on as many threads as the processor runs; the suite runs
+// this program as one test, so that the figures serve all of them.
 struct Heard {
     bool ok = false;
     long rate = 0;
@@ -63,29 +67,54 @@ struct Heard {
     sound_figures::Seam seam;            // music only
 };
 
-const Heard& heard(const std::string& file) {
-    static std::map<std::string, Heard> cache;
-    auto found = cache.find(file);
-    if (found != cache.end()) return found->second;
-    bool effect = false, listed = false;
-    for (const Expected& e : catalogue())
-        if (e.file == file) effect = e.effect, listed = true;
-    if (!listed) ADD_FAILURE() << file << " is not in the catalogue";
+Heard listen(const Expected& e) {
     Heard h;
-    Decoded d = decode(game_file(file));
-    if (d.ok) {
-        h.ok = true;
-        h.rate = d.rate;
-        h.seconds = d.seconds();
-        h.peak = sound_figures::peak_of(d.pcm);
-        h.rms = std::pow(10.0, sound_figures::rms_db(d.pcm, 0, d.pcm.frames()) / 20.0);
-        h.loudness = soundgen::measure_loudness(d.pcm, effect);
-        h.tail = sound_figures::tail_of(d.pcm);
-        if (!effect) h.seam = sound_figures::seam_of(d.pcm);
-    } else {
-        ADD_FAILURE() << file << " does not decode";
+    Decoded d = decode(game_file(e.file));
+    if (!d.ok) return h;
+    h.ok = true;
+    h.rate = d.rate;
+    h.seconds = d.seconds();
+    h.peak = sound_figures::peak_of(d.pcm);
+    h.rms = std::pow(10.0, sound_figures::rms_db(d.pcm, 0, d.pcm.frames()) / 20.0);
+    h.loudness = soundgen::measure_loudness(d.pcm, e.effect);
+    h.tail = sound_figures::tail_of(d.pcm);
+    if (!e.effect) h.seam = sound_figures::seam_of(d.pcm);
+    return h;
+}
+
+const std::map<std::string, Heard>& everything_heard() {
+    static const std::map<std::string, Heard> heard_files = [] {
+        const std::vector<Expected> files = catalogue();
+        std::vector<Heard> figures(files.size());
+        std::atomic<size_t> next{0};
+        // The catalogue lists the short effects first: the long tracks at
+        // its end are taken first, so no thread is left with one at the end.
+        auto work = [&] {
+            for (size_t taken; (taken = next++) < files.size();) {
+                const size_t i = files.size() - 1 - taken;
+                figures[i] = listen(files[i]);
+            }
+        };
+        std::vector<std::thread> threads(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        for (std::thread& t : threads) t = std::thread(work);
+        for (std::thread& t : threads) t.join();
+        std::map<std::string, Heard> out;
+        for (size_t i = 0; i < files.size(); ++i) out[files[i].file] = figures[i];
+        return out;
+    }();
+    return heard_files;
+}
+
+const Heard& heard(const std::string& file) {
+    static const Heard nothing;
+    const auto& all = everything_heard();
+    auto found = all.find(file);
+    if (found == all.end()) {
+        ADD_FAILURE() << file << " is not in the catalogue";
+        return nothing;
     }
-    return cache[file] = h;
+    if (!found->second.ok) ADD_FAILURE() << file << " does not decode";
+    return found->second;
 }
 
 TEST(Soundgen, EveryFileDecodesWithItsLengthAndLevel) {
