@@ -5,10 +5,9 @@
 #   ./build.sh build  install what is missing and build only
 #   ./build.sh sanitize  build with clang, AddressSanitizer and UndefinedBehavior-
 #                     Sanitizer into build-asan/ and run every test there but
-#                     the real-window ones, the install test and the archive
-#                     fuzzers (the game's fuzz targets included), then
-#                     autoplay all 100 stages and compare every row with
-#                     docs/stages.md
+#                     the real-window ones and the install test (every fuzz
+#                     target included, 60 s each), then autoplay all 100
+#                     stages and compare every row with docs/stages.md
 #   ./build.sh sanitize-build TARGET  build one target in build-asan/
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -65,12 +64,11 @@ case "$action" in
     export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # The real-window tests (and the install test, which starts the
     # installed window game) need Xvfb and a display server's libraries,
-    # which keep memory for the program's life; the archive fuzzers build
-    # their own sanitized programs and run in the plain build's suite. The
-    # autoplay of every stage runs once, after the suite: its rows must be
-    # those of the table (cleared, and in the same passes, shots and score),
-    # which holds more than the suite's check that every stage is cleared.
-    ctest --output-on-failure -j "$(nproc)" -E 'window|dist\.install|archive\.fuzz|EveryStageIsClearedByTheAutoplayer'
+    # which keep memory for the program's life. The autoplay of every stage
+    # (its rows must be those of the table: cleared, and in the same passes,
+    # shots and score) runs once, after the suite, in place of the suite's
+    # test that does the same.
+    ctest --output-on-failure -j "$(nproc)" -E 'window|dist\.install|EveryStagePlaysAsTheStageTableSays'
     exec ../tests/stage/stage_table_all.sh .
     ;;
   sanitize-build)

@@ -34,43 +34,13 @@ struct Command {
     int32_t* target = nullptr;
 };
 
-struct Named {
-    const char* name;
-    int value;
-};
-
-const Named kKeyNames[] = {
-    {"ESCAPE", KEY_ESCAPE}, {"RETURN", KEY_RETURN}, {"SPACE", KEY_SPACE}, {"UP", KEY_UP},
-    {"DOWN", KEY_DOWN},     {"LEFT", KEY_LEFT},     {"RIGHT", KEY_RIGHT}, {"F1", KEY_F1},
-    {"F2", KEY_F2},         {"F3", KEY_F3},         {"F4", KEY_F4},       {"F5", KEY_F5},
-    {"F6", KEY_F6},         {"F7", KEY_F7},         {"F8", KEY_F8},       {"F9", KEY_F9},
-    {"F10", KEY_F10},       {"F11", KEY_F11},       {"F12", KEY_F12},     {"LCTRL", KEY_LCTRL},
-    {"RCTRL", KEY_RCTRL},   {"LSHIFT", KEY_LSHIFT}, {"RSHIFT", KEY_RSHIFT}, {"LALT", KEY_LALT},
-    {"RALT", KEY_RALT},     {"TAB", KEY_TAB},       {"MINUS", KEY_MINUS}, {"EQUALS", KEY_EQUALS},
-};
-
-// Letters and digits by their DirectInput scan codes.
-int letter_or_digit_code(const std::string& name) {
-    if (name.size() != 1) return -1;
-    static const char* const rows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    static const int row_start[] = {KEY_1, KEY_Q, KEY_A, KEY_Z};
-    for (int row = 0; row < 4; ++row) {
-        const char* found = std::strchr(rows[row], name[0]);
-        if (found && name[0] != '\0') return row_start[row] + static_cast<int>(found - rows[row]);
-    }
-    return -1;
-}
-
+// Keys by the kit's names (SDL's, in upper case with `_` for a space, and
+// short ones such as LCTRL); a name with a lower-case letter is refused, so
+// that a script spells every key one way.
 int key_code(const std::string& name) {
-    for (const Named& key : kKeyNames)
-        if (name == key.name) return key.value;
-    int code = letter_or_digit_code(name);
-    if (code >= 0) return code;
-    // Every other key by its SDL name in upper case (LCTRL, TAB, MINUS,
-    // PAGEUP, LEFT_SHIFT, ...).
-    bool upper = true;
-    for (char c : name) upper = upper && !(c >= 'a' && c <= 'z');
-    return upper ? kit_key_from_name(name.c_str()) : -1;
+    for (char c : name)
+        if (c >= 'a' && c <= 'z') return -1;
+    return kit_key_from_name(name.c_str());
 }
 
 int button_bit(const std::string& name) {

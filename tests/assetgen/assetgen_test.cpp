@@ -130,21 +130,17 @@ std::string generate(const std::string& root) {
     return root + "/image/image/";
 }
 
+// The pictures the build drew into the game directory (drawn again
+// whenever the generator changes), as the game loads them.
 class AssetgenTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { dir_ = new std::string(generate(make_temp_dir())); }
-    static void TearDownTestSuite() {
-        fs::remove_all(fs::path(*dir_).parent_path().parent_path().parent_path());
-        delete dir_;
-    }
     static Image load(const std::string& name) {
         Image img;
-        EXPECT_TRUE(decode(*dir_ + name, img)) << name;
+        EXPECT_TRUE(decode(dir_ + name, img)) << name;
         return img;
     }
-    static std::string* dir_;
+    inline static const std::string dir_ = std::string(VREXION_GAME_DIR) + "/image/image/";
 };
-std::string* AssetgenTest::dir_ = nullptr;
 
 // Fraction of pixels in [x0, x1) x [y0, y1) whose alpha passes `test`;
 // positions outside the picture count as failing, so a picture too small
@@ -168,23 +164,24 @@ TEST_F(AssetgenTest, EveryCataloguePictureIsWrittenAndDecodesAtItsSize) {
     ASSERT_EQ(catalogue().size(), 89u);
     for (const Entry& e : catalogue()) {
         Image img;
-        ASSERT_TRUE(decode(*dir_ + e.name, img)) << e.name << " missing or undecodable";
+        ASSERT_TRUE(decode(dir_ + e.name, img)) << e.name << " missing or undecodable";
         if (e.width) {
             EXPECT_EQ(img.width, e.width) << e.name;
             EXPECT_EQ(img.height, e.height) << e.name;
         }
         EXPECT_GT(img.width, 0) << e.name;
     }
-    // Nothing else is written next to them.
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(*dir_)) files += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 89);
 }
 
+// A run of its own writes the catalogue and nothing else next to it, with
+// the bytes of the build's run.
 TEST_F(AssetgenTest, TwoRunsWriteTheSameBytes) {
     std::string other = generate(make_temp_dir());
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(other)) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 89);
     for (const Entry& e : catalogue())
-        EXPECT_TRUE(read_bytes(*dir_ + e.name) == read_bytes(other + e.name)) << e.name << " differs";
+        EXPECT_TRUE(read_bytes(dir_ + e.name) == read_bytes(other + e.name)) << e.name << " differs";
     fs::remove_all(fs::path(other).parent_path().parent_path().parent_path());
 }
 

@@ -7,14 +7,10 @@
 set -u
 build_dir="$1"
 app_id="$2"
-for tool in Xvfb xdotool xwd desktop-file-validate appstreamcli; do
-  command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
-done
-
-work=$(mktemp -d)
 game_bin=""
 . "$(dirname "$0")/../support/xvfb_game.sh"
-trap cleanup EXIT
+need_tools Xvfb xdotool xwd desktop-file-validate appstreamcli
+make_work_folder
 fail() { echo "FAIL: $*"; exit 1; }
 
 prefix=/usr/local

@@ -1,4 +1,4 @@
-// Script lines and dump reading for the editor flows run through the
+// Script lines for the editor flows run through the
 // headless script runner.
 #pragma once
 
@@ -14,11 +14,6 @@ namespace editor_script {
 inline int32_t le32(const std::vector<unsigned char>& bytes, size_t offset) {
     return int32_t(uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
                    uint32_t(bytes[offset + 3]) << 24);
-}
-
-inline nlohmann::json read_dump(const std::string& path) {
-    std::string text = vrexion_test::read_text(path);
-    return text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
 }
 
 // A left click (press, one frame, release, one frame) at x, y.

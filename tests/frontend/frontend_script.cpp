@@ -73,8 +73,7 @@ std::vector<json> Script::run() {
     EXPECT_EQ(result.status, 0) << result.output;
     std::vector<json> dumps;
     for (int i = 0; i < dumps_; ++i) {
-        std::string text = vrexion_test::read_text(dir_ + "/trace" + std::to_string(i) + ".json");
-        dumps.push_back(json::parse(text, nullptr, false));
+        dumps.push_back(vrexion_test::read_dump(dir_ + "/trace" + std::to_string(i) + ".json"));
     }
     return dumps;
 }

@@ -4,14 +4,9 @@
 # save file asks for (0: 1024 x 768, 1: 800 x 600, 2: 640 x 480).
 set -u
 game_bin=$(realpath "$1")
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
-done
-
-work=$(mktemp -d)
 . "$(dirname "$0")/../support/xvfb_game.sh"
-trap cleanup EXIT
-mkdir -p "$work/System"
+need_tools Xvfb xdotool xwininfo
+make_work_folder
 start_xvfb
 
 size() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }

@@ -2,7 +2,8 @@
 # Runs one of the game's fuzz targets for SECONDS over a working copy of
 # its seed corpus (new finds stay in the copy; crashes are written there).
 #   tests/fuzz/run.sh TARGET SECONDS [BINARY]
-# TARGET: fuzz_stage_play, fuzz_save_record, fuzz_pictures or fuzz_settings. Without
+# TARGET: fuzz_stage_play, fuzz_save_record, fuzz_pictures, fuzz_settings,
+# fuzz_archive_reader, fuzz_packed_decode or fuzz_replay_reader. Without
 # BINARY the target is first built in build-asan/ (clang, AddressSanitizer,
 # UBSan, coverage), as ./build.sh sanitize configures it.
 # VREXION_FUZZ_SECONDS, when set, replaces SECONDS (CI's sanitized run

@@ -33,15 +33,20 @@ protected:
         kit::use_blitters(kit::fastest_blitters());
         kit::set_drawing_deferred(true);
         KitTest::TearDown();
+        // A test that passed without comparing the AVX2 set says so
+        // (a failure still counts as one).
+        if (avx2_left_out_) GTEST_SKIP() << "the AVX2 set was not compared: this build or processor has none";
     }
 
     // Every set this build and processor can run, the reference first.
-    static std::vector<BlitterKind> kinds() {
+    std::vector<BlitterKind> kinds() {
         std::vector<BlitterKind> all = {BlitterKind::reference};
         for (BlitterKind kind : {BlitterKind::sse2, BlitterKind::avx2})
             if (kit::blitters_available(kind)) all.push_back(kind);
+        if (!kit::blitters_available(BlitterKind::avx2)) avx2_left_out_ = true;
         return all;
     }
+    bool avx2_left_out_ = false;
 
     int load(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels) {
         write_png(name, width, height, pixels);

@@ -13,8 +13,11 @@
 #include "kit/kit_internal.h"
 #include "kit/sim.h"
 #include "kit_fixtures.h"
+#include "test_support.h"
 
 namespace {
+
+using vrexion_test::tone_sound;
 
 using FilesTest = KitTest;
 namespace fs = std::filesystem;
@@ -257,7 +260,7 @@ namespace {
 TEST_F(FilesTest, PicturesAndSoundsAreReadFromTheFolderArchive) {
     std::vector<ArchiveInputFile> files = {
         {"image/Block.png", png_bytes(4, 2, std::vector<uint32_t>(8, 0xFF00FF00)), false},
-        {"SE/SE01.wav", wav_bytes(50), false},
+        {"SE/SE01.wav", tone_sound(50), false},
     };
     std::vector<uint8_t> pack;
     std::string error;

@@ -119,30 +119,6 @@ std::vector<uint8_t> jpeg_bytes(int width, int height, uint8_t r, uint8_t g, uin
     return out;
 }
 
-std::vector<uint8_t> wav_bytes(int ms) {
-    const uint32_t rate = 44100;
-    const uint32_t samples = rate * uint32_t(ms) / 1000;
-    std::vector<uint8_t> out;
-    auto put = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
-    };
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put(36 + samples * 2, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4);
-    put(1, 2);          // PCM
-    put(1, 2);          // mono
-    put(rate, 4);
-    put(rate * 2, 4);   // bytes per second
-    put(2, 2);          // block align
-    put(16, 2);         // bits
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put(samples * 2, 4);
-    for (uint32_t i = 0; i < samples; ++i)
-        put(uint32_t(int16_t(1000 * std::sin(i * 0.06))) & 0xFFFF, 2);
-    return out;
-}
-
 #ifdef VREXION_HAVE_LAME
 std::vector<uint8_t> mp3_bytes(int ms) {
     lame_t lame = lame_init();

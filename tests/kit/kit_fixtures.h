@@ -22,8 +22,6 @@ void write_png(const std::string& path, int width, int height, const std::vector
 // all pixels `grey` (palette: one entry of that grey).
 std::vector<uint8_t> png_bytes_of_type(int colour_type, int width, int height, uint8_t grey);
 std::vector<uint8_t> jpeg_bytes(int width, int height, uint8_t r, uint8_t g, uint8_t b);
-// 16-bit mono PCM WAV of `ms` milliseconds at 44100 Hz (a quiet tone).
-std::vector<uint8_t> wav_bytes(int ms);
 #ifdef VREXION_HAVE_LAME
 // Mono 64 kbit/s MP3 of `ms` milliseconds at 44100 Hz.
 std::vector<uint8_t> mp3_bytes(int ms);

@@ -6,8 +6,11 @@
 #include "kit/kit_internal.h"
 #include "kit/sim.h"
 #include "kit_fixtures.h"
+#include "test_support.h"
 
 namespace {
+
+using vrexion_test::tone_sound;
 
 using SoundTest = KitTest;
 
@@ -27,7 +30,7 @@ TEST(SoundVolume, MapsToTheLogarithmicAttenuation) {
 }
 
 TEST_F(SoundTest, SoundPlaysForItsDecodedLength) {
-    write_file("s.wav", wav_bytes(100));
+    write_file("s.wav", tone_sound(100));
     int sound = kit_load_sound("s.wav", 3);
     ASSERT_GE(sound, 0);
     EXPECT_EQ(kit_sound_playing(sound), 0);
@@ -52,7 +55,7 @@ TEST_F(SoundTest, SoundsDecodedLaterPlayForTheirOwnLengths) {
     std::vector<int> sounds;
     for (int i = 0; i < 12; ++i) {
         const std::string name = "s" + std::to_string(i) + ".wav";
-        write_file(name, wav_bytes(40 + 10 * i));
+        write_file(name, tone_sound(40 + 10 * i));
         sounds.push_back(kit_load_sound(name.c_str(), 1));
         ASSERT_GE(sounds.back(), 0) << name;
     }
@@ -67,7 +70,7 @@ TEST_F(SoundTest, SoundsDecodedLaterPlayForTheirOwnLengths) {
 }
 
 TEST_F(SoundTest, AFurtherPlayWithAllBuffersBusyRestartsTheOldest) {
-    write_file("s.wav", wav_bytes(100));
+    write_file("s.wav", tone_sound(100));
     int sound = kit_load_sound("s.wav", 3);
     ASSERT_GE(sound, 0);
     kit_play_sound(sound, KIT_PLAY_LOOP);  // the oldest: would play forever
@@ -130,8 +133,8 @@ TEST_F(SoundTest, SoundsLongerThanTenMinutesAreRefusedBeforeDecoding) {
 }
 
 TEST_F(SoundTest, MusicPlaysOnceForItsLengthOrLoopsUntilReplaced) {
-    write_file("a.wav", wav_bytes(200));
-    write_file("b.wav", wav_bytes(300));
+    write_file("a.wav", tone_sound(200));
+    write_file("b.wav", tone_sound(300));
     kit_play_music("a.wav", KIT_PLAY_ONCE);
     EXPECT_EQ(kit_music_playing(), 1);
     EXPECT_EQ(kit_music_path(), "a.wav");
@@ -170,11 +173,11 @@ TEST_F(SoundTest, MusicRewrittenUnderTheSameNamePlaysForItsNewLength) {
         std::vector<uint8_t> bytes;
         int64_t length_ms;  // 0: never plays
     } versions[] = {
-        {wav_bytes(200), 200},
-        {wav_bytes(200), 200},
-        {wav_bytes(350), 350},
+        {tone_sound(200), 200},
+        {tone_sound(200), 200},
+        {tone_sound(350), 350},
         {std::vector<uint8_t>(4000, 0x00), 0},
-        {wav_bytes(120), 120},
+        {tone_sound(120), 120},
     };
     for (const auto& version : versions) {
         write_file("m.wav", version.bytes);
@@ -202,21 +205,21 @@ TEST_F(SoundTest, FixedAssetsKeepTheLengthMeasuredFirst) {
         EXPECT_EQ(kit_music_playing(), 0) << ms;
     };
     kit_sim_assets_fixed(true);
-    write_file("m.wav", wav_bytes(200));
+    write_file("m.wav", tone_sound(200));
     kit_play_music("m.wav", KIT_PLAY_ONCE);
-    write_file("m.wav", wav_bytes(350));
+    write_file("m.wav", tone_sound(350));
     kit_play_music("m.wav", KIT_PLAY_ONCE);
     expect_ends_after(200);
     std::remove("m.wav");
     kit_play_music("m.wav", KIT_PLAY_LOOP);
     EXPECT_EQ(kit_music_playing(), 1);
-    write_file("n.wav", wav_bytes(120));
+    write_file("n.wav", tone_sound(120));
     kit_play_music("n.wav", KIT_PLAY_ONCE);
     expect_ends_after(120);
 
     kit_shutdown();
     ASSERT_EQ(kit_startup(), 0);
-    write_file("m.wav", wav_bytes(350));
+    write_file("m.wav", tone_sound(350));
     kit_play_music("m.wav", KIT_PLAY_ONCE);
     kit_sleep(349);
     EXPECT_EQ(kit_music_playing(), 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "core/game_mode.h"
 #include "core/save_record.h"
@@ -103,48 +104,55 @@ INSTANTIATE_TEST_SUITE_P(
                    SELECT_LEAVING_TO_MENU, CHOICE_TARGET_GAME}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ExtraSelect, RandomRunHandOver) {
-    select_state = SELECT_LEAVING_TO_RANDOM_RUN;
-    menu_fade_level = 20;
+// Each way out: the fade runs out while the select stays, then one pass
+// hands over with what the entered screen starts from.
+struct HandOverCase {
+    const char* name;
+    SelectState leaving;
+    int fade_level;        // menu fade level when the select starts leaving
+    int passes_in_select;  // passes before the one that hands over
+    int mode;              // game mode after it
+    struct Value {
+        const char* name;
+        int32_t* global;
+        int32_t expected;
+    };
+    std::vector<Value> after;
+};
+void PrintTo(const HandOverCase& c, std::ostream* out) { *out << c.name; }
+
+class ExtraSelectHandOver : public ExtraSelect, public ::testing::WithParamInterface<HandOverCase> {};
+
+TEST_P(ExtraSelectHandOver, FadesOutThenEntersItsScreen) {
+    const HandOverCase& c = GetParam();
+    select_state = c.leaving;
+    menu_fade_level = c.fade_level;
     stage_index = 5;
     stage_step = 2;
-    pass();
-    pass();
-    EXPECT_EQ(menu_fade_level, 0);
-    EXPECT_EQ(game_mode, MODE_EXTRA_SELECT);
-    pass();
-    EXPECT_EQ(game_mode, MODE_PLAY);
-    EXPECT_EQ(stage_index, 102);
-    EXPECT_EQ(stage_step, -2);
-    EXPECT_EQ(saved_stock, 37);
-    EXPECT_EQ(select_state, SELECT_FADING_IN);
-}
-
-TEST_F(ExtraSelect, TargetGameHandOver) {
-    select_state = SELECT_LEAVING_TO_TARGET_GAME;
-    menu_fade_level = 0;
     power_mode = 2;
     saved_stock = 0;
-    pass();
-    EXPECT_EQ(game_mode, MODE_TARGET_GAME);
-    EXPECT_EQ(power_mode, 0);
-    EXPECT_EQ(saved_stock, 37);
-    EXPECT_EQ(select_state, SELECT_FADING_IN);
-}
-
-TEST_F(ExtraSelect, MainMenuHandOverAfterTwentySixPasses) {
-    select_state = SELECT_LEAVING_TO_MENU;
-    menu_fade_level = 260;
-    for (int p = 0; p < 26; ++p) {
+    for (int p = 0; p < c.passes_in_select; ++p) {
         pass();
         ASSERT_EQ(game_mode, MODE_EXTRA_SELECT) << "pass " << p;
     }
+    EXPECT_EQ(menu_fade_level, 0) << "faded out before handing over";
     pass();
-    EXPECT_EQ(game_mode, MODE_MAIN_MENU);
-    EXPECT_EQ(menu_state, 0);
-    EXPECT_EQ(menu_fade_level, 0);
-    EXPECT_EQ(select_state, SELECT_FADING_IN);
+    EXPECT_EQ(game_mode, c.mode);
+    EXPECT_EQ(select_state, SELECT_FADING_IN) << "the next visit fades in";
+    for (const HandOverCase::Value& v : c.after) EXPECT_EQ(*v.global, v.expected) << v.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ExtraSelectHandOver,
+    ::testing::Values(
+        HandOverCase{"RandomRun", SELECT_LEAVING_TO_RANDOM_RUN, 20, 2, MODE_PLAY,
+                     {{"stage_index", &stage_index, 102}, {"stage_step", &stage_step, -2},
+                      {"saved_stock", &saved_stock, 37}}},
+        HandOverCase{"TargetGame", SELECT_LEAVING_TO_TARGET_GAME, 0, 0, MODE_TARGET_GAME,
+                     {{"power_mode", &power_mode, 0}, {"saved_stock", &saved_stock, 37}}},
+        HandOverCase{"MainMenuAfterTwentySixPasses", SELECT_LEAVING_TO_MENU, 260, 26, MODE_MAIN_MENU,
+                     {{"menu_state", &menu_state, 0}, {"menu_fade_level", &menu_fade_level, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A decide in the very pass that hands over must not leave the next visit
 // already on its way out.

@@ -13,10 +13,8 @@ namespace {
 
 using nlohmann::json;
 using vrexion_test::make_game_dir;
-using vrexion_test::read_text;
+using vrexion_test::read_dump;
 using vrexion_test::run_script;
-
-json read_dump(const std::string& dir, const std::string& name) { return json::parse(read_text(dir + "/" + name)); }
 
 // From the main menu's extra entry to the select, into the target game,
 // one launch, Space back to the select and X back to the main menu.
@@ -49,34 +47,34 @@ dump menu.json
 )");
     ASSERT_EQ(result.status, 0) << result.output;
 
-    const json select = read_dump(dir, "select.json");
+    const json select = read_dump(dir + "/select.json");
     EXPECT_EQ(select["modes"]["select_state"], 1);
     EXPECT_EQ(select["modes"]["select_choice"], 0);
 
-    const json entered = read_dump(dir, "entered.json");
+    const json entered = read_dump(dir + "/entered.json");
     EXPECT_EQ(entered["play"]["saved_stock"], 30);
     EXPECT_EQ(entered["play"]["power_mode"], 0);
 
-    const json level = read_dump(dir, "level.json");
+    const json level = read_dump(dir + "/level.json");
     EXPECT_EQ(level["modes"]["target_state"], 1);
     EXPECT_EQ(level["save"]["target_game_best_level"], 1);
     EXPECT_EQ(level["save"]["ball_stock"], 2);
     EXPECT_GE(level["modes"]["hits_left"], 30);
     EXPECT_LE(level["modes"]["hits_left"], 130);
 
-    const json launched = read_dump(dir, "launched.json");
+    const json launched = read_dump(dir + "/launched.json");
     EXPECT_EQ(launched["modes"]["target_state"], 2);
     EXPECT_EQ(launched["save"]["ball_stock"], 1);
     ASSERT_EQ(launched["balls"].size(), 1u);
     EXPECT_EQ(launched["play"]["bar_centre"], 300);
 
-    const json left = read_dump(dir, "left.json");
+    const json left = read_dump(dir + "/left.json");
     EXPECT_EQ(left["game_mode"], 5);
     EXPECT_EQ(left["save"]["ball_stock"], 30);
     EXPECT_EQ(left["modes"]["target_level"], 0);
     EXPECT_EQ(left["modes"]["target_state"], 0);
 
-    const json menu = read_dump(dir, "menu.json");
+    const json menu = read_dump(dir + "/menu.json");
     EXPECT_EQ(menu["menu_state"], 0);
     EXPECT_EQ(menu["modes"]["select_state"], 0);
     EXPECT_EQ(menu["modes"]["select_choice"], 0);
@@ -111,17 +109,17 @@ dump again.json
 )");
     ASSERT_EQ(result.status, 0) << result.output;
 
-    const json start = read_dump(dir, "start.json");
+    const json start = read_dump(dir + "/start.json");
     EXPECT_EQ(start["modes"]["ending_state"], 2);
     EXPECT_EQ(start["modes"]["scroll_offset"], 0.0);
     EXPECT_EQ(start["music"], "image\\Sound\\End.mp3");
 
-    const json rolling = read_dump(dir, "rolling.json");
+    const json rolling = read_dump(dir + "/rolling.json");
     EXPECT_EQ(rolling["game_mode"], 4);
     // 800 passes of 25 ms: 20 s, 1666 pixels (the drawn offset lags a pass).
     EXPECT_NEAR(rolling["modes"]["scroll_offset"].get<double>(), 20000.0 / 12, 3.0);
 
-    const json end = read_dump(dir, "end.json");
+    const json end = read_dump(dir + "/end.json");
     const int roll_passes = end["pass"].get<int>() - start["pass"].get<int>();
     // End.mp3 lasts 48 s: 1920 passes.
     EXPECT_NEAR(roll_passes, 1920, 3);
@@ -129,7 +127,7 @@ dump again.json
     EXPECT_EQ(end["play"]["stage_step"], 0);
     EXPECT_EQ(end["music"], "image\\Sound\\Sound03.mp3");
 
-    const json again = read_dump(dir, "again.json");
+    const json again = read_dump(dir + "/again.json");
     EXPECT_EQ(again["modes"]["ending_state"], 2);
     EXPECT_EQ(again["modes"]["scroll_offset"], 0.0);
     EXPECT_EQ(again["music"], "image\\Sound\\End.mp3");
@@ -146,11 +144,11 @@ TEST(ModesFlow, SelectFadeInKeepsTheOldMusicUntilItEnds) {
     const auto result = run_script(dir, script);
     ASSERT_EQ(result.status, 0) << result.output;
 
-    const json playing = read_dump(dir, "playing.json");
+    const json playing = read_dump(dir + "/playing.json");
     ASSERT_EQ(playing["modes"]["target_state"], 2);
     ASSERT_EQ(playing["music"], "image\\Sound\\Sound15.mp3");
     for (int p = 0; p < 27; ++p) {
-        const json fade = read_dump(dir, "fade" + std::to_string(p) + ".json");
+        const json fade = read_dump(dir + "/fade" + std::to_string(p) + ".json");
         ASSERT_EQ(fade["game_mode"], 5) << "pass " << p;
         if (p < 26) {
             EXPECT_EQ(fade["draw_brightness"][0], 10 * p) << "pass " << p;
@@ -207,11 +205,11 @@ until-mode 5 200
 dump ended.json
 )");
     ASSERT_EQ(watched.status, 0) << watched.output;
-    const json select = read_dump(dir, "select.json");
-    const json started = read_dump(dir, "started.json");
-    const json watching = read_dump(dir, "watching.json");
-    const json back = read_dump(dir, "back.json");
-    const json ended = read_dump(dir, "ended.json");
+    const json select = read_dump(dir + "/select.json");
+    const json started = read_dump(dir + "/started.json");
+    const json watching = read_dump(dir + "/watching.json");
+    const json back = read_dump(dir + "/back.json");
+    const json ended = read_dump(dir + "/ended.json");
     EXPECT_EQ(select["modes"]["select_state"], 1);
     EXPECT_EQ(started["game_mode"], 6);
     EXPECT_EQ(watching["game_mode"], 6);

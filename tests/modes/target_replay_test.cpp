@@ -175,7 +175,7 @@ TEST_F(TargetReplay, RecordedGameIsKeptAndPlaysBackToTheSameEnd) {
     const vrexion_test::ScriptResult script =
         vrexion_test::run_script(sounding_dir_, "seed 99\nreplay quit.vrxr\ndump end.json\n");
     EXPECT_EQ(script.status, 0) << script.output;
-    const nlohmann::json end = nlohmann::json::parse(read_text(sounding_dir_ + "/end.json"), nullptr, false);
+    const nlohmann::json end = vrexion_test::read_dump(sounding_dir_ + "/end.json");
     EXPECT_EQ(end["game_mode"], MODE_EXTRA_SELECT);
     EXPECT_EQ(end["modes"]["target_level"], 0);
 

@@ -15,8 +15,10 @@ namespace {
 
 using nlohmann::json;
 using vrexion_test::make_game_dir;
-using vrexion_test::read_text;
+using vrexion_test::read_dump;
+using vrexion_test::run_and_dump;
 using vrexion_test::run_script;
+using vrexion_test::silent_sound;
 using vrexion_test::write_bytes;
 using play_test::read_shot;
 using play_test::Rgb;
@@ -39,11 +41,6 @@ std::vector<unsigned char> stage_file(const std::vector<Cell>& cells, int32_t ki
 constexpr const char* kStart =
     "set stage_index 0\nset stage_step 0\nset saved_stock 11\nset save.ball_stock 11\nmode 3\n";
 
-json dump_after(const std::string& dir, const std::string& script) {
-    auto result = run_script(dir, script + "dump " + dir + "/out.json\n");
-    EXPECT_EQ(result.status, 0) << result.output;
-    return json::parse(read_text(dir + "/out.json"));
-}
 
 class PlayFlow : public ::testing::Test {
 protected:
@@ -57,7 +54,7 @@ protected:
 TEST_F(PlayFlow, StageLoadsFadesInAndPlaysLive) {
     // The start pass draws nothing and ends in step 1; the fade-in takes
     // 51 passes, with play already live: a ball fired during it moves.
-    json d = dump_after(dir, std::string(kStart) + "set fade_level 0\nrun 1\ntap X\nrun 20\n");
+    json d = run_and_dump(dir, std::string(kStart) + "set fade_level 0\nrun 1\ntap X\nrun 20\n");
     EXPECT_EQ(d["play"]["stage_step"], 1);
     EXPECT_EQ(d["play"]["stage_source"], 0);
     EXPECT_EQ(d["play"]["shots_fired"], 1);
@@ -68,20 +65,20 @@ TEST_F(PlayFlow, StageLoadsFadesInAndPlaysLive) {
     EXPECT_EQ(d["stage"]["kind"], 29712);
     EXPECT_EQ(d["grid"][5 * 21 + 2], 1);
 
-    d = dump_after(dir, std::string(kStart) + "set fade_level 0\nrun 53\n");
+    d = run_and_dump(dir, std::string(kStart) + "set fade_level 0\nrun 53\n");
     EXPECT_EQ(d["play"]["stage_step"], 2);
     EXPECT_EQ(d["fade_level"], 255);
 }
 
 TEST_F(PlayFlow, SpaceDuringTheFadeInDoesNotPause) {
-    json d = dump_after(dir, std::string(kStart) + "set fade_level 0\nrun 5\ntap SPACE\nrun 1\n");
+    json d = run_and_dump(dir, std::string(kStart) + "set fade_level 0\nrun 5\ntap SPACE\nrun 1\n");
     EXPECT_EQ(d["play"]["play_phase"], 0);
-    d = dump_after(dir, std::string(kStart) + "set fade_level 0\nrun 60\ntap SPACE\n");
+    d = run_and_dump(dir, std::string(kStart) + "set fade_level 0\nrun 60\ntap SPACE\n");
     EXPECT_EQ(d["play"]["play_phase"], 5);
 }
 
 TEST_F(PlayFlow, QuitFromThePauseMenuGivesTheStockBack) {
-    json d = dump_after(dir, std::string(kStart) +
+    json d = run_and_dump(dir, std::string(kStart) +
                                  "set fade_level 255\nrun 3\ntap Z\nrun 1\ntap Z\nrun 1\ntap X\nrun 1\n"
                                  "tap SPACE\ntap RETURN\nuntil-mode 2 100\n");
     EXPECT_EQ(d["game_mode"], 2);
@@ -90,12 +87,12 @@ TEST_F(PlayFlow, QuitFromThePauseMenuGivesTheStockBack) {
 }
 
 TEST_F(PlayFlow, ReturnAndCInOnePauseFrameOpenTheHelpPage) {
-    json d = dump_after(dir, std::string(kStart) +
+    json d = run_and_dump(dir, std::string(kStart) +
                                  "set fade_level 255\nrun 3\ntap Z\nrun 1\ntap SPACE\n"
                                  "down RETURN\ndown C\nrun 1\nup RETURN\nup C\nrun 2\n");
     EXPECT_EQ(d["play"]["play_phase"], 6);
     EXPECT_EQ(d["save"]["ball_stock"], 11) << "already given back";
-    d = dump_after(dir, std::string(kStart) +
+    d = run_and_dump(dir, std::string(kStart) +
                             "set fade_level 255\nrun 3\ntap SPACE\ndown RETURN\ndown C\nrun 1\nup RETURN\nup C\n"
                             "tap X\nrun 3\n");
     EXPECT_EQ(d["play"]["play_phase"], 5);
@@ -118,12 +115,12 @@ TEST_F(PlayFlow, QuitFromEachStageSourceHandsOverToItsScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        json running = dump_after(dir, c.start + "set fade_level 255\nrun 3\ntap Z\nrun 1\n");
+        json running = run_and_dump(dir, c.start + "set fade_level 255\nrun 3\ntap Z\nrun 1\n");
         EXPECT_EQ(running["game_mode"], 3);
         if (c.best_stage > 0) {
             EXPECT_EQ(running["save"]["ball_stock"], 15);
         }
-        json d = dump_after(dir, c.start + "set fade_level 255\nrun 3\ntap Z\nrun 1\ntap SPACE\ntap RETURN\nrun 60\n");
+        json d = run_and_dump(dir, c.start + "set fade_level 255\nrun 3\ntap Z\nrun 1\ntap SPACE\ntap RETURN\nrun 60\n");
         EXPECT_EQ(d["game_mode"], c.mode);
         EXPECT_EQ(d["save"]["ball_stock"], c.stock);
         EXPECT_EQ(d["save"]["random_run_best_stage"], c.best_stage);
@@ -134,7 +131,7 @@ TEST_F(PlayFlow, QuitFromEachStageSourceHandsOverToItsScreen) {
 }
 
 TEST_F(PlayFlow, FailureSetsTheStockToEleven) {
-    json d = dump_after(dir, std::string(kStart) +
+    json d = run_and_dump(dir, std::string(kStart) +
                                  "set save.ball_stock 2\nset fade_level 255\nrun 3\ntap Z\nuntil-mode 2 2000\n");
     EXPECT_EQ(d["save"]["ball_stock"], 11);
     EXPECT_EQ(d["play"]["stage_step"], 0);
@@ -143,7 +140,7 @@ TEST_F(PlayFlow, FailureSetsTheStockToEleven) {
 TEST_F(PlayFlow, ClearingUnlocksTheNextStageAndKeepsTheRecords) {
     // One soft block right above the bar: the first ball breaks it.
     write_bytes(dir + "/System/Data_06.vrex", stage_file({{11, 20, 21}, {0, 0, 11}}, 29712, 45, 5));
-    json d = dump_after(dir,
+    json d = run_and_dump(dir,
                         "set stage_index 5\nset stage_step 0\nset saved_stock 11\nmode 3\nset fade_level 255\n"
                         "mouse 400 500\nrun 3\ntap X\nuntil-mode 2 500\n");
     EXPECT_EQ(d["game_mode"], 2);
@@ -153,38 +150,16 @@ TEST_F(PlayFlow, ClearingUnlocksTheNextStageAndKeepsTheRecords) {
     EXPECT_EQ(d["save"]["ball_stock"], 11) << "the ball in play went back to the stock";
 }
 
-// A silent 16-bit mono WAV of `ms` milliseconds (the sound layer takes
-// the format from the content, whatever the file's extension).
-std::vector<unsigned char> silent_wav(int ms) {
-    const uint32_t rate = 22050, samples = rate * uint32_t(ms) / 1000, data = samples * 2;
-    std::vector<unsigned char> bytes(44 + data, 0);
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
-    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bytes[at], &v, 2); };
-    std::memcpy(&bytes[0], "RIFF", 4);
-    put32(4, 36 + data);
-    std::memcpy(&bytes[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, rate);
-    put32(28, rate * 2);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&bytes[36], "data", 4);
-    put32(40, data);
-    return bytes;
-}
-
 TEST_F(PlayFlow, ClearBannerWaitsForTheClearSoundBeforeFading) {
     // One second of clear sound: 40 passes at full brightness, then the
     // 51-pass fade-out.
     std::filesystem::create_directories(dir + "/image/SE");
-    write_bytes(dir + "/image/SE/SE06.mp3", silent_wav(1000));
+    write_bytes(dir + "/image/SE/SE06.mp3", silent_sound(1000));
     write_bytes(dir + "/System/Data_01.vrex", stage_file({{3, 3, 11}}, 29712, 45, 5));
-    json d = dump_after(dir, std::string(kStart) + "set fade_level 255\nrun 1\nrun 30\n");
+    json d = run_and_dump(dir, std::string(kStart) + "set fade_level 255\nrun 1\nrun 30\n");
     EXPECT_EQ(d["play"]["play_phase"], 2);
     EXPECT_EQ(d["fade_level"], 255);
-    d = dump_after(dir, std::string(kStart) + "set fade_level 255\nrun 1\nrun 45\n");
+    d = run_and_dump(dir, std::string(kStart) + "set fade_level 255\nrun 1\nrun 45\n");
     EXPECT_EQ(d["play"]["play_phase"], 2);
     EXPECT_LT(d["fade_level"].get<int>(), 255);
     EXPECT_GT(d["fade_level"].get<int>(), 200);
@@ -246,7 +221,7 @@ TEST_F(PlayFlow, SidePanelReadOutsAndStageNumber) {
 TEST_F(PlayFlow, StageMusicByGroupAndTheMusicAfterwards) {
     std::filesystem::create_directories(dir + "/image/Sound");
     for (const char* name : {"Sound03", "Sound07", "Sound14", "Sound15"})
-        write_bytes(dir + "/image/Sound/" + name + ".mp3", silent_wav(500));
+        write_bytes(dir + "/image/Sound/" + name + ".mp3", silent_sound(500));
     write_bytes(dir + "/System/Data_26.vrex", stage_file({{7, 7, 1}}, 29712, 45, 5));
     write_bytes(dir + "/System/Data_100.vrex", stage_file({{7, 7, 1}}, 29712, 45, 5));
     const std::string stage_26 = "set stage_index 25\nset stage_step 0\nset saved_stock 11\nmode 3\n";
@@ -265,7 +240,7 @@ TEST_F(PlayFlow, StageMusicByGroupAndTheMusicAfterwards) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        json d = dump_after(dir, "set fade_level 255\n" + c.script);
+        json d = run_and_dump(dir, "set fade_level 255\n" + c.script);
         EXPECT_EQ(d["music"], c.music);
     }
 }
@@ -294,7 +269,7 @@ TEST_F(PlayFlow, ClearRecordsAndHandOverBySource) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        json d = dump_after(dir, "set save.ball_stock 11\nset menu_state 3\nset fade_level 255\nmouse 400 500\n" +
+        json d = run_and_dump(dir, "set save.ball_stock 11\nset menu_state 3\nset fade_level 255\nmouse 400 500\n" +
                                      c.start + "run 3\ntap X\nuntil-mode " + std::to_string(c.mode) + " 300\n");
         ASSERT_EQ(d["game_mode"], c.mode);
         const json& save = d["save"];
@@ -323,13 +298,13 @@ TEST_F(PlayFlow, StageThatClearsDuringTheFadeInStillEnds) {
     // The clear banner waits for the fade-in before it fades out; the two
     // never hold the fade level between them.
     std::filesystem::create_directories(dir + "/image/SE");
-    write_bytes(dir + "/image/SE/SE06.mp3", silent_wav(1000));
+    write_bytes(dir + "/image/SE/SE06.mp3", silent_sound(1000));
     write_bytes(dir + "/System/Data_01.vrex", stage_file({}, 29712, 45, 5));
-    json d = dump_after(dir, std::string(kStart) + "set fade_level 0\nrun 30\n");
+    json d = run_and_dump(dir, std::string(kStart) + "set fade_level 0\nrun 30\n");
     EXPECT_EQ(d["play"]["play_phase"], 2);
     EXPECT_EQ(d["play"]["stage_step"], 1);
     EXPECT_GT(d["fade_level"].get<int>(), 100);
-    d = dump_after(dir, std::string(kStart) + "set fade_level 0\nuntil-mode 2 200\n");
+    d = run_and_dump(dir, std::string(kStart) + "set fade_level 0\nuntil-mode 2 200\n");
     EXPECT_EQ(d["save"]["stage_unlock_flags"][1], 1);
 }
 
@@ -352,9 +327,9 @@ TEST_F(PlayFlow, EachBallIsDrawnWithThePowerModeOfItsTurn) {
     ASSERT_EQ(result.status, 0) << result.output;
     int frame = 1;
     for (; frame <= frames; ++frame)
-        if (json::parse(read_text(dir + "/d" + std::to_string(frame) + ".json"))["play"]["power_mode"] == 1) break;
+        if (read_dump(dir + "/d" + std::to_string(frame) + ".json")["play"]["power_mode"] == 1) break;
     ASSERT_LE(frame, frames) << "ball 0 never reached the piercing block";
-    json d = dump_after(dir, fire_two + "run " + std::to_string(frame) + "\nshot " + dir + "/shot.png\n");
+    json d = run_and_dump(dir, fire_two + "run " + std::to_string(frame) + "\nshot " + dir + "/shot.png\n");
     ASSERT_EQ(d["balls"].size(), 2u);
     ASSERT_EQ(d["balls"][1]["direction"], 0) << "ball 1 still flies up-right, clear of everything";
     auto shot = read_shot(dir + "/shot.png");
@@ -372,25 +347,25 @@ TEST_F(PlayFlow, DamagedStagesNeverStallOrEscapeTheirTables) {
     write_bytes(dir + "/System/Data_01.vrex",
                 stage_file({{3, 3, 2000000000}, {4, 4, -2000000000}, {5, 5, 150}, {6, 6, -300}, {7, 7, 1}},
                            29712, 2000000000, 2000000000));
-    json d = dump_after(dir, std::string(kStart) + "set fade_level 255\nrun 3\ntap X\ntap Z\nrun 5\n");
+    json d = run_and_dump(dir, std::string(kStart) + "set fade_level 255\nrun 3\ntap X\ntap Z\nrun 5\n");
     EXPECT_EQ(d["play"]["ball_speed"], 25);
     EXPECT_EQ(d["play"]["bar_half_width"], 368);
     EXPECT_EQ(d["play"]["balls_in_play"], 2);
     // Played on until the stage ends: the run finishes.
-    d = dump_after(dir, std::string(kStart) + "set fade_level 255\nrun 3\ntap X\ntap Z\nrun 600\n");
+    d = run_and_dump(dir, std::string(kStart) + "set fade_level 255\nrun 3\ntap X\ntap Z\nrun 600\n");
     EXPECT_NE(d["game_mode"], 3);
 
     write_bytes(dir + "/System/Data_01.vrex", stage_file({{7, 7, 1}}, 29712, -5, 0));
-    d = dump_after(dir, std::string(kStart) + "run 3\n");
+    d = run_and_dump(dir, std::string(kStart) + "run 3\n");
     EXPECT_EQ(d["play"]["ball_speed"], 1);
     EXPECT_EQ(d["play"]["bar_half_width"], 1);
 }
 
 TEST_F(PlayFlow, WrongKindOrMissingFileEndsOnTheDataError) {
     write_bytes(dir + "/System/Data_01.vrex", stage_file({{7, 7, 1}}, 0, 45, 5));
-    json d = dump_after(dir, std::string(kStart) + "run 2\n");
+    json d = run_and_dump(dir, std::string(kStart) + "run 2\n");
     EXPECT_EQ(d["game_mode"], -101);
-    d = dump_after(dir, "set stage_index 40\nset stage_step 0\nmode 3\nrun 2\n");
+    d = run_and_dump(dir, "set stage_index 40\nset stage_step 0\nmode 3\nrun 2\n");
     EXPECT_EQ(d["game_mode"], -101);
 }
 
@@ -423,7 +398,7 @@ TEST_F(PlayFlow, DataErrorsNameTheFileAndTheReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        json d = dump_after(dir, c.script);
+        json d = run_and_dump(dir, c.script);
         EXPECT_EQ(d["game_mode"], c.mode);
         EXPECT_EQ(d["error_screen_text"], c.text);
     }
@@ -431,13 +406,13 @@ TEST_F(PlayFlow, DataErrorsNameTheFileAndTheReason) {
 
 TEST_F(PlayFlow, UserStageThroughTheOpenDialog) {
     write_bytes(dir + "/mine.vrex", stage_file({{7, 7, 1}}, 0, 30, 3));
-    json d = dump_after(dir, "set stage_step -1\nmode 3\ndialog " + dir + "/mine.vrex\nrun 2\n");
+    json d = run_and_dump(dir, "set stage_step -1\nmode 3\ndialog " + dir + "/mine.vrex\nrun 2\n");
     EXPECT_EQ(d["game_mode"], 3);
     EXPECT_EQ(d["play"]["stage_source"], 1);
     EXPECT_EQ(d["play"]["stage_index"], 101);
     EXPECT_EQ(d["play"]["ball_speed"], 3);
     // A built-in stage chosen for play is refused.
-    d = dump_after(dir, "set stage_step -1\nmode 3\ndialog " + dir + "/System/Data_01.vrex\nrun 2\n");
+    d = run_and_dump(dir, "set stage_step -1\nmode 3\ndialog " + dir + "/System/Data_01.vrex\nrun 2\n");
     EXPECT_EQ(d["game_mode"], -101);
 }
 
@@ -447,8 +422,8 @@ TEST_F(PlayFlow, SameSeedSameInputSameRun) {
     std::string script = std::string(kStart) + "seed 9\nset fade_level 255\nrun 3\n";
     for (int i = 0; i < 10; ++i) script += "tap X\nrun 3\ntap Z\nrun 5\n";
     script += "run 300\n";
-    json a = dump_after(dir, script);
-    json b = dump_after(dir, script);
+    json a = run_and_dump(dir, script);
+    json b = run_and_dump(dir, script);
     EXPECT_EQ(a["balls"], b["balls"]);
     EXPECT_EQ(a["grid"], b["grid"]);
     EXPECT_EQ(a["play"], b["play"]);

@@ -14,7 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-json read_json(const std::string& path) { return json::parse(vrexion_test::read_text(path), nullptr, false); }
 
 // A run with the mouse, both fire keys and aiming, quit from the pause
 // menu; its end state is dumped to end.json and its replay saved.
@@ -53,7 +52,7 @@ TEST_F(ReplayPlayback, RandomRunAndBuiltinStageEndAsRecordedFromAnotherSeed) {
     for (const char* start : starts) {
         SCOPED_TRACE(start);
         record_and_replay(start);
-        json end = read_json(path("end.json")), again = read_json(path("again.json"));
+        json end = vrexion_test::read_dump(path("end.json")), again = vrexion_test::read_dump(path("again.json"));
         ASSERT_FALSE(end.is_discarded());
         EXPECT_GT(end["play"]["shots_fired"], 1);
         for (const char* key : {"play", "balls", "grid"}) EXPECT_EQ(again[key], end[key]) << key;

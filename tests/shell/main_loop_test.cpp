@@ -19,11 +19,6 @@ using nlohmann::json;
 
 namespace {
 
-json run_and_dump(const std::string& dir, const std::string& script) {
-    ScriptResult result = run_script(dir, script + "\ndump " + dir + "/state.json\n");
-    EXPECT_EQ(result.status, 0) << result.output;
-    return json::parse(read_text(dir + "/state.json"));
-}
 
 // Red, green, blue of pixel (x, y) in a 1024 x 768 24-bit BMP (rows stored
 // bottom-up).

@@ -30,12 +30,6 @@ GameSettings parse(const std::string& text, std::vector<std::string>* problems_o
     return settings;
 }
 
-json dump_after(const std::string& dir, const std::string& script, ScriptResult* result_out = nullptr) {
-    ScriptResult result = run_script(dir, script + "\ndump " + dir + "/state.json\n");
-    EXPECT_EQ(result.status, 0) << result.output;
-    if (result_out) *result_out = result;
-    return json::parse(read_text(dir + "/state.json"));
-}
 
 }  // namespace
 
@@ -152,7 +146,7 @@ TEST(Settings, HostileFilesStartWithDefaults) {
         std::string dir = make_game_dir(false);
         write_bytes(dir + "/System/settings.ini", std::vector<unsigned char>(c.text.begin(), c.text.end()));
         ScriptResult result;
-        json state = dump_after(dir, "run 2", &result);
+        json state = run_and_dump(dir, "run 2", &result);
         EXPECT_EQ(state["window"]["music_volume"], 100);
         EXPECT_EQ(state["window"]["fullscreen"], false);
         // Problems are told, but never line by line for a whole hostile file.
@@ -162,13 +156,13 @@ TEST(Settings, HostileFilesStartWithDefaults) {
     // A folder where the file should be.
     std::string dir = make_game_dir(false);
     ASSERT_EQ(mkdir((dir + "/System/settings.ini").c_str(), 0755), 0);
-    EXPECT_EQ(dump_after(dir, "run 1")["window"]["effects_volume"], 100);
+    EXPECT_EQ(run_and_dump(dir, "run 1")["window"]["effects_volume"], 100);
 }
 
 TEST(Settings, MissingFileMeansDefaultsAndNoMessage) {
     std::string dir = make_game_dir(false);
     ScriptResult result;
-    json state = dump_after(dir, "run 41", &result);
+    json state = run_and_dump(dir, "run 41", &result);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(state["window"]["fullscreen"], false);
     EXPECT_EQ(state["window"]["music_volume"], 100);
@@ -178,7 +172,7 @@ TEST(Settings, MissingFileMeansDefaultsAndNoMessage) {
 TEST(Settings, VolumeKeysStepByTenWithinRangeAndAreKept) {
     std::string dir = make_game_dir(false);
     // A key counts once per press: each tap needs a pass with it up.
-    json state = dump_after(dir, "tap F7\nrun 1\ntap F7\nrun 1\ntap F7\nrun 1\ntap F10\nrun 1");
+    json state = run_and_dump(dir, "tap F7\nrun 1\ntap F7\nrun 1\ntap F7\nrun 1\ntap F10\nrun 1");
     EXPECT_EQ(state["window"]["music_volume"], 70);
     EXPECT_EQ(state["window"]["effects_volume"], 100);
     std::string text = read_text(dir + "/System/settings.ini");
@@ -186,27 +180,27 @@ TEST(Settings, VolumeKeysStepByTenWithinRangeAndAreKept) {
     // Kept for the next run; stops at 0.
     std::string down;
     for (int i = 0; i < 12; ++i) down += "tap F9\nrun 1\n";
-    state = dump_after(dir, down + "tap F8\nrun 1");
+    state = run_and_dump(dir, down + "tap F8\nrun 1");
     EXPECT_EQ(state["window"]["music_volume"], 80);
     EXPECT_EQ(state["window"]["effects_volume"], 0);
 }
 
 TEST(Settings, FullscreenTogglesWithF11AndAltReturnAndIsKept) {
     std::string dir = make_game_dir(false);
-    EXPECT_EQ(dump_after(dir, "tap F11")["window"]["fullscreen"], true);
+    EXPECT_EQ(run_and_dump(dir, "tap F11")["window"]["fullscreen"], true);
     EXPECT_NE(read_text(dir + "/System/settings.ini").find("fullscreen = true\n"), std::string::npos);
-    EXPECT_EQ(dump_after(dir, "run 1")["window"]["fullscreen"], true) << "kept for the next start";
-    EXPECT_EQ(dump_after(dir, "down RALT\ntap RETURN\nup RALT\nrun 1")["window"]["fullscreen"], false);
+    EXPECT_EQ(run_and_dump(dir, "run 1")["window"]["fullscreen"], true) << "kept for the next start";
+    EXPECT_EQ(run_and_dump(dir, "down RALT\ntap RETURN\nup RALT\nrun 1")["window"]["fullscreen"], false);
     EXPECT_NE(read_text(dir + "/System/settings.ini").find("fullscreen = false\n"), std::string::npos);
     // Return without Alt is no toggle.
-    EXPECT_EQ(dump_after(dir, "tap RETURN\nrun 1")["window"]["fullscreen"], false);
+    EXPECT_EQ(run_and_dump(dir, "tap RETURN\nrun 1")["window"]["fullscreen"], false);
 }
 
 TEST(Settings, AltReturnIsNoDecideOnTheTitle) {
     std::string dir = make_game_dir(true);
     std::string to_title = "until-mode 0 400\nrun 60\n";
-    EXPECT_EQ(dump_after(dir, to_title + "down LALT\ntap RETURN\nup LALT\nrun 30")["game_mode"], 0);
-    EXPECT_EQ(dump_after(dir, to_title + "tap RETURN\nrun 30")["game_mode"], 1);
+    EXPECT_EQ(run_and_dump(dir, to_title + "down LALT\ntap RETURN\nup LALT\nrun 30")["game_mode"], 0);
+    EXPECT_EQ(run_and_dump(dir, to_title + "tap RETURN\nrun 30")["game_mode"], 1);
 }
 
 TEST(Settings, PointerHiddenOverTheFieldOfThePlayScreenOnly) {
@@ -223,7 +217,7 @@ TEST(Settings, PointerHiddenOverTheFieldOfThePlayScreenOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        EXPECT_EQ(dump_after(dir, c.script)["window"]["pointer_hidden"], c.hidden);
+        EXPECT_EQ(run_and_dump(dir, c.script)["window"]["pointer_hidden"], c.hidden);
     }
 }
 
@@ -232,8 +226,8 @@ TEST(Settings, KeyBindingsReachTheGame) {
     std::string text = "[keys]\nReturn = J\n";
     write_bytes(dir + "/System/settings.ini", std::vector<unsigned char>(text.begin(), text.end()));
     std::string to_title = "until-mode 0 400\nrun 60\n";
-    EXPECT_EQ(dump_after(dir, to_title + "tap J\nrun 30")["game_mode"], 1);
-    EXPECT_EQ(dump_after(dir, to_title + "tap RETURN\nrun 30")["game_mode"], 0);
+    EXPECT_EQ(run_and_dump(dir, to_title + "tap J\nrun 30")["game_mode"], 1);
+    EXPECT_EQ(run_and_dump(dir, to_title + "tap RETURN\nrun 30")["game_mode"], 0);
 }
 
 TEST(Settings, FrameRateReadOutCanBeSwitchedOff) {

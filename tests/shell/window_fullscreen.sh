@@ -8,16 +8,9 @@ game_bin="$1"
 game_dir_src="$2"
 shots="${3:-}"  # optional folder for the PNGs of the screen
 here="$(dirname "$0")"
-for tool in Xvfb xdotool xwd python3 openbox; do
-  command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
-done
-
-work=$(mktemp -d)
 . "$here/../support/xvfb_game.sh"
-trap cleanup EXIT
-mkdir -p "$work/System"
-[ -e "$game_dir_src/image" ] && ln -s "$game_dir_src/image" "$work/image"
-[ -e "$game_dir_src/image.pack" ] && ln -s "$game_dir_src/image.pack" "$work/image.pack"
+need_tools Xvfb xdotool xwd python3 openbox
+make_work_folder "$game_dir_src"
 
 # The box of lit pixels on the whole screen: "W H X0 Y0 X1 Y1".
 screen_box() {

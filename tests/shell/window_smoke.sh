@@ -6,16 +6,9 @@
 set -u
 game_bin="$1"
 game_dir_src="$2"
-for tool in Xvfb xdotool xwd; do
-  command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
-done
-
-work=$(mktemp -d)
 . "$(dirname "$0")/../support/xvfb_game.sh"
-trap cleanup EXIT
-mkdir -p "$work/System"
-[ -e "$game_dir_src/image" ] && ln -s "$game_dir_src/image" "$work/image"
-[ -e "$game_dir_src/image.pack" ] && ln -s "$game_dir_src/image.pack" "$work/image.pack"
+need_tools Xvfb xdotool xwd
+make_work_folder "$game_dir_src"
 
 # With no display to reach, the game must say so and end, not run unseen.
 (cd "$work" && env -u WAYLAND_DISPLAY DISPLAY=:none SDL_AUDIODRIVER=dummy timeout 20 "$game_bin") > "$work/nodisplay.log" 2>&1

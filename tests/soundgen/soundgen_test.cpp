@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sound_figures.h"
@@ -19,9 +22,6 @@ namespace {
 
 using sound_figures::Decoded;
 using sound_figures::decode;
-
-float peak_of(const Decoded& d) { return sound_figures::peak_of(d.pcm); }
-double rms_of(const Decoded& d) { return std::pow(10.0, sound_figures::rms_db(d.pcm, 0, d.pcm.frames()) / 20.0); }
 
 std::string game_file(const std::string& relative) { return std::string(VREXION_GAME_DIR) + "/image/" + relative; }
 
@@ -51,18 +51,84 @@ std::vector<Expected> catalogue() {
     return e;
 }
 
+// What a listener hears of one file of the catalogue. Decoding and
+// measuring the tracks is most of this program's time and several tests
+// look at the same tracks, so every file is decoded once, all of them at
+// the first look, on as many threads as the processor runs; the suite runs
+// this program as one test, so that the figures serve all of them.
+struct Heard {
+    bool ok = false;
+    long rate = 0;
+    double seconds = 0;
+    float peak = 0;
+    double rms = 0;
+    soundgen::LoudnessFigures loudness;  // of an effect measured padded with silence
+    sound_figures::Tail tail;
+    sound_figures::Seam seam;            // music only
+};
+
+Heard listen(const Expected& e) {
+    Heard h;
+    Decoded d = decode(game_file(e.file));
+    if (!d.ok) return h;
+    h.ok = true;
+    h.rate = d.rate;
+    h.seconds = d.seconds();
+    h.peak = sound_figures::peak_of(d.pcm);
+    h.rms = std::pow(10.0, sound_figures::rms_db(d.pcm, 0, d.pcm.frames()) / 20.0);
+    h.loudness = soundgen::measure_loudness(d.pcm, e.effect);
+    h.tail = sound_figures::tail_of(d.pcm);
+    if (!e.effect) h.seam = sound_figures::seam_of(d.pcm);
+    return h;
+}
+
+const std::map<std::string, Heard>& everything_heard() {
+    static const std::map<std::string, Heard> heard_files = [] {
+        const std::vector<Expected> files = catalogue();
+        std::vector<Heard> figures(files.size());
+        std::atomic<size_t> next{0};
+        // The catalogue lists the short effects first: the long tracks at
+        // its end are taken first, so no thread is left with one at the end.
+        auto work = [&] {
+            for (size_t taken; (taken = next++) < files.size();) {
+                const size_t i = files.size() - 1 - taken;
+                figures[i] = listen(files[i]);
+            }
+        };
+        std::vector<std::thread> threads(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        for (std::thread& t : threads) t = std::thread(work);
+        for (std::thread& t : threads) t.join();
+        std::map<std::string, Heard> out;
+        for (size_t i = 0; i < files.size(); ++i) out[files[i].file] = figures[i];
+        return out;
+    }();
+    return heard_files;
+}
+
+const Heard& heard(const std::string& file) {
+    static const Heard nothing;
+    const auto& all = everything_heard();
+    auto found = all.find(file);
+    if (found == all.end()) {
+        ADD_FAILURE() << file << " is not in the catalogue";
+        return nothing;
+    }
+    if (!found->second.ok) ADD_FAILURE() << file << " does not decode";
+    return found->second;
+}
+
 TEST(Soundgen, EveryFileDecodesWithItsLengthAndLevel) {
     for (const Expected& e : catalogue()) {
         SCOPED_TRACE(e.file);
-        Decoded d = decode(game_file(e.file));
-        ASSERT_TRUE(d.ok) << "missing or not an MP3";
-        EXPECT_EQ(d.rate, 44100);
-        EXPECT_GE(d.seconds(), e.min_s);
-        EXPECT_LE(d.seconds(), e.max_s);
-        EXPECT_LT(peak_of(d), 1.0f) << "clips";
-        EXPECT_GT(rms_of(d), 0.01) << "nearly silent";
+        const Heard& h = heard(e.file);
+        ASSERT_TRUE(h.ok) << "missing or not an MP3";
+        EXPECT_EQ(h.rate, 44100);
+        EXPECT_GE(h.seconds, e.min_s);
+        EXPECT_LE(h.seconds, e.max_s);
+        EXPECT_LT(h.peak, 1.0f) << "clips";
+        EXPECT_GT(h.rms, 0.01) << "nearly silent";
         if (e.effect) {
-            EXPECT_LT(sound_figures::tail_of(d.pcm).trailing_quiet_s, 0.1) << "silent tail";
+            EXPECT_LT(h.tail.trailing_quiet_s, 0.1) << "silent tail";
         }
     }
 }
@@ -70,43 +136,19 @@ TEST(Soundgen, EveryFileDecodesWithItsLengthAndLevel) {
 TEST(Soundgen, EncoderDelayAndPaddingAreCut) {
     // The ending is composed to last exactly 48 s; a decoder that honours
     // the Info frame gets exactly that, without the encoder's extra frames.
-    Decoded d = decode(game_file("Sound/End.mp3"));
-    ASSERT_TRUE(d.ok);
-    EXPECT_NEAR(d.seconds(), 48.0, 0.005);
+    const Heard& h = heard("Sound/End.mp3");
+    ASSERT_TRUE(h.ok);
+    EXPECT_NEAR(h.seconds, 48.0, 0.005);
 }
 
 TEST(Soundgen, MusicIsLouderThanTheSoftTick) {
     // The tick plays all the time under the music and must stay in the background.
-    Decoded tick = decode(game_file("SE/SE04.mp3"));
-    Decoded music = decode(game_file("Sound/Sound05.mp3"));
+    const Heard& tick = heard("SE/SE04.mp3");
+    const Heard& music = heard("Sound/Sound05.mp3");
     // Measured as loudness, with the game's 7.1 dB attenuation of the tick.
     ASSERT_TRUE(tick.ok && music.ok);
-    double tick_played = soundgen::measure_loudness(tick.pcm, true).max_momentary - 7.1;
-    EXPECT_LT(tick_played, soundgen::measure_loudness(music.pcm).integrated - 6.0);
-}
-
-// What a listener hears of one file, measured once and kept: decoding
-// and measuring every track takes a while.
-struct Heard {
-    soundgen::LoudnessFigures loudness;
-    sound_figures::Tail tail;
-    sound_figures::Seam seam;
-};
-
-const Heard& heard(const std::string& file, bool effect) {
-    static std::map<std::string, Heard> cache;
-    auto found = cache.find(file);
-    if (found != cache.end()) return found->second;
-    Heard h;
-    Decoded d = decode(game_file(file));
-    if (d.ok) {
-        h.loudness = soundgen::measure_loudness(d.pcm, effect);
-        h.tail = sound_figures::tail_of(d.pcm);
-        if (!effect) h.seam = sound_figures::seam_of(d.pcm);
-    } else {
-        ADD_FAILURE() << file << " does not decode";
-    }
-    return cache[file] = h;
+    double tick_played = tick.loudness.max_momentary - 7.1;
+    EXPECT_LT(tick_played, music.loudness.integrated - 6.0);
 }
 
 std::vector<std::string> loops() {
@@ -126,7 +168,7 @@ TEST(Soundgen, EveryMusicTrackHasTheSameLoudnessAndHeadroom) {
     music.push_back("SE/SE02.mp3");  // the boot jingle plays as music
     for (const auto& file : music) {
         SCOPED_TRACE(file);
-        const Heard& h = heard(file, false);
+        const Heard& h = heard(file);
         EXPECT_NEAR(h.loudness.integrated, -16.0, 1.0) << "integrated loudness, LUFS";
         EXPECT_LT(h.loudness.true_peak, -1.0) << "true peak, dBTP";
     }
@@ -138,7 +180,7 @@ TEST(Soundgen, EveryLoopFlowsIntoItsStart) {
     // ending), and the waveform does not jump where the end meets the start.
     for (const auto& file : loops()) {
         SCOPED_TRACE(file);
-        const Heard& h = heard(file, false);
+        const Heard& h = heard(file);
         double whole = h.loudness.integrated;
         EXPECT_NEAR(h.seam.end_lufs, whole, 1.5) << "the last three seconds";
         EXPECT_NEAR(h.seam.start_lufs, whole, 1.5) << "the first three seconds";
@@ -163,7 +205,7 @@ TEST(Soundgen, EveryEffectHasTheLevelOfItsRoleAndFadesOut) {
     };
     for (const Role& r : roles) {
         SCOPED_TRACE(r.file);
-        const Heard& h = heard(r.file, true);
+        const Heard& h = heard(r.file);
         EXPECT_NEAR(h.loudness.max_short_term, r.lufs, 1.0) << "loudest short-term loudness, LUFS";
         EXPECT_LT(h.loudness.true_peak, -1.0) << "true peak, dBTP";
         // Faded to silence: the last 10 ms are far below the loudest 10 ms.
@@ -172,14 +214,14 @@ TEST(Soundgen, EveryEffectHasTheLevelOfItsRoleAndFadesOut) {
 }
 
 TEST(Soundgen, BreakSoundIsHeardOverTheMusic) {
-    const Heard& brk = heard("SE/SE05.mp3", true);
-    const Heard& special = heard("SE/SE09.mp3", true);
-    const Heard& tick = heard("SE/SE04.mp3", true);
+    const Heard& brk = heard("SE/SE05.mp3");
+    const Heard& special = heard("SE/SE09.mp3");
+    const Heard& tick = heard("SE/SE04.mp3");
     for (int group = 5; group <= 15; ++group) {
         char name[32];
         std::snprintf(name, sizeof name, "Sound/Sound%02d.mp3", group);
         SCOPED_TRACE(name);
-        const Heard& music = heard(name, false);
+        const Heard& music = heard(name);
         // While it sounds, the break stands well above the music and at
         // least as loud as its loudest moments.
         EXPECT_GT(brk.loudness.max_momentary, music.loudness.integrated + 3.0);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
@@ -63,6 +67,16 @@ ScriptResult run_script(const std::string& dir, const std::string& script) {
     return result;
 }
 
+nlohmann::json read_dump(const std::string& path) { return nlohmann::json::parse(read_text(path), nullptr, false); }
+
+nlohmann::json run_and_dump(const std::string& dir, const std::string& script, ScriptResult* result) {
+    const std::string dump = dir + "/state.json";
+    ScriptResult run = run_script(dir, script + "\ndump " + dump + "\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    if (result) *result = run;
+    return read_dump(dump);
+}
+
 std::string read_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -82,9 +96,12 @@ void write_bytes(const std::string& path, const std::vector<unsigned char>& byte
 
 bool file_exists(const std::string& path) { return fs::exists(path); }
 
-std::vector<unsigned char> silent_sound(int milliseconds) {
-    const uint32_t rate = 8000;
-    const uint32_t data_bytes = rate * 2 * static_cast<uint32_t>(milliseconds) / 1000;
+namespace {
+
+// A mono 16-bit PCM WAV of `milliseconds` at `rate`, sample i being `sample(i)`.
+std::vector<unsigned char> wav_sound(int milliseconds, uint32_t rate, const std::function<int16_t(uint32_t)>& sample) {
+    const uint32_t samples = rate * static_cast<uint32_t>(milliseconds) / 1000;
+    const uint32_t data_bytes = samples * 2;
     std::vector<unsigned char> out;
     auto put_le = [&out](uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
@@ -102,8 +119,18 @@ std::vector<unsigned char> silent_sound(int milliseconds) {
     put_le(16, 2);        // bits per sample
     put_text("data");
     put_le(data_bytes, 4);
-    out.resize(out.size() + data_bytes, 0);
+    for (uint32_t i = 0; i < samples; ++i) put_le(static_cast<uint16_t>(sample(i)), 2);
     return out;
+}
+
+}  // namespace
+
+std::vector<unsigned char> silent_sound(int milliseconds) {
+    return wav_sound(milliseconds, 8000, [](uint32_t) { return int16_t(0); });
+}
+
+std::vector<unsigned char> tone_sound(int milliseconds) {
+    return wav_sound(milliseconds, 44100, [](uint32_t i) { return static_cast<int16_t>(1000 * std::sin(i * 0.06)); });
 }
 
 bool write_rgba_png(const std::string& path, int width, int height,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vrexion_test {
 
 // A fresh empty directory under the system's temporary folder.
@@ -24,6 +26,13 @@ struct ScriptResult {
 // Runs `script` (the text of a script) with vrexion-script in `dir`.
 ScriptResult run_script(const std::string& dir, const std::string& script);
 
+// The state dump (`dump FILE`) at `path`, parsed. A missing or broken dump
+// gives a discarded value: `contains` says false and reading a field fails.
+nlohmann::json read_dump(const std::string& path);
+// Runs `script` in `dir`, expects it to end with status 0, then dumps the
+// state and returns it; `result`, when given, gets the run's result.
+nlohmann::json run_and_dump(const std::string& dir, const std::string& script, ScriptResult* result = nullptr);
+
 std::string read_text(const std::string& path);
 std::vector<unsigned char> read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::vector<unsigned char>& bytes);
@@ -34,10 +43,12 @@ bool file_exists(const std::string& path);
 bool write_rgba_png(const std::string& path, int width, int height,
                     const std::function<void(int x, int y, uint8_t* rgba)>& colour);
 
-// A silent 8 kHz mono 16-bit PCM WAV of `milliseconds`; the kit's decoder
-// recognises the format by its header whatever the file is called, so it
-// stands in for any of the game's sounds.
+// A mono 16-bit PCM WAV of `milliseconds`: silent at 8 kHz, or a soft
+// 44.1 kHz tone. The kit's decoder recognises the format by its header
+// whatever the file is called, so either stands in for any of the game's
+// sounds.
 std::vector<unsigned char> silent_sound(int milliseconds);
+std::vector<unsigned char> tone_sound(int milliseconds);
 
 // Path of a build executable, e.g. bin_path("vrexion-pack").
 std::string bin_path(const std::string& name);

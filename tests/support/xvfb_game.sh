@@ -1,16 +1,36 @@
-# Shared by the real-window tests: sourced after `work` (a temporary game
-# directory) and `game_bin` are set. Provides start_xvfb, start_game (sets
-# game_pid and window), stop_game (Escape, then game_status holds the exit
-# status) and cleanup for an EXIT trap.
+# Shared by the real-window tests: sourced after `game_bin` is set.
+# Provides need_tools, make_work_folder (sets `work`, a temporary game
+# directory removed at exit), start_xvfb, start_game (sets game_pid and
+# window) and stop_game (Escape, then game_status holds the exit status).
+work=""
 xvfb_pid=""
 game_pid=""
 window=""
 game_status=""
 
+# Ends the test when one of the tools it needs is not installed.
+need_tools() {
+  for tool in "$@"; do
+    command -v "$tool" > /dev/null || { echo "missing $tool"; exit 1; }
+  done
+}
+
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
-  rm -rf "$work"
+  [ -n "$work" ] && rm -rf "$work"
+}
+
+# The temporary game directory, with an empty System/ and, when a game
+# directory is given, its pictures and sounds linked in.
+make_work_folder() {
+  work=$(mktemp -d)
+  trap cleanup EXIT
+  mkdir -p "$work/System"
+  if [ -n "${1:-}" ]; then
+    if [ -e "$1/image" ]; then ln -s "$1/image" "$work/image"; fi
+    if [ -e "$1/image.pack" ]; then ln -s "$1/image.pack" "$work/image.pack"; fi
+  fi
 }
 
 # Xvfb picks a free display itself and writes its number to fd 3. Without

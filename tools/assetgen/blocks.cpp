@@ -121,10 +121,7 @@ void line(cairo_t* cr, double x1, double y1, double x2, double y2, double w, Col
 
 void normal_block(cairo_t* cr, double x, double y, Colour c) {
     bevel_block(cr, x, y, 32, 32, c, 3.5, 2);
-    cairo_rectangle(cr, x + 6.5, y + 6.5, 19, 19);
-    set_colour(cr, c.scaled(1.35).with_alpha(120));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    stroke_rectangle(cr, x + 6.5, y + 6.5, 19, 19, c.scaled(1.35).with_alpha(120), 1);
     sheen(cr, x, y);
 }
 
@@ -141,10 +138,7 @@ void steel_block(cairo_t* cr, double x, double y, Colour tint) {
         line(cr, x + 6 + k, y + 6, x + 26 + k, y + 26, 1, steel.scaled(0.8));
     }
     cairo_restore(cr);
-    cairo_rectangle(cr, x + 6.5, y + 6.5, 19, 19);
-    set_colour(cr, steel.scaled(0.3));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    stroke_rectangle(cr, x + 6.5, y + 6.5, 19, 19, steel.scaled(0.3), 1);
     for (int i = 0; i < 4; ++i) {
         double rx = x + (i % 2 ? 25.5 : 6.5), ry = y + (i / 2 ? 25.5 : 6.5);
         circle(cr, rx, ry, 2.2, steel.scaled(1.5));
@@ -314,10 +308,7 @@ void plain_block(cairo_t* cr, double x, double y, int i) {
     bevel_block(cr, x, y, 32, 32, c, 3, 2);
     switch (i % 3) {
         case 0:  // inset square
-            cairo_rectangle(cr, x + 8.5, y + 8.5, 15, 15);
-            set_colour(cr, c.scaled(0.7));
-            cairo_set_line_width(cr, 1);
-            cairo_stroke(cr);
+            stroke_rectangle(cr, x + 8.5, y + 8.5, 15, 15, c.scaled(0.7), 1);
             break;
         case 1:  // diagonal stripes
             cairo_save(cr);
@@ -533,10 +524,7 @@ void draw_block_tile(cairo_t* cr, int t, double x, double y) {
                 cairo_line_to(cr, x + 31 - e, y + e);
                 cairo_close_path(cr);
                 fill_path(cr, pal::kInk.with_alpha(130));
-                cairo_rectangle(cr, x + 6.5, y + 6.5, 18, 18);
-                set_colour(cr, pal::kWhite.with_alpha(70));
-                cairo_set_line_width(cr, 1);
-                cairo_stroke(cr);
+                stroke_rectangle(cr, x + 6.5, y + 6.5, 18, 18, pal::kWhite.with_alpha(70), 1);
                 sheen(cr, x, y, 0.6);
                 break;
             }

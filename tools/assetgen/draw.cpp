@@ -357,6 +357,13 @@ void bevel_block(cairo_t* cr, double x, double y, double w, double h, Colour bas
     cairo_restore(cr);
 }
 
+void stroke_rectangle(cairo_t* cr, double x, double y, double w, double h, Colour c, double line_width) {
+    cairo_rectangle(cr, x, y, w, h);
+    set_colour(cr, c);
+    cairo_set_line_width(cr, line_width);
+    cairo_stroke(cr);
+}
+
 void space_gradient(cairo_t* cr, int w, int h, Colour top, Colour bottom) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(g, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0);
@@ -365,6 +372,13 @@ void space_gradient(cairo_t* cr, int w, int h, Colour top, Colour bottom) {
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
+}
+
+void space_backdrop(cairo_t* cr, int w, int h, const SpaceBackdrop& b) {
+    space_gradient(cr, w, h, b.top, b.bottom);
+    Rng rng(b.seed);
+    nebula(cr, w, h, rng, b.nebula_tint, b.nebula_blobs, b.nebula_alpha);
+    star_field(cr, w, h, rng, b.stars, b.star_radius);
 }
 
 void nebula(cairo_t* cr, int w, int h, Rng& rng, Colour tint, int blobs, double max_alpha) {

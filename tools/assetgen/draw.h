@@ -128,6 +128,9 @@ void question_card(cairo_t* cr, const char* title, const char* detail, const cha
 void button_plate(cairo_t* cr, double x, double y, double w, double h, const std::string& label,
                   Colour accent, double font_size = 15);
 
+// The outline of a rectangle in one colour and line width.
+void stroke_rectangle(cairo_t* cr, double x, double y, double w, double h, Colour c, double line_width);
+
 // A bevelled square block with light top-left and dark bottom-right edges.
 void bevel_block(cairo_t* cr, double x, double y, double w, double h, Colour base, double edge = 3,
                  double radius = 2);
@@ -137,6 +140,18 @@ void space_gradient(cairo_t* cr, int w, int h, Colour top, Colour bottom);
 void nebula(cairo_t* cr, int w, int h, Rng& rng, Colour tint, int blobs, double max_alpha);
 void star_field(cairo_t* cr, int w, int h, Rng& rng, int count, double max_radius = 1.3);
 void perspective_grid(cairo_t* cr, int w, int h, double horizon, Colour c);
+// Deep space: the gradient, then a nebula and a star field drawn from one
+// random sequence started at `seed`.
+struct SpaceBackdrop {
+    Colour top, bottom;
+    uint32_t seed;
+    Colour nebula_tint;
+    int nebula_blobs;
+    double nebula_alpha;
+    int stars;
+    double star_radius;
+};
+void space_backdrop(cairo_t* cr, int w, int h, const SpaceBackdrop& b);
 
 // Filled polygon helpers for icons.
 void arrow(cairo_t* cr, double cx, double cy, double len, double angle, double width, Colour c);

@@ -87,10 +87,7 @@ void make_background(Output& out) {
         set_colour(cr, r % 7 == 0 ? Colour{50, 60, 110} : Colour{30, 36, 70});
         cairo_stroke(cr);
     }
-    cairo_rectangle(cr, 31, 31, 770, 674);
-    set_colour(cr, pal::kCyan.with_alpha(200));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke_rectangle(cr, 31, 31, 770, 674, pal::kCyan.with_alpha(200), 2);
 
     // Toolbar (y 0..31).
     cairo_rectangle(cr, 0, 0, 1024, 32);
@@ -152,15 +149,9 @@ void make_background(Output& out) {
         set_colour(cr, Colour{34, 40, 80});
         cairo_stroke(cr);
     }
-    cairo_rectangle(cr, 800, 223, 224, 290);
-    set_colour(cr, pal::kCyan.with_alpha(200));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke_rectangle(cr, 800, 223, 224, 290, pal::kCyan.with_alpha(200), 2);
     draw_text_in(cr, 800, 512, 190, 32, "SELECTED \u25b6", editor_label(16, pal::kWhite, Align::Right));
-    cairo_rectangle(cr, 991, 511, 33, 34);
-    set_colour(cr, pal::kGold);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke_rectangle(cr, 991, 511, 33, 34, pal::kGold, 2);
     draw_text(cr, 912, 584, "TOOL", editor_label(14, pal::kGrey.scaled(1.2)));
     rounded_rect(cr, 830, 590, 164, 36, 5);
     set_colour(cr, pal::kLime.with_alpha(140));
@@ -220,18 +211,9 @@ void make_highlights(Output& out) {
     frame(96, 160, pal::kGold, 100);
     // Cell hover: a gold ring between two dark lines, visible over light
     // and dark cells alike, with an open middle.
-    cairo_rectangle(cr, 0.5, 128.5, 31, 31);
-    set_colour(cr, pal::kInk);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    cairo_rectangle(cr, 2, 130, 28, 28);
-    set_colour(cr, pal::kGold.scaled(1.2));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    cairo_rectangle(cr, 3.5, 131.5, 25, 25);
-    set_colour(cr, pal::kInk.with_alpha(200));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    stroke_rectangle(cr, 0.5, 128.5, 31, 31, pal::kInk, 1);
+    stroke_rectangle(cr, 2, 130, 28, 28, pal::kGold.scaled(1.2), 2);
+    stroke_rectangle(cr, 3.5, 131.5, 25, 25, pal::kInk.with_alpha(200), 1);
     // Cell held: a filled golden frame.
     cairo_rectangle(cr, 1, 161, 30, 30);
     set_colour(cr, pal::kGold.with_alpha(90));
@@ -280,14 +262,8 @@ void make_small_pictures(Output& out) {
        // through the open middle).
         Picture p(160, 32);
         cairo_t* cr = p.cr();
-        cairo_rectangle(cr, 1, 1, 158, 30);
-        set_colour(cr, pal::kWhite);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-        cairo_rectangle(cr, 3.5, 3.5, 153, 25);
-        set_colour(cr, pal::kInk.with_alpha(200));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        stroke_rectangle(cr, 1, 1, 158, 30, pal::kWhite, 2);
+        stroke_rectangle(cr, 3.5, 3.5, 153, 25, pal::kInk.with_alpha(200), 1);
         rounded_rect(cr, 6, 8, 58, 16, 4);
         set_colour(cr, Colour{14, 16, 34, 220});
         cairo_fill(cr);
@@ -324,10 +300,7 @@ void make_picker(Output& out) {
     Picture p(512, 512);
     cairo_t* cr = p.cr();
     space_gradient(cr, 512, 512, Colour{24, 28, 60}, Colour{10, 10, 26});
-    cairo_rectangle(cr, 1, 1, 510, 510);
-    set_colour(cr, pal::kMagenta);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke_rectangle(cr, 1, 1, 510, 510, pal::kMagenta, 2);
     draw_text(cr, 20, 34, "COLOUR", editor_label(24, pal::kWhite, Align::Left));
     // Swatch wells: presets (rows at local y 65) and customs (y 385).
     auto wells = [&](double y0) {
@@ -343,10 +316,7 @@ void make_picker(Output& out) {
     draw_text(cr, 33, 378, "CUSTOM   left: use   right: copy the framed one here", editor_label(15, pal::kGold.scaled(1.2), Align::Left));
     wells(385);
     // Preview well at local (33, 193)..(95, 287).
-    cairo_rectangle(cr, 31, 191, 66, 98);
-    set_colour(cr, pal::kWhite);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    stroke_rectangle(cr, 31, 191, 66, 98, pal::kWhite, 1.5);
     draw_text(cr, 64, 184, "NOW", editor_label(13, pal::kGrey.scaled(1.3)));
     // Sliders: read-outs at local x 130, knobs from local x 162 + value.
     static const char* kNames[3] = {"R", "G", "B"};
@@ -370,10 +340,7 @@ void make_picker(Output& out) {
         cairo_set_source(cr, g);
         cairo_fill(cr);
         cairo_pattern_destroy(g);
-        cairo_rectangle(cr, 169.5, y + 10.5, 257, 7);
-        set_colour(cr, pal::kGrey);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        stroke_rectangle(cr, 169.5, y + 10.5, 257, 7, pal::kGrey, 1);
     }
     // Reset (local 352..415, 32..63) and OK (352..415, 320..351).
     draw_text(cr, 344, 53, "custom colours:", editor_label(14, pal::kGrey.scaled(1.2), Align::Right));

@@ -26,10 +26,10 @@ void block_row(cairo_t* cr, double cx, double y, int n, uint32_t seed) {
 void make_staff(Output& out) {
     Picture p(800, 3000);
     cairo_t* cr = p.cr();
-    space_gradient(cr, 800, 3000, Colour{6, 8, 22}, Colour{14, 6, 28});
-    Rng rng(51);
-    nebula(cr, 800, 3000, rng, Colour{60, 80, 220}, 24, 0.18);
-    star_field(cr, 800, 3000, rng, 900, 1.4);
+    space_backdrop(cr, 800, 3000,
+                        {.top = Colour{6, 8, 22}, .bottom = Colour{14, 6, 28}, .seed = 51,
+                         .nebula_tint = Colour{60, 80, 220}, .nebula_blobs = 24, .nebula_alpha = 0.18,
+                         .stars = 900, .star_radius = 1.4});
 
     double y = 300;
     draw_text(cr, 400, y, "Vrexion", neon(110, pal::kWhite, pal::kMagenta));
@@ -86,10 +86,10 @@ void make_extra_select(Output& out) {
     {
         Picture p(1024, 768);
         cairo_t* cr = p.cr();
-        space_gradient(cr, 1024, 768, Colour{24, 8, 30}, Colour{6, 4, 14});
-        Rng rng(9);
-        nebula(cr, 1024, 768, rng, Colour{255, 90, 60}, 10, 0.22);
-        star_field(cr, 1024, 768, rng, 320, 1.4);
+        space_backdrop(cr, 1024, 768,
+                            {.top = Colour{24, 8, 30}, .bottom = Colour{6, 4, 14}, .seed = 9,
+                             .nebula_tint = Colour{255, 90, 60}, .nebula_blobs = 10, .nebula_alpha = 0.22,
+                             .stars = 320, .star_radius = 1.4});
         perspective_grid(cr, 1024, 768, 380, Colour{255, 120, 60, 45});
         draw_text(cr, 512, 140, "EXTRA MODES", neon(70, pal::kWhite, Colour{255, 120, 60}));
         // Record strip behind the record label and its four digits.

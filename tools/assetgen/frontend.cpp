@@ -77,10 +77,10 @@ void make_boot_logo(Output& out) {
 
 // Shared scene of the title: space, a planet rim and a neon grid floor.
 void title_scene(cairo_t* cr, uint32_t seed, double brightness) {
-    space_gradient(cr, 1024, 768, Colour{12, 10, 40}.scaled(brightness), Colour{4, 4, 14});
-    Rng rng(seed);
-    nebula(cr, 1024, 768, rng, Colour{70, 60, 220}, 10, 0.25 * brightness);
-    star_field(cr, 1024, 768, rng, 380, 1.5);
+    space_backdrop(cr, 1024, 768,
+                        {.top = Colour{12, 10, 40}.scaled(brightness), .bottom = Colour{4, 4, 14}, .seed = seed,
+                         .nebula_tint = Colour{70, 60, 220}, .nebula_blobs = 10, .nebula_alpha = 0.25 * brightness,
+                         .stars = 380, .star_radius = 1.5});
     // Planet rim at the horizon.
     cairo_pattern_t* g = cairo_pattern_create_radial(512, 1500, 900, 512, 1500, 1120);
     cairo_pattern_add_color_stop_rgba(g, 0, 0.05, 0.05, 0.15, 1);
@@ -231,10 +231,10 @@ void make_main_menu(Output& out) {
     {
         Picture p(1024, 768);
         cairo_t* cr = p.cr();
-        space_gradient(cr, 1024, 768, Colour{8, 10, 34}, Colour{14, 6, 30});
-        Rng rng(5);
-        nebula(cr, 1024, 768, rng, Colour{40, 120, 220}, 12, 0.28);
-        star_field(cr, 1024, 768, rng, 350, 1.4);
+        space_backdrop(cr, 1024, 768,
+                            {.top = Colour{8, 10, 34}, .bottom = Colour{14, 6, 30}, .seed = 5,
+                             .nebula_tint = Colour{40, 120, 220}, .nebula_blobs = 12, .nebula_alpha = 0.28,
+                             .stars = 350, .star_radius = 1.4});
         // Light shaft behind the drum.
         cairo_pattern_t* g = cairo_pattern_create_linear(200, 0, 824, 0);
         cairo_pattern_add_color_stop_rgba(g, 0, 0.2, 0.6, 1, 0);
@@ -332,10 +332,10 @@ void make_stage_select(Output& out) {
     {
         Picture p(1024, 768);
         cairo_t* cr = p.cr();
-        space_gradient(cr, 1024, 768, Colour{6, 16, 36}, Colour{4, 6, 18});
-        Rng rng(6);
-        nebula(cr, 1024, 768, rng, Colour{30, 160, 200}, 10, 0.22);
-        star_field(cr, 1024, 768, rng, 300, 1.3);
+        space_backdrop(cr, 1024, 768,
+                            {.top = Colour{6, 16, 36}, .bottom = Colour{4, 6, 18}, .seed = 6,
+                             .nebula_tint = Colour{30, 160, 200}, .nebula_blobs = 10, .nebula_alpha = 0.22,
+                             .stars = 300, .star_radius = 1.3});
         // A rail under the cards.
         cairo_rectangle(cr, 0, 296, 1024, 208);
         set_colour(cr, Colour{10, 20, 44, 160});
@@ -516,10 +516,7 @@ void make_options(Output& out) {
         Picture p(300, 80);
         cairo_t* cr = p.cr();
         space_gradient(cr, 300, 80, Colour{18, 22, 52}, Colour{8, 8, 24});
-        cairo_rectangle(cr, 1, 1, 298, 78);
-        set_colour(cr, accent.with_alpha(200));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        stroke_rectangle(cr, 1, 1, 298, 78, accent.with_alpha(200), 2);
         cairo_rectangle(cr, 0, 0, 8, 80);
         set_colour(cr, accent);
         cairo_fill(cr);

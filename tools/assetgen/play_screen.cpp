@@ -164,10 +164,7 @@ void make_field_frame(Output& out) {
     cairo_rectangle(cr, 600, 9, 200, 13);
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_rectangle(cr, 597.5, 6.5, 205, 18);
-    set_colour(cr, pal::kCyan.with_alpha(220));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    stroke_rectangle(cr, 597.5, 6.5, 205, 18, pal::kCyan.with_alpha(220), 1.5);
     draw_text(cr, 590, 22, "POWER", label(15, pal::kCyan.scaled(1.3), Align::Right));
     draw_text(cr, 48, 22, "VREXION", label(15, pal::kGrey, Align::Left));
     out.png(p, "effect13.png");
