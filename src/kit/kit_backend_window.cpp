@@ -29,6 +29,7 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 int scaling_mode = 0;
 int shown_scale_mode = -1;  // the texture's current SDL scale mode
+bool frame_waiting = false;  // presented, to be shown at the next pump
 
 struct Settings {
     double scale_x = 1.0, scale_y = 1.0;
@@ -199,6 +200,7 @@ bool start_window() {
 }
 
 void stop_window() {
+    frame_waiting = false;
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -208,8 +210,11 @@ void stop_window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-
 void pump() {
+    if (frame_waiting) {
+        frame_waiting = false;
+        show_texture();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle_event(event);
     // An inactive window holds the game still until it is active again; the
@@ -221,11 +226,16 @@ void pump() {
     }
 }
 
+// A presented frame is carried out and uploaded at once, and shown when
+// the next pass starts (its message pump), after the loop's pacing sleep:
+// frames reach the display on the passes' 25 ms schedule however long each
+// pass's own work took, and the wait for the display's retrace falls
+// before the next pass, not into this pass's budget.
 void present() {
     const uint32_t* frame = presented_frame();
     if (!frame || !texture) return;
     SDL_UpdateTexture(texture, nullptr, frame, kScreenWidth * 4);
-    show_texture();
+    frame_waiting = true;
 }
 
 void read_keyboard(char keys[256]) {

@@ -25,10 +25,11 @@ constexpr int kFrameBudgetMs = 25;
 constexpr int kSampleIntervalMs = 1000;
 
 // Frame timing, local to the loop. Passes follow a schedule of deadlines
-// 25 ms apart rather than sleeping 25 ms from each pass's end: presenting
-// waits for the display's retrace, and on a 60 Hz display that wait would
-// otherwise stretch every pass to 33 ms. Measured against the schedule, the
-// time a present spends waiting is taken from the pass's pacing sleep.
+// 25 ms apart rather than sleeping 25 ms from each pass start: showing a
+// frame waits for the display's retrace, and on a 60 Hz display that wait
+// would otherwise stretch every pass to 33 ms. Measured against the
+// schedule, the time a frame's showing spends waiting is taken from the
+// next pass's sleep.
 int pass_start_ms = 0;
 int pass_deadline_ms = 0;
 bool deadline_set = false;
@@ -47,6 +48,17 @@ void update_system_key_hold() {
     char keys[256];
     kit_read_system_keys(keys);
     for (int code = 0; code < 256; ++code) system_key_hold[code] = keys[code] ? system_key_hold[code] + 1 : 0;
+}
+
+// A system key pressed while the player watches a replay or the demo ends
+// the watch, as any key does, besides doing what it does.
+void end_watch_on_a_system_key() {
+    if (!replay_playing() || replay_watch_kind() == WATCH_HEADLESS) return;
+    for (int32_t held : system_key_hold)
+        if (held == 1) {
+            stop_replay();
+            return;
+        }
 }
 
 // When the pass's pacing ends: its deadline, or now when the pass ran past
@@ -234,6 +246,7 @@ bool shell_pass() {
     kit_clear_screen();
     kit_take_input();
     update_system_key_hold();
+    end_watch_on_a_system_key();
     replay_before_pass();
     update_key_hold_counters(key_hold);
     if (system_key_hold[KEY_ESCAPE] != 0) return end_program();

@@ -113,3 +113,21 @@ TEST(SystemKeys, ARecordedRunHoldsNoSystemKeys) {
             ASSERT_EQ(input.keys[key], 0) << "key " << key << " in pass " << passes + 1;
     EXPECT_GT(passes, 90);
 }
+
+// Pressed on the devices, a system key still counts as a key for what
+// waits for any key: it ends a watched replay and keeps the title from
+// starting its demo.
+TEST(SystemKeys, ASystemKeyIsStillAKeyPressedWhileWatchingOrIdle) {
+    std::string dir = make_game_dir(true);
+    fs::create_directories(dir + "/System/replays");
+    fs::copy_file(std::string(VREXION_SOURCE_DIR) + "/tests/replays/stage001.vrxr",
+                  dir + "/System/replays/stage001.vrxr");
+    const std::string unlocked = "set save.stage_unlock_flags[0] 1\n";
+    json watched = dump_after(dir, unlocked + "mode 2\nrun 52\ntap R\nrun 50\ntap F7\nrun 1");
+    EXPECT_EQ(watched["game_mode"], 2) << "F7 ended the replay";
+    EXPECT_EQ(watched["window"]["music_volume"], 90);
+    json idle = dump_after(dir, unlocked + "until-mode 0 400\nrun 760\ntap F9\nrun 100");
+    EXPECT_EQ(idle["game_mode"], 0) << "no demo yet";
+    json demo = dump_after(dir, unlocked + "until-mode 0 400\nrun 860");
+    EXPECT_EQ(demo["game_mode"], 3) << "the demo, without a key";
+}
