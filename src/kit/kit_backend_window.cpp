@@ -213,7 +213,10 @@ void stop_window() {
 void pump() {
     if (frame_waiting) {
         frame_waiting = false;
-        show_texture();
+        if (const uint32_t* frame = presented_frame()) {
+            SDL_UpdateTexture(texture, nullptr, frame, kScreenWidth * 4);
+            show_texture();
+        }
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle_event(event);
@@ -226,15 +229,13 @@ void pump() {
     }
 }
 
-// A presented frame is carried out and uploaded at once, and shown when
+// A presented frame is carried out at once, and uploaded and shown when
 // the next pass starts (its message pump), after the loop's pacing sleep:
 // frames reach the display on the passes' 25 ms schedule however long each
 // pass's own work took, and the wait for the display's retrace falls
 // before the next pass, not into this pass's budget.
 void present() {
-    const uint32_t* frame = presented_frame();
-    if (!frame || !texture) return;
-    SDL_UpdateTexture(texture, nullptr, frame, kScreenWidth * 4);
+    if (!presented_frame() || !texture) return;
     frame_waiting = true;
 }
 
