@@ -45,7 +45,8 @@ Scene& scene() {
         if (!mkdtemp(folder)) std::abort();
         kit_sim_enable();
         if (kit_startup() != 0) std::abort();
-        // Every call draws at once, as in the window game.
+        // Every call draws at once: the blitters alone are timed (a window
+        // carries out the same calls at present, see bench/run.sh).
         kit::set_drawing_deferred(false);
         Scene made;
         made.background = kit_load_image(make_picture(folder, "back.png", 1024, 768).c_str());
@@ -124,6 +125,23 @@ void BM_PlayFrameFading(benchmark::State& state) {
     kit_set_blend_mode(0, 0);
 }
 BENCHMARK(BM_PlayFrameFading)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The plain frame as both backends draw it: every call recorded, then
+// carried out when the presented frame is read (the window does at every
+// present, to show it). Against BM_PlayFrame/1: what recording costs.
+void BM_PlayFrameRecordedThenRead(benchmark::State& state) {
+    Scene& s = scene();
+    kit::use_blitters(kit::fastest_blitters());
+    kit_set_draw_brightness(255, 255, 255);
+    kit_set_blend_mode(0, 0);
+    kit::set_drawing_deferred(true);
+    for (auto _ : state) {
+        draw_frame(s);
+        benchmark::DoNotOptimize(kit_sim_frame_pixel(0, 0));
+    }
+    kit::set_drawing_deferred(false);
+}
+BENCHMARK(BM_PlayFrameRecordedThenRead)->Unit(benchmark::kMillisecond);
 
 void BM_RotatedBall(benchmark::State& state) {
     Scene& s = scene();

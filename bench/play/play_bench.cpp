@@ -43,7 +43,7 @@ void start_kit_once() {
     kit_sim_enable();
     if (chdir(VREXION_GAME_DIR) != 0) return;
     kit_startup();
-    kit::set_drawing_deferred(false);  // every call draws at once, as in the window game
+    kit::set_drawing_deferred(false);  // every call draws at once: the blitters alone are timed
     kit_set_draw_target(-2);
     kit_set_archive_extension("pack");
     load_asset_catalogue();

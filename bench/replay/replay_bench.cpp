@@ -48,7 +48,7 @@ void start_stage_one() {
     stage_step = 0;
     kit_sim_set_mouse(416, 600);
     game_mode = MODE_PLAY;
-    shell_pass();
+    shell_pass_paced();
 }
 
 void feed(const KitInput& hands) {
@@ -68,7 +68,7 @@ const std::vector<KitInput>& player_input() {
         player.decide(pass);
         passes.push_back(player.input());
         feed(passes.back());
-        shell_pass();
+        shell_pass_paced();
     }
     return passes;
 }
@@ -92,7 +92,7 @@ void stage_passes_recorded(benchmark::State& state) {
         state.ResumeTiming();
         for (const KitInput& hands : input) {
             feed(hands);
-            shell_pass();
+            shell_pass_paced();
         }
         passes += kPasses;
     }

@@ -117,7 +117,9 @@ void fade_in_entries() {
 void count_idle_passes_and_start_demo() {
     const KitInput& input = kit_input();
     bool touched = input.buttons != 0 || input.mouse_x != title_last_mouse_x || input.mouse_y != title_last_mouse_y;
-    for (int code = 0; code < 256 && !touched; ++code) touched = input.keys[code] != 0;
+    char system_keys[256];  // a volume key or F5 touches the title too
+    kit_read_system_keys(system_keys);
+    for (int code = 0; code < 256 && !touched; ++code) touched = input.keys[code] != 0 || system_keys[code] != 0;
     title_last_mouse_x = input.mouse_x;
     title_last_mouse_y = input.mouse_y;
     title_idle_passes = touched ? 0 : title_idle_passes + 1;

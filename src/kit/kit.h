@@ -130,13 +130,22 @@ struct KitInput {
     int32_t mouse_y;
     int32_t buttons;
 };
-// Takes the keyboard and mouse state once, at the start of a pass; every
-// read below answers from this record until the next take, so a pass sees
-// one consistent state (and a replay can stand in for the devices).
+// Takes the devices once, at the start of a pass, and splits what they
+// hold into the game's input and the system's keys. The game's input is
+// the record every read below answers until the next take, so a pass sees
+// one consistent state, and it is what a replay records and stands in
+// for. The system's keys are taken out of it: Escape, F5, F7 to F10, F11
+// (after the bindings, so a bound key stands in for them), and Return
+// while it is part of Alt+Return (pressed with an Alt key down, until it
+// is let go).
 const KitInput& kit_take_input();
 const KitInput& kit_input();
-// Makes `input` the record that this pass's reads answer.
+// Makes `input` the record that this pass's reads answer; the system's
+// keys stay those of the devices.
 void kit_replace_input(const KitInput& input);
+// The system's keys of the devices at the last take, 1 meaning down (all
+// other entries 0; Return stands for Alt+Return).
+void kit_read_system_keys(char keys[256]);
 // The reads of the pass's record. Fills 256 entries, 1 meaning down.
 void kit_read_all_keys(char keys[256]);
 int kit_key_down(int scan_code);

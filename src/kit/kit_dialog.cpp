@@ -1,13 +1,13 @@
-// File dialogs: the desktop's native dialog through zenity in window mode,
-// answers from a queue in simulation mode.
+// File dialogs: the backend's dialog (the desktop's native one through the
+// OS door for the window, answers from a queue headless).
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/kit_backend.h"
 #include "kit/kit_internal.h"
 #include "kit/sim.h"
 #include "os/os.h"
@@ -27,7 +27,6 @@ std::string with_default_extension(const std::string& path, const char* extensio
 
 namespace {
 
-std::deque<std::optional<std::string>> sim_answers;
 int dialogs_run = 0;
 
 bool is_regular_file(const std::string& path) { return kit_is_file(path.c_str()); }
@@ -54,16 +53,8 @@ int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count,
                     const char* start_folder) {
     if (!file_name || capacity <= 0) return 0;
     ++dialogs_run;
-    std::optional<std::string> chosen;
-    if (sim_mode) {
-        if (!sim_answers.empty()) {
-            chosen = sim_answers.front();
-            sim_answers.pop_front();
-        }
-    } else {
-        file_name[capacity - 1] = '\0';
-        chosen = run_native_dialog(kind, filters, filter_count, file_name, title, start_folder);
-    }
+    std::optional<std::string> chosen =
+        backend().file_dialog(kind, filters, filter_count, file_name, capacity, title, start_folder);
     if (!chosen) return 0;
     std::string path = with_default_extension(*chosen, default_extension);
     // An open dialog names a file that is there: when the name with the
@@ -81,6 +72,4 @@ int kit_file_dialog(int kind, const KitFileFilter* filters, int filter_count,
     return 1;
 }
 
-void kit_sim_queue_dialog(const std::string& path) { sim_answers.emplace_back(path); }
-void kit_sim_queue_dialog_cancel() { sim_answers.emplace_back(std::nullopt); }
 int kit_sim_dialog_count() { return dialogs_run; }

@@ -6,6 +6,7 @@
 
 #include "kit/kit.h"
 #include "kit/kit_blend.h"
+#include "kit/kit_backend.h"
 #include "kit/kit_blit.h"
 #include "kit/kit_internal.h"
 #include "kit/sim.h"
@@ -67,7 +68,7 @@ bool sim_drawing_off = false;
 
 using namespace kit;
 
-void kit_sim_set_drawing(bool on) { sim_drawing_off = sim_mode && !on; }
+void kit_sim_set_drawing(bool on) { sim_drawing_off = headless() && !on; }
 
 void kit_clear_screen() {
     if (!sim_drawing_off) clear_back_buffer();

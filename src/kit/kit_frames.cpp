@@ -1,16 +1,20 @@
-// The back buffer and, in simulation mode, the last presented frame and the
-// drawing calls not yet carried out.
+// The back buffer, the last presented frame and the drawing calls not yet
+// carried out.
 //
-// Simulation mode defers drawing: each drawing call is kept, with the
+// Drawing is deferred in every backend: each drawing call is kept, with the
 // drawing state it was made under, in the list of the frame it draws into,
 // and the list is carried out only when something reads that frame (a
-// pixel, a screenshot, the script runner's `shot`). A headless pass whose
-// frame nobody reads costs no drawing. The pixels are exactly those of
-// drawing at once: the same blitters run in the same order under the same
-// state, and a clear drops the calls it would have painted over.
+// pixel, a screenshot, the script runner's `shot`, the window showing it at
+// present). A headless pass whose frame nobody reads costs no drawing. The
+// pixels are exactly those of drawing at once: the same blitters run in the
+// same order under the same state, and a clear drops the calls it would
+// have painted over.
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,16 +29,16 @@ uint32_t* back_pixels = nullptr;
 namespace {
 
 struct DrawCall {
-    enum Kind : uint8_t { kImage, kRotated, kBox, kLine, kText };
+    enum Kind : uint8_t { kImage, kRotated, kBox, kLine, kText, kList };
     Kind kind;
-    bool transparent;  // pictures; for boxes: filled
+    bool transparent;  // pictures and lists; for boxes: filled
     bool mirror;
     DrawState state;
     int handle;        // pictures; for lines: the thickness
     int x1, y1, x2, y2;
     uint32_t colour;
     double cx, cy, scale, angle;
-    uint32_t text_begin, text_length;
+    uint32_t data_begin, data_length;  // the text of a text call, the items of a list
 };
 
 struct Frame {
@@ -44,9 +48,11 @@ struct Frame {
     bool clear_pending = false;
     std::vector<DrawCall> calls;  // not yet carried out, in order
     std::string text;             // the strings of the text calls
+    std::vector<KitDrawItem> items;  // the items of the lists
     void drop_calls() {
         calls.clear();
         text.clear();
+        items.clear();
     }
 };
 
@@ -61,15 +67,17 @@ Frame* replay_frame = nullptr;  // the frame whose calls are being carried out
 void fill_clear(Frame& frame) {
     if (!frame.clear_pending) return;
     frame.clear_pending = false;
-    // Streaming stores: the 3 MB of black go to memory without first
-    // reading each line into the cache and pushing other data out of it.
     uint32_t* p = frame.pixels.data();
     size_t n = frame.pixels.size(), i = 0;
+#if defined(__SSE2__)
+    // Streaming stores: the 3 MB of black go to memory without first
+    // reading each line into the cache and pushing other data out of it.
     for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & 15); ++i) p[i] = 0xFF000000u;
     const __m128i black = _mm_set1_epi32(int(0xFF000000u));
     for (; i + 4 <= n; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p + i), black);
-    for (; i < n; ++i) p[i] = 0xFF000000u;
     _mm_sfence();
+#endif
+    for (; i < n; ++i) p[i] = 0xFF000000u;
 }
 
 void run_call(const DrawCall& call, const Frame& frame) {
@@ -81,7 +89,10 @@ void run_call(const DrawCall& call, const Frame& frame) {
     case DrawCall::kBox: draw_box_now(call.x1, call.y1, call.x2, call.y2, call.colour, call.transparent); break;
     case DrawCall::kLine: draw_line_now(call.x1, call.y1, call.x2, call.y2, call.colour, call.handle); break;
     case DrawCall::kText:
-        draw_text_now(call.x1, call.y1, call.colour, std::string_view(frame.text).substr(call.text_begin, call.text_length));
+        draw_text_now(call.x1, call.y1, call.colour, std::string_view(frame.text).substr(call.data_begin, call.data_length));
+        break;
+    case DrawCall::kList:
+        draw_list_now(frame.items.data() + call.data_begin, int(call.data_length), call.transparent);
         break;
     }
 }
@@ -130,10 +141,13 @@ void move_presented_frame_aside() {
 // test) is carried out in batches, so the lists stay small.
 constexpr size_t kMaxDeferredCalls = 1 << 16;
 constexpr size_t kMaxDeferredText = size_t(4) << 20;
+constexpr size_t kMaxDeferredItems = size_t(1) << 18;
 
 DrawCall& new_call(DrawCall::Kind kind) {
     move_presented_frame_aside();
-    if (back.calls.size() >= kMaxDeferredCalls || back.text.size() >= kMaxDeferredText) carry_out(back);
+    if (back.calls.size() >= kMaxDeferredCalls || back.text.size() >= kMaxDeferredText ||
+        back.items.size() >= kMaxDeferredItems)
+        carry_out(back);
     DrawCall& call = back.calls.emplace_back();
     call.kind = kind;
     call.state = draw_state;
@@ -155,7 +169,7 @@ void frames_stop() {
     replay_frame = nullptr;
 }
 
-bool drawing_deferred() { return sim_mode && deferral_on && !replay_frame; }
+bool drawing_deferred() { return deferral_on && !replay_frame; }
 
 void set_drawing_deferred(bool on) {
     carry_out(back);
@@ -196,9 +210,18 @@ void defer_text(int x, int y, uint32_t colour, std::string_view text) {
     if (!worth_keeping()) return;
     DrawCall& call = new_call(DrawCall::kText);
     call.x1 = x, call.y1 = y, call.colour = colour;
-    call.text_begin = uint32_t(back.text.size());
-    call.text_length = uint32_t(text.size());
+    call.data_begin = uint32_t(back.text.size());
+    call.data_length = uint32_t(text.size());
     back.text.append(text);
+}
+
+void defer_list(const KitDrawItem* items, int count, bool transparent) {
+    if (!worth_keeping()) return;
+    DrawCall& call = new_call(DrawCall::kList);
+    call.transparent = transparent;
+    call.data_begin = uint32_t(back.items.size());
+    call.data_length = uint32_t(count);
+    back.items.insert(back.items.end(), items, items + count);
 }
 
 const uint32_t* presented_frame() {
@@ -211,16 +234,11 @@ const uint32_t* presented_frame() {
     return last.pixels.data();
 }
 
-bool frame_presented_in_back() { return frame_in_back; }
-
 void present_back_buffer() {
-    if (sim_mode) {
-        // Kept where it is: copied aside only if drawing goes on without a
-        // clear, finished only when something reads it.
-        if (!sim_drawing_off) frame_in_back = true;
-        return;
-    }
-    settle_back_buffer();
+    // Kept where it is: copied aside only if drawing goes on without a
+    // clear, finished only when something reads it (the window backend
+    // does at once, to show it).
+    if (!sim_drawing_off) frame_in_back = true;
 }
 
 void settle_back_buffer() {

@@ -393,7 +393,13 @@ void kit_draw_image(int x, int y, int handle, int transparent) {
 
 void kit_draw_list(const KitDrawItem* items, int count, int transparent) {
     if (!items || count <= 0) return;
-    const bool deferred = drawing_deferred();
+    if (drawing_deferred())
+        defer_list(items, count, transparent != 0);
+    else
+        draw_list_now(items, count, transparent != 0);
+}
+
+void kit::draw_list_now(const KitDrawItem* items, int count, bool transparent) {
     // What every picture of the list shares is checked once; each picture
     // then goes straight to the blitters.
     const int opacity = current_opacity();
@@ -412,9 +418,7 @@ void kit_draw_list(const KitDrawItem* items, int count, int transparent) {
     int put_kind = -1;
     for (const KitDrawItem* item = items; item < items + count; ++item) {
         if (item->kind == KIT_ITEM_BOX) {
-            if (deferred) {
-                defer_box(item->x1, item->y1, item->x2, item->y2, item->colour, true);
-            } else if (can_draw && item->x1 < item->x2 && item->y1 < item->y2) {
+            if (can_draw && item->x1 < item->x2 && item->y1 < item->y2) {
                 settle();
                 fill_rect(item->x1, item->y1, item->x2, item->y2, brighten(item->colour), opacity);
             }
@@ -423,10 +427,10 @@ void kit_draw_list(const KitDrawItem* items, int count, int transparent) {
         if (item->kind != KIT_ITEM_IMAGE) continue;
         const ImageRef* image = find_image(item->handle);
         if (!image) continue;
-        // Recorded as single calls; a picture as large as the screen may
-        // take the place of a pending clear, which blit() decides.
-        if (deferred || (image->width >= kScreenWidth && image->height >= kScreenHeight)) {
-            kit_draw_image(item->x1, item->y1, item->handle, transparent);
+        // A picture as large as the screen may take the place of a pending
+        // clear, which blit() decides.
+        if (image->width >= kScreenWidth && image->height >= kScreenHeight) {
+            draw_image_now(item->x1, item->y1, item->handle, transparent);
             continue;
         }
         if (!can_draw) continue;
@@ -436,14 +440,14 @@ void kit_draw_list(const KitDrawItem* items, int count, int transparent) {
         }
         if (!picture) continue;
         BlitSource source = source_in(*picture, *image);
-        use_bright_copy(*image, source, transparent != 0);
+        use_bright_copy(*image, source, transparent);
         settle();
         const int x = item->x1, y = item->y1;
         if (x >= draw_state.clip_x1 && y >= draw_state.clip_y1 && int64_t(x) + source.width <= draw_state.clip_x2 &&
             int64_t(y) + source.height <= draw_state.clip_y2) {
             const int kind = int(source.has_alpha) | int(source.brightened) << 1 | int(source.runs != nullptr) << 2;
             if (kind != put_kind) {
-                put = blitters->whole_put(source, transparent != 0);
+                put = blitters->whole_put(source, transparent);
                 put_kind = kind;
             }
             if (put) {
@@ -451,7 +455,7 @@ void kit_draw_list(const KitDrawItem* items, int count, int transparent) {
                 continue;
             }
         }
-        blitters->blit(source, x, y, transparent != 0);
+        blitters->blit(source, x, y, transparent);
     }
 }
 

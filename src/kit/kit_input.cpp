@@ -1,5 +1,6 @@
-// Keyboard and mouse (SDL state in window mode, set by calls in simulation
-// mode), the millisecond clock and the random generator.
+// The input of a pass, split into the game's and the system's; the key
+// bindings and names; the random generator. The devices are read through
+// the backend (kit_backend.h).
 #include <SDL.h>
 
 #include <cstring>
@@ -7,21 +8,26 @@
 
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "kit/kit_backend.h"
 #include "kit/kit_internal.h"
 #include "kit/sim.h"
 
 namespace kit {
 namespace {
 
-char sim_keys[256];
-int sim_mouse_x = 0, sim_mouse_y = 0;
-int sim_buttons = 0;
 // What every input read of the pass answers: taken once at the start of
-// the pass (in simulation mode the simulated state, which only changes
-// between passes, is written through to it at once).
+// the pass (in the headless mode the simulated devices, which only change
+// between passes, are written through to it at once).
 KitInput pass_input{};
-int64_t sim_clock = 0;
-int sim_refresh_hz = 0;
+// The system's keys of the devices, taken with pass_input.
+char system_keys[256];
+// Return went down while an Alt key was down: it is the system's (Alt+
+// Return) until it is let go, and the game does not see it.
+bool return_is_system = false;
+bool return_was_down = false;  // on the devices, at the last take
+// Taken out of the game's input: the screenshot, the volumes, fullscreen
+// and quitting work from the devices alone, never from a replay.
+constexpr int kSystemKeys[] = {KEY_ESCAPE, KEY_F5, KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11};
 
 // Game key bindings: binding_count[g] keyboard keys press game key g
 // instead of its own key.
@@ -101,21 +107,12 @@ int scan_code_from_sdl(int sdl_scancode) {
     return 0;
 }
 
-int64_t clock_ms() { return sim_mode ? sim_clock : int64_t(SDL_GetTicks64()); }
-
-void sim_wait_for_retrace() {
-    if (sim_refresh_hz <= 0) return;
-    // The next retrace strictly after now, rounded up to the millisecond.
-    int64_t frame = sim_clock * sim_refresh_hz / 1000 + 1;
-    sim_clock = (frame * 1000 + sim_refresh_hz - 1) / sim_refresh_hz;
-}
-
 void input_reset() {
-    std::memset(sim_keys, 0, sizeof sim_keys);
-    sim_mouse_x = sim_mouse_y = 0;
-    sim_buttons = 0;
     pointer_hidden = false;
     pass_input = KitInput{};
+    std::memset(system_keys, 0, sizeof system_keys);
+    return_is_system = false;
+    return_was_down = false;
 }
 
 void seed_random_from_clock() { random_state = SDL_GetPerformanceCounter() ^ (uint64_t(SDL_GetTicks64()) << 32); }
@@ -125,20 +122,6 @@ void seed_random_from_clock() { random_state = SDL_GetPerformanceCounter() ^ (ui
 using namespace kit;
 
 namespace {
-
-// The keyboard as it is, by scan code: 1 for a key down, 0 for a key up.
-void read_keyboard(char keys[256]) {
-    if (sim_mode) {
-        std::memcpy(keys, sim_keys, 256);
-        return;
-    }
-    std::memset(keys, 0, 256);
-    if (!started) return;
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    for (const KeyPair& pair : kKeyPairs)
-        if (int(pair.sdl) < count && state[pair.sdl]) keys[pair.code] = 1;
-}
 
 // The game keys as the bindings make them: a key without bindings is its
 // own keyboard key, a bound one is down when any of its keyboard keys is.
@@ -158,60 +141,34 @@ void list_bound_game_keys() {
         if (binding_count[game_key] != 0) bound_game_keys[bound_game_key_count++] = uint8_t(game_key);
 }
 
-int read_buttons() {
-    if (sim_mode) return sim_buttons;
-    if (!started) return 0;
-    Uint32 state = SDL_GetMouseState(nullptr, nullptr);
-    int bits = 0;
-    if (state & SDL_BUTTON_LMASK) bits |= 1;
-    if (state & SDL_BUTTON_RMASK) bits |= 2;
-    if (state & SDL_BUTTON_MMASK) bits |= 4;
-    return bits;
-}
-
-void read_mouse_position(int* x, int* y) {
-    int mx = 0, my = 0;
-    if (sim_mode) {
-        mx = sim_mouse_x;
-        my = sim_mouse_y;
-    } else if (started && window) {
-        if (SDL_GetMouseFocus() == window) {
-            SDL_GetMouseState(&mx, &my);
-        } else {
-            // Outside the window: the desktop position relative to the
-            // window, so the position is not clamped to the window's edge.
-            int gx = 0, gy = 0, wx = 0, wy = 0;
-            SDL_GetGlobalMouseState(&gx, &gy);
-            SDL_GetWindowPosition(window, &wx, &wy);
-            mx = gx - wx;
-            my = gy - wy;
-        }
-        // Back through the picture's place in the window.
-        int sx = 0, sy = 0;
-        if (window_to_screen(mx, my, &sx, &sy)) {
-            mx = sx;
-            my = sy;
-        }
-    }
-    *x = mx;
-    *y = my;
-}
-
-// Everything the game reads of the input devices: the keyboard through
-// the key bindings, the gamepads pressing their keys, the mouse. Every
-// step writes 1 for a key down and 0 for a key up, so the keys are taken
-// over as they are.
+// The devices through the key bindings, the gamepads pressing their keys,
+// and the mouse; then the system's keys are taken out of what the game
+// gets. Every step writes 1 for a key down and 0 for a key up, so the keys
+// are taken over as they are.
 void read_input(KitInput& input) {
     char keyboard[256], keys[256];
-    read_keyboard(keyboard);
+    backend().read_keyboard(keyboard);
     apply_bindings(keyboard, keys);
     pads_read(keys);
+    const bool return_down = keys[KEY_RETURN] != 0;
+    if (!return_down) return_is_system = false;
+    else if (!return_was_down && (keys[KEY_LALT] || keys[KEY_RALT])) return_is_system = true;
+    return_was_down = return_down;
+    std::memset(system_keys, 0, sizeof system_keys);
+    for (int code : kSystemKeys) {
+        system_keys[code] = keys[code];
+        keys[code] = 0;
+    }
+    if (return_is_system) {
+        system_keys[KEY_RETURN] = 1;
+        keys[KEY_RETURN] = 0;
+    }
     std::memcpy(input.keys, keys, sizeof input.keys);
     int x = 0, y = 0;
-    read_mouse_position(&x, &y);
+    backend().read_pointer(&x, &y);
     input.mouse_x = x;
     input.mouse_y = y;
-    input.buttons = read_buttons();
+    input.buttons = backend().read_buttons();
 }
 
 }  // namespace
@@ -222,6 +179,12 @@ const KitInput& kit_take_input() {
 }
 
 const KitInput& kit_input() { return pass_input; }
+
+void kit::take_devices() { read_input(pass_input); }
+
+void kit_read_system_keys(char keys[256]) {
+    if (keys) std::memcpy(keys, system_keys, 256);
+}
 
 void kit_replace_input(const KitInput& input) { pass_input = input; }
 
@@ -308,19 +271,11 @@ void kit_hide_pointer_over(int x1, int y1, int x2, int y2) {
     int x = 0, y = 0;
     kit_mouse_position(&x, &y);
     bool hide = x >= x1 && x < x2 && y >= y1 && y < y2;
-    if (!sim_mode && started && window && hide != pointer_hidden) SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+    if (started && hide != pointer_hidden) backend().show_pointer(!hide);
     pointer_hidden = hide;
 }
 
 bool kit_pointer_hidden() { return pointer_hidden; }
-
-int kit_now_ms() { return int(clock_ms() & 0x7FFFFFFF); }
-
-void kit_sleep(int ms) {
-    if (ms <= 0) return;
-    if (sim_mode) sim_clock += ms;
-    else SDL_Delay(Uint32(ms));
-}
 
 int kit_random(int n) {
     if (n <= 0) return 0;
@@ -333,28 +288,7 @@ int kit_random(int n) {
     return int(value % range);
 }
 
-void kit_sim_set_display_refresh(int hz) { sim_refresh_hz = hz > 0 && hz <= 1000 ? hz : 0; }
 uint64_t kit_random_state() { return random_state; }
 void kit_set_random_state(uint64_t state) { random_state = state; }
 
 void kit_sim_seed(unsigned seed) { random_state = seed; }
-void kit_sim_set_key(int scan_code, bool down) {
-    if (scan_code < 0 || scan_code >= 256) return;
-    sim_keys[scan_code] = down ? 1 : 0;
-    read_input(pass_input);
-}
-void kit_sim_set_keys(const int* scan_codes, const bool* down, int count) {
-    if (!scan_codes || !down) return;
-    for (int i = 0; i < count; ++i)
-        if (scan_codes[i] >= 0 && scan_codes[i] < 256) sim_keys[scan_codes[i]] = down[i] ? 1 : 0;
-}
-void kit_sim_set_mouse(int x, int y) {
-    sim_mouse_x = x;
-    sim_mouse_y = y;
-    read_input(pass_input);
-}
-void kit_sim_set_button(int bit, bool down) {
-    if (bit < 0 || bit > 2) return;
-    sim_buttons = down ? (sim_buttons | (1 << bit)) : (sim_buttons & ~(1 << bit));
-    read_input(pass_input);
-}

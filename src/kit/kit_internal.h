@@ -22,19 +22,20 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
 // The back buffer: 1024 x 768 pixels of 0xAARRGGBB, drawn by the kit's own
-// software blitters in window and simulation mode alike, so the same
+// software blitters in every backend alike, so the same
 // drawing gives the same pixels on every machine (kit_frames.cpp).
 extern uint32_t* back_pixels;     // kScreenWidth * kScreenHeight
 void frames_start();  // the back buffer, black
 void frames_stop();
-// The last presented frame in simulation mode, or null before the first;
-// deferred drawing calls of that frame are carried out first.
+// The last presented frame, or null before the first (or while headless
+// drawing is off); deferred drawing calls of that frame are carried out
+// first.
 const uint32_t* presented_frame();
-// Window mode: finishes the back buffer for showing. Simulation mode: the
-// back buffer becomes the presented frame as it stands.
+// The back buffer becomes the presented frame as it stands (its drawing
+// still to carry out: presented_frame does).
 void present_back_buffer();
-// Called before anything is drawn into the back buffer. In simulation mode
-// the presented frame stays in the back buffer until then, and is copied
+// Called before anything is drawn into the back buffer. The presented
+// frame stays in the back buffer until then, and is copied
 // aside only when drawing starts without a clear.
 void before_drawing();
 // Makes the back buffer opaque black (the presented frame, when it is
@@ -49,7 +50,7 @@ void settle_back_buffer();
 // about to write every pixel of the screen regardless of what is there.
 bool take_pending_clear();
 
-// Deferred drawing (simulation mode): while drawing_deferred(), the drawing
+// Deferred drawing (every backend): while drawing_deferred(), the drawing
 // calls record themselves with defer_* and are carried out, through the
 // *_now functions under the state they were made in, when the frame is
 // read. set_drawing_deferred(false) draws every call at once (tests compare
@@ -62,6 +63,8 @@ void defer_image_rotated(double cx, double cy, double scale, double angle, int h
 void defer_box(int x1, int y1, int x2, int y2, uint32_t colour, bool fill);
 void defer_line(int x1, int y1, int x2, int y2, uint32_t colour, int thickness);
 void defer_text(int x, int y, uint32_t colour, std::string_view text);
+// A kit_draw_list: one entry holding a copy of its items.
+void defer_list(const KitDrawItem* items, int count, bool transparent);
 void draw_image_now(int x, int y, int handle, bool transparent);
 void draw_image_rotated_now(double cx, double cy, double scale, double angle, int handle, bool transparent,
                             bool mirror);
@@ -71,11 +74,11 @@ void draw_box_now(int x1, int y1, int x2, int y2, uint32_t colour, bool fill);
 void fill_rect(int x1, int y1, int x2, int y2, uint32_t colour, int opacity);
 void draw_line_now(int x1, int y1, int x2, int y2, uint32_t colour, int thickness);
 void draw_text_now(int x, int y, uint32_t colour, std::string_view text);
+void draw_list_now(const KitDrawItem* items, int count, bool transparent);
 
-extern bool sim_mode;
 extern bool sim_drawing_off;  // kit_sim_set_drawing(false): clear, draw and present do nothing
 extern bool started;
-extern SDL_Window* window;  // window mode only
+extern SDL_Window* window;  // the window backend's, null without one
 
 // Drawing state.
 struct DrawState {
@@ -167,7 +170,7 @@ void images_shutdown();
 void input_reset();
 void seed_random_from_clock();
 
-// Window mode: keyboard state from SDL mapped to DirectInput scan codes.
+// SDL's keyboard mapped to DirectInput scan codes (the SDL backends).
 // Returns the DirectInput code of an SDL scancode, or 0 when none.
 int scan_code_from_sdl(int sdl_scancode);
 
@@ -178,7 +181,7 @@ int mixer_volume(int volume);
 // One line on stderr, printed at most once per `key`.
 void warn_once(const std::string& key, const std::string& message);
 
-// Window mode: the place of the picture in an output of out_w x out_h
+// Window backend: the place of the picture in an output of out_w x out_h
 // pixels when it keeps its 4:3 shape (largest fit, centred).
 SDL_Rect fitted_picture(int out_w, int out_h);
 // Whether a picture shown at width x height pixels is scaled with nearest
@@ -188,8 +191,8 @@ bool scale_is_sharp(int width, int height, int mode);
 // picture's place and size (bars included); false without a window.
 bool window_to_screen(int window_x, int window_y, int* x, int* y);
 
-// Gamepads (window mode starts them with the window; tests may start them
-// in simulation mode). pads_rescan opens controllers plugged in since and
+// Gamepads (the window backend starts them with the window; tests may
+// start them headless). pads_rescan opens controllers plugged in since and
 // closes those pulled out; pads_read sets the game keys the open
 // controllers press (on top of what is in `keys`).
 bool pads_startup();
@@ -201,12 +204,11 @@ int pads_open_count();
 // lines are counted and told once per `source`. Returns the rejected count.
 int add_controller_mappings(const std::string& text, const std::string& source);
 
-// Simulation mode: advances the clock to the next retrace of the simulated
-// display (kit_sim_set_display_refresh); nothing when none is set.
-void sim_wait_for_retrace();
-
-// Current time of the kit clock in milliseconds (sim: simulated).
+// Current time of the kit clock in milliseconds (the backend's).
 int64_t clock_ms();
+// Takes the devices into the pass's input again (the headless devices
+// changed).
+void take_devices();
 
 // A file name with `extension` appended when its last component has none.
 std::string with_default_extension(const std::string& path, const char* extension);

@@ -1,7 +1,5 @@
-// Simulation-mode switches and the read-back of frames for the script
-// runner and tests.
+// The read-back of frames for the script runner and tests.
 #include <cstring>
-#include <strings.h>
 #include <string>
 
 #include "kit/kit.h"
@@ -10,17 +8,25 @@
 
 using namespace kit;
 
-void kit_sim_enable() {
-    if (!started) sim_mode = true;
+namespace {
+
+bool ends_with_ignoring_case(const char* text, size_t length, const char* ending) {
+    const size_t ending_length = std::strlen(ending);
+    if (length < ending_length) return false;
+    for (size_t i = 0; i < ending_length; ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(text[length - ending_length + i]) != lower(ending[i])) return false;
+    }
+    return true;
 }
 
-bool kit_sim_enabled() { return sim_mode; }
+}  // namespace
 
 bool kit_sim_write_last_frame(const char* path) {
     const uint32_t* frame = presented_frame();
     if (!path || !frame) return false;
     size_t length = std::strlen(path);
-    bool bmp = length >= 4 && strcasecmp(path + length - 4, ".bmp") == 0;
+    bool bmp = length >= 4 && ends_with_ignoring_case(path, length, ".bmp");
     std::vector<uint8_t> file = bmp ? encode_bmp24(frame, kScreenWidth, kScreenHeight, kScreenWidth)
                                     : encode_png24(frame, kScreenWidth, kScreenHeight, kScreenWidth);
     return !file.empty() && kit_write_file_atomic(path, file.data(), file.size());

@@ -1,7 +1,8 @@
-// Sounds and music through SDL2_mixer, from memory. In window mode they
-// play on the audio device (or silently on SDL's dummy driver when no
-// device opens); in simulation mode nothing is played: a sound or music
-// counts as playing for its decoded length in simulated time.
+// Sounds and music through SDL2_mixer, from memory: loading, decoding and
+// the play buffers' bookkeeping. The backend's sound device plays them
+// (the window's on the audio device, or silently on SDL's dummy driver
+// when no device opens) or, headless, only counts a sound or music as
+// playing for its decoded length in simulated time.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "kit/kit_backend.h"
 #include "kit/kit_internal.h"
 #include "kit/sim.h"
 
@@ -76,13 +78,6 @@ bool longer_than(const std::vector<uint8_t>& bytes, double seconds, bool* opened
     return length > seconds;
 }
 
-bool open_mixer() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-}
-
 // Length in milliseconds of decoded sample data.
 int64_t chunk_length_ms(const Mix_Chunk* chunk);
 
@@ -109,8 +104,7 @@ Sound* find_sound(int handle) {
 
 bool buffer_playing(const Sound& sound, int index) {
     if (sound.buffers[index].started == 0) return false;
-    if (sim_mode) return clock_ms() < sound.buffers[index].end_ms;
-    return Mix_Playing(sound.first_channel + index) != 0;
+    return backend().channel_playing(sound.first_channel + index, sound.buffers[index].end_ms);
 }
 
 void free_music() {
@@ -125,6 +119,15 @@ void free_music() {
 int64_t chunk_length_ms(const Mix_Chunk* chunk) {
     if (!chunk || audio_frequency <= 0 || audio_frame_bytes <= 0) return 0;
     return int64_t(chunk->alen) * 1000 / (int64_t(audio_frequency) * audio_frame_bytes);
+}
+
+}  // namespace
+
+bool open_mixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
 }
 
 // The length of an encoded track in milliseconds, 0 when nothing in it
@@ -155,40 +158,6 @@ int64_t measure_music(const std::vector<uint8_t>& bytes, Mix_Music** keep) {
     return length_ms;
 }
 
-// Tracks measured in simulation mode, one per path, kept with the bytes
-// they were measured from: a track is measured again only when its file's
-// bytes differ. Headless runs start the same few tracks over and over, and
-// decoding one costs far more than reading and comparing its bytes.
-struct MeasuredTrack {
-    std::string path;
-    std::vector<uint8_t> bytes;
-    int64_t length_ms = 0;
-};
-std::vector<MeasuredTrack> measured_tracks;
-std::vector<uint8_t> sim_track_bytes;
-// kit_sim_assets_fixed: a track measured once is not read again.
-bool assets_fixed = false;
-
-MeasuredTrack* measured_track(const char* path) {
-    for (MeasuredTrack& track : measured_tracks)
-        if (track.path == path) return &track;
-    return nullptr;
-}
-
-int64_t sim_music_length(const char* path, const std::vector<uint8_t>& bytes) {
-    if (MeasuredTrack* track = measured_track(path)) {
-        if (track->bytes != bytes) {
-            track->length_ms = measure_music(bytes, nullptr);
-            track->bytes = bytes;
-        }
-        return track->length_ms;
-    }
-    measured_tracks.push_back({path, bytes, measure_music(bytes, nullptr)});
-    return measured_tracks.back().length_ms;
-}
-
-}  // namespace
-
 namespace {
 
 int music_percent = 100;
@@ -196,9 +165,7 @@ int effects_percent = 100;
 
 // The player's volumes scale every channel and the music.
 void apply_master_volumes() {
-    if (!audio_open || sim_mode) return;
-    Mix_VolumeMusic(MIX_MAX_VOLUME * music_percent / 100);
-    Mix_Volume(-1, MIX_MAX_VOLUME * effects_percent / 100);
+    if (audio_open) backend().apply_volumes(music_percent, effects_percent);
 }
 
 }  // namespace
@@ -210,18 +177,7 @@ int mixer_volume(int volume) {
 }
 
 void sound_startup() {
-    if (sim_mode) {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        audio_open = open_mixer();
-    } else {
-        audio_open = open_mixer();
-        if (!audio_open) {
-            warn_once("audio", std::string("vrexion: no audio device (") + SDL_GetError() +
-                                   "); running silent");
-            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-            audio_open = open_mixer();
-        }
-    }
+    audio_open = backend().open_audio();
     if (!audio_open) {
         warn_once("audio-none", std::string("vrexion: no sound at all: ") + Mix_GetError());
         return;
@@ -239,9 +195,7 @@ void sound_startup() {
 void sound_shutdown() {
     stop_background_jobs();
     free_music();
-    std::vector<MeasuredTrack>().swap(measured_tracks);
-    std::vector<uint8_t>().swap(sim_track_bytes);
-    assets_fixed = false;
+    backend().sound_stopped();
     if (audio_open) Mix_HaltChannel(-1);
     for (auto& sound : sounds)
         if (sound->chunk) Mix_FreeChunk(sound->chunk);
@@ -274,12 +228,10 @@ int kit_load_sound(const char* path, int buffers) {
         if (!sound->chunk) return -1;
     }
     sound->buffer_count = buffers < 1 ? 1 : (buffers > kMaxBuffers ? kMaxBuffers : buffers);
-    if (!sim_mode) {
-        sound->first_channel = channel_count;
-        channel_count += sound->buffer_count;
-        Mix_AllocateChannels(channel_count);
-        apply_master_volumes();  // new channels start at full volume
-    }
+    sound->first_channel = channel_count;
+    channel_count += sound->buffer_count;
+    backend().allocate_channels(channel_count);
+    apply_master_volumes();  // new channels start at full volume
     sounds.push_back(std::move(sound));
     if (recognised) decode_soon(sounds.back().get());
     return int(sounds.size() - 1);
@@ -301,7 +253,7 @@ void kit_play_sound(int handle, int play_type, int restart) {
     Buffer& buffer = sound->buffers[index];
     buffer.started = ++play_sequence;
     buffer.end_ms = loop ? kForever : clock_ms() + sound->length_ms;
-    if (!sim_mode) Mix_PlayChannel(sound->first_channel + index, sound->chunk, loop ? -1 : 0);
+    backend().play_channel(sound->first_channel + index, sound->chunk, loop);
 }
 
 int kit_sound_playing(int handle) {
@@ -320,25 +272,12 @@ void kit_play_music(const char* path, int play_type) {
     free_music();
     if (!audio_open || !path) return;
     auto next = std::make_unique<Music>();
-    if (sim_mode) {
-        // Nothing is played: the track only counts as playing for its
-        // length, which a track measured before is not decoded again for.
-        // The file is read into one buffer kept for the purpose.
-        if (const MeasuredTrack* known = assets_fixed ? measured_track(path) : nullptr) {
-            next->length_ms = known->length_ms;
-        } else {
-            if (!kit_read_asset(path, sim_track_bytes) || sim_track_bytes.empty()) return;
-            next->length_ms = sim_music_length(path, sim_track_bytes);
-        }
-    } else {
-        if (!kit_read_asset(path, next->bytes) || next->bytes.empty()) return;
-        next->length_ms = measure_music(next->bytes, &next->music);
-    }
+    next->length_ms = backend().load_music(path, next->bytes, &next->music);
     if (next->length_ms <= 0) return;  // nothing decodable: it never plays
     const bool loop = play_type == KIT_PLAY_LOOP;
     next->path = path;
     next->end_ms = loop ? kForever : clock_ms() + next->length_ms;
-    if (!sim_mode && Mix_PlayMusic(next->music, loop ? -1 : 0) != 0) {
+    if (!backend().start_music(next->music, loop)) {
         Mix_FreeMusic(next->music);
         return;
     }
@@ -346,8 +285,6 @@ void kit_play_music(const char* path, int play_type) {
 }
 
 void kit_stop_music() { free_music(); }
-
-void kit_sim_assets_fixed(bool on) { assets_fixed = on; }
 
 void kit_set_master_volumes(int music, int effects) {
     auto percent = [](int value) { return value < 0 ? 0 : value > 100 ? 100 : value; };
@@ -363,8 +300,7 @@ void kit_master_volumes(int* music, int* effects) {
 
 int kit_music_playing() {
     if (!music) return 0;
-    if (sim_mode) return clock_ms() < music->end_ms ? 1 : 0;
-    return Mix_PlayingMusic() ? 1 : 0;
+    return backend().music_playing(music->end_ms) ? 1 : 0;
 }
 
 std::string kit_music_path() { return kit_music_playing() ? music->path : std::string(); }

@@ -1,4 +1,5 @@
-// Headless simulation mode of the kit, used by the script runner and tests.
+// Headless simulation mode of the kit (its headless backend), used by the
+// script runner and tests.
 // In this mode there is no window and no audio device: drawing goes to the
 // same software back buffer, the clock advances only by kit_sleep (so one
 // paced pass is exactly 25 ms), random numbers come from a seeded

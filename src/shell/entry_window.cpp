@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     kit_add_icon_resource(kWindowIconResource, window_icon_png, window_icon_png_size);
     shell_set_window_override(options.window_override);
     if (!shell_startup()) return -1;
-    while (shell_pass()) {
-    }
+    // One pass, then the sleep to its deadline, until the program ends.
+    while (shell_pass()) shell_pace();
     shell_shutdown();
     return 0;
 }

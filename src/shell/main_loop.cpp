@@ -1,8 +1,9 @@
-// Start-up, the one main loop pass, and shut-down.
+// Start-up, the one main loop pass, its pacing, and shut-down.
 #include "shell/main_loop.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/assets.h"
@@ -25,10 +26,11 @@ constexpr int kFrameBudgetMs = 25;
 constexpr int kSampleIntervalMs = 1000;
 
 // Frame timing, local to the loop. Passes follow a schedule of deadlines
-// 25 ms apart rather than sleeping 25 ms from each pass start: presenting
-// waits for the display's retrace, and on a 60 Hz display that wait would
-// otherwise stretch every pass to 33 ms. Measured against the schedule, the
-// time a present spends waiting is taken from the next pass's sleep.
+// 25 ms apart rather than sleeping 25 ms from each pass start: showing a
+// frame waits for the display's retrace, and on a 60 Hz display that wait
+// would otherwise stretch every pass to 33 ms. Measured against the
+// schedule, the time a frame's showing spends waiting is taken from the
+// next pass's sleep.
 int pass_start_ms = 0;
 int pass_deadline_ms = 0;
 bool deadline_set = false;
@@ -37,6 +39,35 @@ int passes_at_last_sample = 0;
 bool sampled_once = false;
 double sampled_rate = 1000.0 / 16;
 int passes_run = 0;
+
+// The system's keys (kit_read_system_keys): how many passes each has been
+// down on the devices, like key_hold for the game's keys. A replay never
+// changes them.
+int32_t system_key_hold[256];
+
+void update_system_key_hold() {
+    char keys[256];
+    kit_read_system_keys(keys);
+    for (int code = 0; code < 256; ++code) system_key_hold[code] = keys[code] ? system_key_hold[code] + 1 : 0;
+}
+
+// A system key pressed while the player watches a replay or the demo ends
+// the watch, as any key does, besides doing what it does.
+void end_watch_on_a_system_key() {
+    if (!replay_playing() || replay_watch_kind() == WATCH_HEADLESS) return;
+    for (int32_t held : system_key_hold)
+        if (held == 1) {
+            stop_replay();
+            return;
+        }
+}
+
+// When the pass's pacing ends: its deadline, or now when the pass ran past
+// it.
+int pacing_end_ms() {
+    int now = kit_now_ms();
+    return ms_since(pass_start_ms, now) <= ms_since(pass_start_ms, pass_deadline_ms) ? pass_deadline_ms : now;
+}
 
 // The deadline of the pass that starts now: 25 ms after the last one, or
 // 25 ms from now when the loop is not on schedule (first pass, or a pass
@@ -51,10 +82,11 @@ void schedule_pass_deadline() {
 }
 
 // Once a second: passes run since the last sample over the time between
-// the two samples. Samples are taken after the pacing sleep, so the span
-// covers whole passes, presents included.
+// the two samples. A sample is taken at the time the pass's pacing ends
+// (pacing_end_ms), so the span covers whole passes, presents included, and
+// the pass that takes it shows it.
 void sample_frame_rate() {
-    int now = kit_now_ms();
+    int now = pacing_end_ms();
     int since = ms_since(last_sample_ms, now);
     if (since < kSampleIntervalMs) return;
     int passes = passes_run + 1 - passes_at_last_sample;
@@ -100,16 +132,10 @@ void toggle_fullscreen() {
     save_settings();
 }
 
-// F11 or Alt+Return. The Return of Alt+Return is not a decide for the
-// screen: its counter is moved past 1.
+// F11 or Alt+Return (the system's Return: the kit keeps the Return of
+// Alt+Return from the game, so it is no decide for the screen).
 void handle_window_keys() {
-    bool alt = kit_key_down(KEY_LALT) || kit_key_down(KEY_RALT);
-    if (key_hold[KEY_RETURN] == 1 && alt) {
-        key_hold[KEY_RETURN] = 2;
-        toggle_fullscreen();
-    } else if (key_hold[KEY_F11] == 1) {
-        toggle_fullscreen();
-    }
+    if (system_key_hold[KEY_RETURN] == 1 || system_key_hold[KEY_F11] == 1) toggle_fullscreen();
 }
 
 void handle_volume_keys() {
@@ -125,7 +151,7 @@ void handle_volume_keys() {
         {KEY_F10, &game_settings.effects_volume, kVolumeStep, false},
     };
     for (const VolumeKey& key : keys) {
-        if (key_hold[key.key] != 1) continue;
+        if (system_key_hold[key.key] != 1) continue;
         int volume = *key.volume + key.step;
         *key.volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
         kit_set_master_volumes(game_settings.music_volume, game_settings.effects_volume);
@@ -178,6 +204,7 @@ bool shell_settle_places(const char* data_option) {
 
 bool shell_startup() {
     deadline_set = false;
+    std::memset(system_key_hold, 0, sizeof system_key_hold);
     sampled_once = false;
     sampled_rate = 1000.0 / 16;
     last_sample_ms = 0;
@@ -219,9 +246,11 @@ bool shell_pass() {
     if (kit_message_pump() != 0) return end_program();
     kit_clear_screen();
     kit_take_input();
+    update_system_key_hold();
+    end_watch_on_a_system_key();
     replay_before_pass();
     update_key_hold_counters(key_hold);
-    if (key_hold[KEY_ESCAPE] != 0) return end_program();
+    if (system_key_hold[KEY_ESCAPE] != 0) return end_program();
     pass_start_ms = kit_now_ms();
     schedule_pass_deadline();
     handle_window_keys();
@@ -239,11 +268,8 @@ bool shell_pass() {
     if (key_hold[KEY_F1] == 1 && key_hold[KEY_F12] == 1)
         for (int32_t& flag : save_record.stage_unlock_flags) flag = 1;
 
-    int elapsed = ms_since(pass_start_ms, kit_now_ms());
-    int budget = ms_since(pass_start_ms, pass_deadline_ms);
-    if (elapsed <= budget) kit_sleep(budget - elapsed);
     sample_frame_rate();
-    if (key_hold[KEY_F5] == 1) take_screenshot();
+    if (system_key_hold[KEY_F5] == 1) take_screenshot();
     draw_failure_notice();
 
     kit_draw_image(5, 5, img_effect[37], 1);
@@ -251,6 +277,18 @@ bool shell_pass() {
     draw_volume_read_out();
     kit_present();
     ++passes_run;
+    return true;
+}
+
+void shell_pace() {
+    int elapsed = ms_since(pass_start_ms, kit_now_ms());
+    int budget = ms_since(pass_start_ms, pass_deadline_ms);
+    if (elapsed <= budget) kit_sleep(budget - elapsed);
+}
+
+bool shell_pass_paced() {
+    if (!shell_pass()) return false;
+    shell_pace();
     return true;
 }
 

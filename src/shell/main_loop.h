@@ -1,5 +1,8 @@
-// The program's start-up, its one loop pass and shut-down, shared by the
-// windowed game and the headless script runner.
+// The program's start-up, its one loop pass, the pacing between passes and
+// shut-down, shared by the windowed game and the headless script runner.
+// The loop itself belongs to the entry point: a desktop loop runs
+// shell_pass and shell_pace back to back; a host that calls back once per
+// display frame (a browser) runs one shell_pass per call.
 #pragma once
 
 // Fullscreen (1) or windowed (0) for this run whatever the settings say;
@@ -17,15 +20,25 @@ inline constexpr int kWindowIconResource = 101;
 
 // Start-up sequence; returns false when the kit cannot start.
 bool shell_startup();
-// One pass of the main loop; returns false when the program ends.
+// One pass of the main loop: input, the screen, the frame presented. It
+// never sleeps. Returns false when the program ends.
 bool shell_pass();
+// Sleeps until the deadline of the pass just run: passes start 25 ms
+// apart on a schedule (a pass that ran late starts the schedule again
+// from its own start). Headless, the clock advances by exactly what is
+// left of the 25 ms.
+void shell_pace();
+// shell_pass, then shell_pace when the program goes on: one paced pass,
+// as the entry points' loops and headless test loops run it.
+bool shell_pass_paced();
 void shell_shutdown();
 
 // Number of passes run so far.
 int shell_pass_count();
 // The frame-rate read-out, sampled once a second: passes per second over
 // the last second, pass start to pass start (62.5 until the first sample,
-// which measures the one pass it is taken in).
+// which measures the one pass it is taken in). A pass samples at the time
+// its pacing ends, and draws what it sampled.
 double shell_frame_rate();
 
 // Milliseconds from start_ms to now_ms on the kit's 31-bit clock, across

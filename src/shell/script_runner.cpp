@@ -179,7 +179,7 @@ enum class Outcome { Continue, Ended, UntilModeFailed, Error, ReplayFailed };
 // Runs passes; false once the program has ended.
 bool run_passes(int count) {
     for (int i = 0; i < count; ++i)
-        if (!shell_pass()) return false;
+        if (!shell_pass_paced()) return false;
     return true;
 }
 
@@ -193,7 +193,7 @@ Outcome play_replay(const Command& c) {
         return Outcome::ReplayFailed;
     }
     while (!replay_input_done())
-        if (!shell_pass()) {
+        if (!shell_pass_paced()) {
             stop_replay();
             return Outcome::Ended;
         }
@@ -226,7 +226,7 @@ Outcome execute(const Command& c) {
         case Op::DialogCancel: kit_sim_queue_dialog_cancel(); break;
         case Op::UntilMode:
             for (int i = 0; i < c.b && game_mode != c.a; ++i)
-                if (!shell_pass()) return Outcome::Ended;
+                if (!shell_pass_paced()) return Outcome::Ended;
             if (game_mode != c.a) {
                 std::fprintf(stderr, "vrexion-script: line %d: game mode is %d, not %d, after %d passes\n", c.line,
                              game_mode, c.a, c.b);

@@ -170,7 +170,7 @@ void fuzz_run_passes(const uint8_t* data, size_t size, int passes, int draw_ever
         const bool draw = drawn && draw_every > 0 && pass % draw_every == draw_every - 1;
         kit_sim_set_drawing(draw);
         play_drawing = draw;
-        if (!shell_pass()) break;
+        if (!shell_pass_paced()) break;
         // Headless drawing is only recorded until something reads the
         // frame: reading it carries the pass's drawing out in this run,
         // with this run's pictures.

@@ -121,6 +121,81 @@ TEST_F(InputTest, BoundKeysPressTheirGameKey) {
     kit_clear_key_bindings();
 }
 
+// The system's keys reach the system's record from the devices only: they
+// are not in the game's input (what replays record), and input that stands
+// in for the devices (a replay) cannot press them.
+TEST_F(InputTest, SystemKeysComeFromTheDevicesAndStayOutOfTheGamesInput) {
+    char system[256];
+    for (int key : {KEY_ESCAPE, KEY_F5, KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11}) {
+        SCOPED_TRACE(key);
+        kit_sim_set_key(key, true);
+        kit_take_input();
+        EXPECT_EQ(kit_key_down(key), 0);
+        EXPECT_EQ(kit_input().keys[key], 0);
+        kit_read_system_keys(system);
+        EXPECT_EQ(system[key], 1);
+        kit_sim_set_key(key, false);
+    }
+    // Game keys stay the game's; F1, F6 and F12 are game keys too.
+    for (int key : {KEY_Z, KEY_RETURN, KEY_LALT, KEY_F1, KEY_F6, KEY_F12}) {
+        SCOPED_TRACE(key);
+        kit_sim_set_key(key, true);
+        kit_take_input();
+        EXPECT_EQ(kit_key_down(key), 1);
+        kit_read_system_keys(system);
+        EXPECT_EQ(system[key], 0);
+        kit_sim_set_key(key, false);
+    }
+    // A replaced record holding system keys presses none of them.
+    KitInput fed{};
+    fed.keys[KEY_F5] = fed.keys[KEY_F7] = fed.keys[KEY_F11] = fed.keys[KEY_ESCAPE] = 1;
+    kit_take_input();
+    kit_replace_input(fed);
+    kit_read_system_keys(system);
+    for (int code = 0; code < 256; ++code) EXPECT_EQ(system[code], 0) << code;
+    // A key bound to stand for F11 is the system's in its place.
+    const int j[] = {KEY_J};
+    kit_bind_game_key(KEY_F11, j, 1);
+    kit_sim_set_key(KEY_J, true);
+    kit_take_input();
+    kit_read_system_keys(system);
+    EXPECT_EQ(system[KEY_F11], 1);
+    EXPECT_EQ(kit_key_down(KEY_F11), 0);
+    kit_sim_set_key(KEY_J, false);
+    kit_clear_key_bindings();
+}
+
+// Return pressed while an Alt key is down is the system's Alt+Return until
+// it is let go, Alt released or not; pressed before Alt it stays the
+// game's.
+TEST_F(InputTest, TheReturnOfAltReturnIsTheSystemsUntilLetGo) {
+    struct Step {
+        int key;
+        bool down;
+        bool game_return, system_return;
+    } steps[] = {
+        {KEY_RALT, true, false, false},
+        {KEY_RETURN, true, false, true},
+        {KEY_RALT, false, false, true},   // still held: still the system's
+        {KEY_RETURN, false, false, false},
+        {KEY_RETURN, true, true, false},  // Return first, then Alt
+        {KEY_LALT, true, true, false},
+        {KEY_RETURN, false, false, false},
+        {KEY_RETURN, true, false, true},  // Left Alt still down
+        {KEY_LALT, false, false, true},
+        {KEY_RETURN, false, false, false},
+    };
+    char system[256];
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.key << (step.down ? " down" : " up"));
+        kit_sim_set_key(step.key, step.down);
+        kit_take_input();
+        kit_read_system_keys(system);
+        EXPECT_EQ(kit_key_down(KEY_RETURN), int(step.game_return));
+        EXPECT_EQ(system[KEY_RETURN], int(step.system_return));
+    }
+}
+
 TEST(WindowPicture, FullscreenKeepsFourToThreeAndScalesSharpOnlyWhole) {
     struct Case {
         int out_w, out_h;

@@ -69,7 +69,7 @@ int play_target_game(int levels_to_clear) {
         // A launch as soon as the level is in play (Z held one pass).
         z_down = !z_down && !ball && target_state == TARGET_PLAYING && save_record.ball_stock > 1;
         kit_sim_set_key(KEY_Z, z_down);
-        if (!shell_pass()) break;
+        if (!shell_pass_paced()) break;
         ++passes;
     }
     kit_sim_set_key(KEY_Z, false);
@@ -110,9 +110,9 @@ protected:
         // A shorter game does not replace the kept best one.
         enter_screen(MODE_TARGET_GAME);
         saved_stock = save_record.ball_stock;
-        for (int pass = 0; pass < 30; ++pass) ASSERT_TRUE(shell_pass());
+        for (int pass = 0; pass < 30; ++pass) ASSERT_TRUE(shell_pass_paced());
         kit_sim_set_key(KEY_SPACE, true);
-        ASSERT_TRUE(shell_pass());
+        ASSERT_TRUE(shell_pass_paced());
         kit_sim_set_key(KEY_SPACE, false);
         ASSERT_EQ(game_mode, MODE_EXTRA_SELECT);
         quit_ = last_recorded_replay();

@@ -207,11 +207,11 @@ TEST(MainLoop, PacingHoldsAcrossTheClockWrap) {
     ASSERT_TRUE(kit_set_current_dir(dir.c_str()));
     kit_sim_enable();
     ASSERT_TRUE(shell_startup());
-    ASSERT_TRUE(shell_pass());
+    ASSERT_TRUE(shell_pass_paced());
     kit_sleep(0x7FFFFFFF - kit_now_ms() - 60);
-    ASSERT_TRUE(shell_pass());  // late: the schedule starts again from here
+    ASSERT_TRUE(shell_pass_paced());  // late: the schedule starts again from here
     const int start = kit_now_ms();
-    for (int i = 0; i < 8; ++i) ASSERT_TRUE(shell_pass());
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(shell_pass_paced());
     EXPECT_LT(kit_now_ms(), start);  // the clock has wrapped
     EXPECT_EQ(ms_since(start, kit_now_ms()), 8 * 25);
     shell_shutdown();
@@ -258,9 +258,9 @@ TEST(MainLoop, FortyPassesASecondBehindVsync) {
         kit_sim_enable();
         kit_sim_set_display_refresh(hz);
         ASSERT_TRUE(shell_startup());
-        ASSERT_TRUE(shell_pass());  // the schedule starts with the first pass
+        ASSERT_TRUE(shell_pass_paced());  // the schedule starts with the first pass
         int start = kit_now_ms();
-        for (int i = 0; i < 2400; ++i) ASSERT_TRUE(shell_pass());
+        for (int i = 0; i < 2400; ++i) ASSERT_TRUE(shell_pass_paced());
         int took = ms_since(start, kit_now_ms());
         EXPECT_NEAR(took, 60000, 600);
         char read_out[32];

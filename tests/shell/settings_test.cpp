@@ -239,7 +239,7 @@ TEST(Settings, FrameRateReadOutCanBeSwitchedOff) {
         ASSERT_TRUE(kit_set_current_dir(dir.c_str()));
         kit_sim_enable();
         ASSERT_TRUE(shell_startup());
-        for (int i = 0; i < 45; ++i) ASSERT_TRUE(shell_pass());
+        for (int i = 0; i < 45; ++i) ASSERT_TRUE(shell_pass_paced());
         int red = 0;
         for (int y = 748; y < 768; ++y)
             for (int x = 954; x < 1024; ++x) red += kit_sim_frame_pixel(x, y) == 0xFF0000;

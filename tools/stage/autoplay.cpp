@@ -128,7 +128,7 @@ public:
             error = "the stage could not be loaded (not a playable stage file)";
             return false;
         }
-        return shell_pass();
+        return shell_pass_paced();
     }
 
     std::string error;
@@ -217,7 +217,7 @@ int play_replay_file(const std::string& replay_file, std::string& line) {
         shell_shutdown();
         return status;
     }
-    while (!replay_input_done() && shell_pass()) {
+    while (!replay_input_done() && shell_pass_paced()) {
     }
     stop_replay();
     status = replay_end_matches(replay, line) ? 0 : 1;

@@ -1,34 +1,35 @@
-// Start-up settings, kit start-up and shut-down, the window, the message
-// pump and presenting the back buffer.
+// The window backend: an SDL window showing the back buffer through a
+// streaming texture, SDL's keyboard, mouse and pointer, its clock, the
+// audio device through SDL2_mixer and the desktop's file dialog; with the
+// window's start-up settings.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <map>
-#include <set>
+#include <optional>
+#include <string>
 
-#include "archive/archive.h"
+#include <SDL_mixer.h>
+
 #include "kit/kit.h"
+#include "kit/kit_backend.h"
 #include "kit/kit_internal.h"
-#include "kit/sim.h"
 
 namespace kit {
 
-bool sim_mode = false;
-bool started = false;
 SDL_Window* window = nullptr;
 
 namespace {
 
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
-bool close_requested = false;
-std::set<std::string> warned;
-bool fullscreen_on = false;
 int scaling_mode = 0;
 int shown_scale_mode = -1;  // the texture's current SDL scale mode
+bool frame_waiting = false;  // presented, to be shown at the next pump
 
 struct Settings {
     double scale_x = 1.0, scale_y = 1.0;
@@ -142,6 +143,7 @@ bool invisible_driver_not_asked_for() {
 }
 
 bool start_window() {
+    seed_random_from_clock();
     // The window class (X11) and app id (Wayland) the desktop matches
     // against the program's desktop entry.
     // SDL reads them from the environment; a value the user set stays.
@@ -193,10 +195,12 @@ bool start_window() {
         return false;
     }
     SDL_UpdateTexture(texture, nullptr, back_pixels, kScreenWidth * 4);  // black until the first frame
+    pads_startup();
     return true;
 }
 
 void stop_window() {
+    frame_waiting = false;
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -206,12 +210,143 @@ void stop_window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void pump() {
+    if (frame_waiting) {
+        frame_waiting = false;
+        if (const uint32_t* frame = presented_frame()) {
+            SDL_UpdateTexture(texture, nullptr, frame, kScreenWidth * 4);
+            show_texture();
+        }
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle_event(event);
+    // An inactive window holds the game still until it is active again; the
+    // wait looks up now and then for a stop signal.
+    while (!close_requested && !window_active()) {
+        if (SDL_WaitEventTimeout(&event, 100)) handle_event(event);
+        while (SDL_PollEvent(&event)) handle_event(event);
+        if (kit_stop_signal() != 0) close_requested = true;
+    }
+}
+
+// A presented frame is carried out at once, and uploaded and shown when
+// the next pass starts (its message pump), after the loop's pacing sleep:
+// frames reach the display on the passes' 25 ms schedule however long each
+// pass's own work took, and the wait for the display's retrace falls
+// before the next pass, not into this pass's budget.
+void present() {
+    if (!presented_frame() || !texture) return;
+    frame_waiting = true;
+}
+
+void read_keyboard(char keys[256]) {
+    std::memset(keys, 0, 256);
+    if (!window) return;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int sdl = 0; sdl < count; ++sdl)
+        if (state[sdl])
+            if (int code = scan_code_from_sdl(sdl)) keys[code] = 1;
+}
+
+int read_buttons() {
+    if (!window) return 0;
+    Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+    int bits = 0;
+    if (state & SDL_BUTTON_LMASK) bits |= 1;
+    if (state & SDL_BUTTON_RMASK) bits |= 2;
+    if (state & SDL_BUTTON_MMASK) bits |= 4;
+    return bits;
+}
+
+void read_pointer(int* x, int* y) {
+    int mx = 0, my = 0;
+    if (window) {
+        if (SDL_GetMouseFocus() == window) {
+            SDL_GetMouseState(&mx, &my);
+        } else {
+            // Outside the window: the desktop position relative to the
+            // window, so the position is not clamped to the window's edge.
+            int gx = 0, gy = 0, wx = 0, wy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            SDL_GetWindowPosition(window, &wx, &wy);
+            mx = gx - wx;
+            my = gy - wy;
+        }
+        // Back through the picture's place in the window.
+        int sx = 0, sy = 0;
+        if (window_to_screen(mx, my, &sx, &sy)) {
+            mx = sx;
+            my = sy;
+        }
+    }
+    *x = mx;
+    *y = my;
+}
+
+void show_pointer(bool shown) {
+    if (window) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+int64_t read_clock() { return int64_t(SDL_GetTicks64()); }
+void sleep_for(int ms) { SDL_Delay(Uint32(ms)); }
+
+bool set_fullscreen(bool on) {
+    if (started && window && SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        warn_once("fullscreen", std::string("vrexion: cannot switch to or from fullscreen: ") + SDL_GetError());
+        return false;
+    }
+    fullscreen_on = on;
+    if (started && renderer && texture) show_texture();
+    return true;
+}
+
+std::optional<std::string> file_dialog(int kind, const KitFileFilter* filters, int filter_count, char* file_name,
+                                       int capacity, const char* title, const char* start_folder) {
+    file_name[capacity - 1] = '\0';
+    return run_native_dialog(kind, filters, filter_count, file_name, title, start_folder);
+}
+
+// The sound device: the audio device, else (told once) SDL's silent one.
+bool open_audio() {
+    if (open_mixer()) return true;
+    warn_once("audio", std::string("vrexion: no audio device (") + SDL_GetError() + "); running silent");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    return open_mixer();
+}
+
+void allocate_channels(int count) { Mix_AllocateChannels(count); }
+
+void play_channel(int channel, Mix_Chunk* chunk, bool loop) { Mix_PlayChannel(channel, chunk, loop ? -1 : 0); }
+
+bool channel_playing(int channel, int64_t) { return Mix_Playing(channel) != 0; }
+
+int64_t load_music(const char* path, std::vector<uint8_t>& bytes, Mix_Music** keep) {
+    *keep = nullptr;
+    if (!kit_read_asset(path, bytes) || bytes.empty()) return 0;
+    return measure_music(bytes, keep);
+}
+
+bool start_music(Mix_Music* music, bool loop) { return Mix_PlayMusic(music, loop ? -1 : 0) == 0; }
+
+bool music_playing(int64_t) { return Mix_PlayingMusic() != 0; }
+
+void apply_volumes(int music_percent, int effects_percent) {
+    Mix_VolumeMusic(MIX_MAX_VOLUME * music_percent / 100);
+    Mix_Volume(-1, MIX_MAX_VOLUME * effects_percent / 100);
+}
+
+void sound_stopped() {}
+
 }  // namespace
 
-void warn_once(const std::string& key, const std::string& message) {
-    if (!warned.insert(key).second) return;
-    std::fprintf(stderr, "%s\n", message.c_str());
-}
+const Backend window_backend = {
+    start_window, stop_window, pump, present,
+    read_keyboard, read_pointer, read_buttons, show_pointer,
+    read_clock, sleep_for, set_fullscreen, file_dialog,
+    open_audio, allocate_channels, play_channel, channel_playing,
+    load_music, start_music, music_playing, apply_volumes, sound_stopped,
+};
 
 }  // namespace kit
 
@@ -236,13 +371,6 @@ void kit_set_window_resizable(int resizable, int /*fit_picture: always stretched
 void kit_set_window_title(const char* title) {
     if (title) settings.title = title;
 }
-void kit_set_log_output(int on) {
-    // No log file: with logging on, the archive layer's lines go to stderr.
-    // Problems that change what the player gets (no font, no sound) are told
-    // on stderr either way.
-    ArchiveLogFn to_stderr = [](const char* line) { std::fprintf(stderr, "%s\n", line); };
-    archive_set_log(on ? to_stderr : nullptr);
-}
 void kit_set_window_icon(int resource_id) { settings.icon_resource = resource_id; }
 
 void kit_add_icon_resource(int resource_id, const unsigned char* png, size_t size) {
@@ -253,90 +381,4 @@ void kit_set_app_id(const char* app_id) {
     if (app_id) settings.app_id = app_id;
 }
 
-int kit_startup() {
-    if (started) return 0;
-    // The kit's own handlers report the stop signals in every mode; SDL's
-    // would turn them into quit events that the headless mode never reads.
-    kit_watch_stop_signals();
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(0) != 0) return -1;
-    frames_start();
-    reset_draw_state();
-    sim_drawing_off = false;
-    close_requested = false;
-    if (sim_mode) {
-        input_reset();
-    } else {
-        seed_random_from_clock();
-        if (!start_window()) {
-            stop_window();
-            frames_stop();
-            SDL_Quit();
-            return -1;
-        }
-        pads_startup();
-    }
-    archive_set_current_dir_provider(kit_get_current_dir);
-    started = true;
-    text_startup();
-    sound_startup();
-    return 0;
-}
-
-void kit_shutdown() {
-    if (!started) return;
-    pads_shutdown();
-    sound_shutdown();
-    text_shutdown();
-    images_shutdown();
-    archive_close_all();
-    if (!sim_mode) stop_window();
-    frames_stop();
-    started = false;
-    SDL_Quit();
-}
-
-void kit_set_fullscreen(bool on) {
-    if (on == fullscreen_on) return;
-    if (started && window && SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        warn_once("fullscreen", std::string("vrexion: cannot switch to or from fullscreen: ") + SDL_GetError());
-        return;
-    }
-    fullscreen_on = on;
-    if (started && renderer && texture) show_texture();
-}
-
-bool kit_fullscreen() { return fullscreen_on; }
-
 void kit_set_scaling(int mode) { scaling_mode = mode >= 0 && mode <= 2 ? mode : 0; }
-
-int kit_set_draw_target(int target) { return target == -2 && started ? 0 : -1; }
-
-int kit_message_pump() {
-    if (!started) return 1;
-    if (kit_stop_signal() != 0) close_requested = true;
-    if (sim_mode) return close_requested ? 1 : 0;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handle_event(event);
-    // An inactive window holds the game still until it is active again; the
-    // wait looks up now and then for a stop signal.
-    while (!close_requested && !window_active()) {
-        if (SDL_WaitEventTimeout(&event, 100)) handle_event(event);
-        while (SDL_PollEvent(&event)) handle_event(event);
-        if (kit_stop_signal() != 0) close_requested = true;
-    }
-    return close_requested ? 1 : 0;
-}
-
-void kit_present() {
-    if (!started) return;
-    present_back_buffer();
-    if (sim_mode) {
-        sim_wait_for_retrace();
-        return;
-    }
-    SDL_UpdateTexture(texture, nullptr, back_pixels, kScreenWidth * 4);
-    show_texture();
-}
-
-void kit_sim_close_window() { close_requested = true; }
