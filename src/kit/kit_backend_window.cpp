@@ -148,8 +148,8 @@ bool start_window() {
     // against the program's desktop entry.
     // SDL reads them from the environment; a value the user set stays.
     if (!settings.app_id.empty()) {
-        ::setenv("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str(), 0);
-        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str(), 0);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "vrexion: cannot start the video system: %s\n", SDL_GetError());

@@ -70,7 +70,7 @@ bool pads_startup() {
     }
     pads_started = true;
     // SDL reads the variable itself but drops bad lines silently.
-    if (const char* config = std::getenv("SDL_GAMECONTROLLERCONFIG"))
+    if (const char* config = SDL_getenv("SDL_GAMECONTROLLERCONFIG"))
         add_controller_mappings(config, "SDL_GAMECONTROLLERCONFIG");
     pads_rescan();
     return true;

@@ -2,7 +2,7 @@
 // the rooms' dumped fields, then what each room adds beside them.
 #include "shell/state_dump.h"
 
-#include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -51,8 +51,6 @@ bool write_state_dump(const char* path) {
     dump_editor(root);
     dump_modes(root);
 
-    std::ofstream out(path);
-    if (!out) return false;
-    out << root.dump() << '\n';
-    return static_cast<bool>(out);
+    const std::string text = root.dump() + '\n';
+    return kit_write_file_atomic(path, text.data(), text.size());
 }

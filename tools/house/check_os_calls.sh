@@ -49,20 +49,10 @@ os_prefixes='posix_spawn_|pthread_attr_'
 # std::filesystem, opening a file stream.
 os_cpp='^std::thread::_M_start_thread|^std::filesystem::|^std::(__cxx11::)?basic_(i|o)?fstream<|^std::basic_filebuf<.*>::open\('
 
-# Calls that files of other work still make, each named with its file; they
-# move into the door once that work is merged (a new call in these files
-# still fails).
-#   kit/kit_window.cpp  setenv of SDL's window-class hints
-#   kit/kit_sim.cpp     strcasecmp of the screenshot file's extension
-#   kit/kit_pads.cpp    getenv of SDL_GAMECONTROLLERCONFIG
-#   shell/state_dump.cpp  the state dump's std::ofstream (and its filebuf)
-allowed=(
-  "kit/kit_window.cpp setenv"
-  "kit/kit_sim.cpp strcasecmp"
-  "kit/kit_pads.cpp getenv"
-  "shell/state_dump.cpp std::basic_ofstream"
-  "shell/state_dump.cpp std::basic_filebuf"
-)
+# Calls that are allowed in a named file, each with its reason; none today
+# (a new call in a listed file still fails unless listed too):
+#   "room/file.cpp symbol"
+allowed=()
 
 function_pattern="^($(IFS='|'; echo "${os_functions[*]}")|(${os_prefixes}).*)\$"
 
