@@ -77,11 +77,12 @@ wait_until_lit 2000000 20 || { cat "$work/game.log"; fail "no title screen ($lit
 [ -n "${VREXION_INSTALL_SHOT:-}" ] && xwd -silent -id "$window" > "$VREXION_INSTALL_SHOT"
 [ ! -e "$XDG_DATA_HOME/vrexion" ] || fail "user folder made before anything changed"
 
-# Unlock every stage (F1 and F12 in the same pass: tried a few times, as
-# the two key events may fall into two passes), then Escape: quitting
+# Unlock every stage (F1 and F12 first seen down in the same pass: sent
+# with no delay between the two events, and tried a few times, as a busy
+# machine may still let a pass start between them), then Escape: quitting
 # stores the changed record in the player's folder, created private.
-for _ in 1 2 3; do
-  xdotool keydown F1 keydown F12; sleep 0.2; xdotool keyup F1 keyup F12; sleep 0.1
+for _ in 1 2 3 4 5 6; do
+  xdotool keydown --delay 0 F1+F12; sleep 0.2; xdotool keyup --delay 0 F1+F12; sleep 0.1
 done
 stop_game
 [ "$game_status" -eq 0 ] || { cat "$work/game.log"; fail "exit status $game_status"; }

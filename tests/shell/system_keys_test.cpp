@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kit/keys.h"
-#include "play/replay_format.h"
+#include "replay/replay_format.h"
 #include "test_support.h"
 
 using namespace vrexion_test;
