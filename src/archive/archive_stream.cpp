@@ -10,7 +10,7 @@
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
 #include "archive/packed_block.h"
-#include "os/os.h"
+#include "kit/os/os.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <png.h>
 
 #include "kit/kit_internal.h"
-#include "os/os.h"
+#include "kit/os/os.h"
 
 namespace kit {
 

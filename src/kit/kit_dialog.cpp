@@ -10,7 +10,7 @@
 #include "kit/kit_backend.h"
 #include "kit/kit_internal.h"
 #include "kit/sim.h"
-#include "os/os.h"
+#include "kit/os/os.h"
 
 namespace kit {
 

@@ -8,7 +8,7 @@
 #include "archive/archive.h"
 #include "kit/kit.h"
 #include "kit/kit_internal.h"
-#include "os/os.h"
+#include "kit/os/os.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "archive/archive.h"
 #include "kit/kit.h"
-#include "os/os.h"
+#include "kit/os/os.h"
 
 std::string kit_installed_data_dir(const char* name) { return name ? os_installed_data_dir(name) : ""; }
 

@@ -3,7 +3,7 @@
 // cleans up); a second one ends it at once, for a program stuck elsewhere.
 // The handlers are the OS door's.
 #include "kit/kit.h"
-#include "os/os.h"
+#include "kit/os/os.h"
 
 void kit_watch_stop_signals() { os_watch_stop_signals(); }
 

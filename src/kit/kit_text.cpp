@@ -14,7 +14,7 @@
 #include "kit/kit.h"
 #include "kit/kit_blend.h"
 #include "kit/kit_internal.h"
-#include "os/os.h"
+#include "kit/os/os.h"
 
 namespace kit {
 namespace {

@@ -1,7 +1,7 @@
 // The kit's background jobs (decoding what start-up loaded) run on the OS
 // door's one worker thread.
 #include "kit/kit_internal.h"
-#include "os/os.h"
+#include "kit/os/os.h"
 
 namespace kit {
 

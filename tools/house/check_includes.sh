@@ -17,14 +17,19 @@ for room in */; do
     continue
   fi
   while IFS=: read -r file line target; do
+    # The kit's OS door counts as a room of its own below the archive.
+    from=$room
+    mine=$own
+    case $file in kit/os/*) from=kit/os mine=$(floor_of kit/os) ;; esac
     other=${target%%/*}
-    [ "$other" = "$room" ] && continue
+    case $target in kit/os/*) other=kit/os ;; esac
+    [ "$other" = "$from" ] && continue
     theirs=$(floor_of "$other")
-    if [ "$theirs" = none ] || [ "$theirs" -ge "$own" ]; then
-      echo "src/$file:$line: $room includes \"$target\" from a room that is not below it" >&2
+    if [ "$theirs" = none ] || [ "$theirs" -ge "$mine" ]; then
+      echo "src/$file:$line: $from includes \"$target\" from a room that is not below it" >&2
       status=1
-    elif [ "$other" = os ] && [ "$room" != archive ] && [ "$room" != kit ]; then
-      echo "src/$file:$line: $room includes \"$target\"; only archive and kit open the OS door" >&2
+    elif [ "$other" = kit/os ] && [ "$from" != archive ] && [ "$from" != kit ]; then
+      echo "src/$file:$line: $room includes \"$target\"; only archive and kit open the OS door (kit/os)" >&2
       status=1
     fi
   done < <(grep -Hn '^#include "' -r "$room" | sed -E 's/^([^:]+):([0-9]+):#include "([^"]+)".*/\1:\2:\3/')

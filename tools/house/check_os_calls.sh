@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fails when code under src/ outside the OS door (src/os) calls the
+# Fails when code under src/ outside the OS door (src/kit/os) calls the
 # operating system: looks at the symbols each built object of the rooms
 # takes from outside (nm -u) for system calls, the environment, processes,
 # signals, threads, file system metadata and file opening.
@@ -72,7 +72,7 @@ while IFS=$'\t' read -r directory file object; do
     *) continue ;;
   esac
   relative=${file#"$src"/}
-  [ "${relative%%/*}" = os ] && continue  # the door itself
+  case $relative in kit/os/*) continue ;; esac  # the door itself
   case $object in
     /*) ;;
     *) object="$directory/$object" ;;
@@ -88,7 +88,7 @@ while IFS=$'\t' read -r directory file object; do
   while IFS=$'\t' read -r symbol name; do
     [[ "$symbol" =~ $function_pattern || "$name" =~ $os_cpp ]] || continue
     is_allowed "$relative" "$name" && continue
-    echo "src/$relative: calls the operating system (${name%%(*}) outside the OS door (src/os)" >&2
+    echo "src/$relative: calls the operating system (${name%%(*}) outside the OS door (src/kit/os)" >&2
     status=1
   done < <(paste <(echo "$undefined") <(echo "$undefined" | c++filt))
 done < <(jq -r '.[] | [.directory, .file, (.command | capture("(^| )-o (?<o>[^ ]+)").o)] | @tsv' "$commands")

@@ -7,9 +7,9 @@ set -euo pipefail
 check=$1 cxx=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
-mkdir -p "$work/src/core" "$work/src/os/posix" "$work/build"
+mkdir -p "$work/src/core" "$work/src/kit/os/posix" "$work/build"
 cp "$here/outside_the_door.cpp" "$work/src/core/"
-cp "$here/inside_the_door.cpp" "$work/src/os/posix/"
+cp "$here/inside_the_door.cpp" "$work/src/kit/os/posix/"
 cp "$here/plain_library.cpp" "$work/src/core/"
 
 entries=()
@@ -25,7 +25,7 @@ write_commands() {
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The door and plain library use alone pass.
-compile os/posix/inside_the_door.cpp
+compile kit/os/posix/inside_the_door.cpp
 compile core/plain_library.cpp
 write_commands
 "$check" "$work/build" "$work/src" > "$work/pass.txt" 2>&1 || { cat "$work/pass.txt"; fail "clean tree refused"; }

@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "os/os.h"
-#include "os/posix/os_posix.h"
+#include "kit/os/os.h"
+#include "kit/os/posix/os_posix.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <sys/mman.h>
 
-#include "os/os.h"
+#include "kit/os/os.h"
 
 namespace {
 constexpr size_t kHugePage = size_t(2) << 20;

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "os/os.h"
+#include "kit/os/os.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The OS door: every call into the operating system (files and folders,
+// The kit's OS door: every call into the operating system (files and folders,
 // where things live, the environment, child processes, signals, threads,
 // memory mappings) goes through these functions. One implementation per
 // platform lives in a folder of its own (posix/ today); the archive layer
