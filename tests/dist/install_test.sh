@@ -37,6 +37,11 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx "StartupWMClass=$app_id" "$desktop" || fail "StartupWMClass"
 grep -qx "Icon=$app_id" "$desktop" || fail "Icon"
 appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
+grep -q "<project_license>MIT</project_license>" "$root/share/metainfo/$app_id.metainfo.xml" || fail "licence"
+cmp -s "$root/share/doc/vrexion/LICENSE" "$(dirname "$0")/../../LICENSE" || fail "LICENSE not installed"
+for notice in "MIT License" "SDL2_mixer" "FreeType" "libjpeg-turbo" "VL Gothic"; do
+  grep -q "$notice" "$root/share/doc/vrexion/NOTICES.txt" || fail "NOTICES.txt lacks $notice"
+done
 
 # Each icon has its size (PNG width and height from the IHDR chunk).
 for size in 16 32 48 64 128 256; do
