@@ -27,6 +27,15 @@ void archive_set_current_dir_provider(CurrentDirFn provider);
 // (a null path gives an empty one).
 std::string native_separators(const char* path);
 
+// Where the layer's files come from. By default the OS door opens regular
+// files; a test or fuzzer may give a function that opens the file at a
+// native path for reading in binary (a FILE* over memory, say), puts its
+// size in `size`, or gives null with errno set. Null puts the door back.
+// Files from such a function are not told apart by identity: an archive
+// that failed its checks is checked again at the next lookup.
+using ArchiveFileOpener = FILE* (*)(const char* path, uint64_t* size);
+void archive_set_file_opener(ArchiveFileOpener opener);
+
 // A non-zero stream handle, or 0 on failure.
 int archive_open(const char* path);
 // Reads up to size * count bytes from the current position; returns the

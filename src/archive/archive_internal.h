@@ -22,6 +22,13 @@ bool build_full_path(const char* path, FullPath& out);
 std::string native_path(const std::string& full);
 // A path as given, with '\' made '/'.
 
+// ---- files ----------------------------------------------------------------
+// Opens a file of the layer for reading: through the opener a test gave
+// (archive_set_file_opener), else the OS door's regular-file open.
+FILE* open_layer_file(const char* path, uint64_t* size);
+// True while a test's opener stands in for the door.
+bool layer_files_from_opener();
+
 // ---- archives -----------------------------------------------------------
 constexpr int kMaxArchives = 512;
 

@@ -115,7 +115,7 @@ size_t next_failed_slot = 0;
 bool identify(const std::string& path, FailedArchive& out) {
     // Only regular files are read; a missing file, a folder or a pipe
     // costs nothing to try again.
-    if (!os_file_identity(path.c_str(), out.identity)) return false;
+    if (layer_files_from_opener() || !os_file_identity(path.c_str(), out.identity)) return false;
     out.path = path;
     return true;
 }
@@ -213,7 +213,7 @@ bool walk_archive_entries(const Archive& a, std::vector<EntryVisit>* out) {
 bool load_archive(const std::string& path, Archive& a, std::string* error) {
     a = Archive();
     // A pipe named like an archive is passed over without waiting.
-    a.file = os_open_regular_file(path.c_str(), "rb", &a.file_size);
+    a.file = open_layer_file(path.c_str(), &a.file_size);
     if (!a.file) {
         set_error(error, errno == EISDIR ? "not a regular file" : "cannot open the file");
         return false;

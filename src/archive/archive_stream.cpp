@@ -118,19 +118,33 @@ bool open_archive_entry(Stream& s, int slot, const std::string& inner_path) {
 }
 
 bool open_disk(Stream& s, const std::string& path) {
-    FILE* file = os_open_regular_file(path.c_str(), "rb");
+    FILE* file = open_layer_file(path.c_str(), nullptr);
     if (!file) return false;
     s.kind = StreamKind::disk;
     s.disk = file;
     return true;
 }
 
+ArchiveFileOpener file_opener = nullptr;
+
 }  // namespace
+
+void archive_set_file_opener(ArchiveFileOpener opener) { file_opener = opener; }
+
+bool layer_files_from_opener() { return file_opener != nullptr; }
+
+FILE* open_layer_file(const char* path, uint64_t* size) {
+    if (file_opener) {
+        uint64_t ignored = 0;
+        return file_opener(path, size ? size : &ignored);
+    }
+    return os_open_regular_file(path, "rb", size);
+}
 
 bool archive_read_regular_file(const char* path, std::vector<uint8_t>& out, uint64_t limit) {
     out.clear();
     uint64_t size = 0;
-    FILE* file = os_open_regular_file(path, "rb", &size);
+    FILE* file = open_layer_file(path, &size);
     if (!file) return false;
     int reason = size > limit ? EFBIG : 0;
     if (reason == 0) {

@@ -1,9 +1,12 @@
 // libFuzzer target for the file layer. The input is the plain content of an
 // archive; it is scrambled (with the built-in key, or the alternate one for
-// inputs of odd length) and written as image.pack, then listed, and every
+// inputs of odd length) and stands as image.pack, then listed, and every
 // listed file plus a few fixed paths is opened, read, seeked and read again.
-#include <unistd.h>
-
+// The archive stays in memory: the layer opens its files through this
+// target's opener, which gives a stream over the scrambled bytes for the
+// one archive path and nothing for any other (no file is written, and no
+// folder is left behind).
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,12 +18,25 @@
 
 namespace {
 
-std::string work_dir;
+constexpr const char* kWorkDir = "/vrexion-fuzz-memory";
+const std::string archive_path = std::string(kWorkDir) + "/image.pack";
+std::vector<uint8_t> archive_bytes;
 
 bool provide_dir(char* buffer, int size) {
-    if (work_dir.size() + 1 > size_t(size)) return false;
-    std::memcpy(buffer, work_dir.c_str(), work_dir.size() + 1);
+    const size_t length = std::strlen(kWorkDir);
+    if (length + 1 > size_t(size)) return false;
+    std::memcpy(buffer, kWorkDir, length + 1);
     return true;
+}
+
+FILE* open_in_memory(const char* path, uint64_t* size) {
+    if (archive_path != path) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    *size = archive_bytes.size();
+    static uint8_t empty = 0;  // a stream over no bytes still needs a buffer
+    return fmemopen(archive_bytes.empty() ? &empty : archive_bytes.data(), archive_bytes.size(), "rb");
 }
 
 void read_whole(const std::string& path) {
@@ -42,33 +58,25 @@ void read_whole(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/vrexion-fuzz-reader-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) return 1;
-    work_dir = made;
     archive_set_current_dir_provider(provide_dir);
+    archive_set_file_opener(open_in_memory);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> bytes(data, data + size);
+    archive_bytes.assign(data, data + size);
     uint8_t key[kArchiveKeySize];
     if (size % 2)
         archive_alternate_key(key);
     else
         archive_default_key(key);
-    archive_scramble(bytes.data(), bytes.size(), 0, key);
-    const std::string archive = work_dir + "/image.pack";
-    FILE* file = std::fopen(archive.c_str(), "wb");
-    if (!file) return 0;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    archive_scramble(archive_bytes.data(), archive_bytes.size(), 0, key);
 
     archive_close_all();
     archive_set_extension("pack");
     std::vector<ArchiveListEntry> entries;
     std::string error;
-    if (archive_list(archive.c_str(), entries, error)) {
+    if (archive_list(archive_path.c_str(), entries, error)) {
         size_t opened = 0;
         for (const ArchiveListEntry& e : entries) {
             if (e.directory || ++opened > 64) continue;

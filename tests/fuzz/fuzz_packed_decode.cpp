@@ -2,6 +2,14 @@
 // and decoded; the result must equal a plain byte-by-byte reference decoder,
 // including which blocks are refused. Then the input is encoded and must
 // decode back to itself.
+//
+// Nothing is allocated per run: the outputs go to the end of fixed buffers,
+// so that a write past the capacity lands in the sanitizer's guard zone
+// after the buffer, and a decoded size above 64 KiB is refused by both
+// decoders alike (a hostile header asks for up to 4 GiB; zeroing even 4 MiB
+// a run held the fuzzer to a few dozen runs a second, and larger outputs
+// reach no other code).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +19,12 @@
 
 namespace {
 
-constexpr size_t kMaxOutput = 1 << 22;
+constexpr size_t kMaxOutput = 1 << 16;
+// The round trip's output: as long as the input (run.sh caps inputs at
+// 64 KiB; a longer one gets a buffer of its own).
+constexpr size_t kMaxRoundTrip = 1 << 17;
+uint8_t decode_arena[kMaxOutput];
+uint8_t round_trip_arena[kMaxRoundTrip];
 
 uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
@@ -64,17 +77,21 @@ int64_t reference_decode(const uint8_t* block, size_t size, std::vector<uint8_t>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t capacity = std::min<size_t>(packed_block_decoded_size(data, size), kMaxOutput);
-    // Exactly `capacity` bytes, so ASan sees any write past it.
-    std::vector<uint8_t> fast(capacity);
-    std::vector<uint8_t> slow;
-    const int64_t got = packed_block_decode(data, size, fast.data(), capacity);
+    uint8_t* fast = decode_arena + kMaxOutput - capacity;
+    static std::vector<uint8_t> slow;
+    const int64_t got = packed_block_decode(data, size, fast, capacity);
     const int64_t want = reference_decode(data, size, slow, capacity);
     if (got != want) std::abort();
-    if (got > 0 && std::memcmp(fast.data(), slow.data(), size_t(got)) != 0) std::abort();
+    if (got > 0 && std::memcmp(fast, slow.data(), size_t(got)) != 0) std::abort();
 
     const std::vector<uint8_t> packed = packed_block_encode(data, size);
-    std::vector<uint8_t> back(size);
-    if (packed_block_decode(packed.data(), packed.size(), back.data(), size) != int64_t(size)) std::abort();
-    if (size && std::memcmp(back.data(), data, size) != 0) std::abort();
+    std::vector<uint8_t> own;
+    uint8_t* back = round_trip_arena + kMaxRoundTrip - size;
+    if (size > kMaxRoundTrip) {
+        own.resize(size);
+        back = own.data();
+    }
+    if (packed_block_decode(packed.data(), packed.size(), back, size) != int64_t(size)) std::abort();
+    if (size && std::memcmp(back, data, size) != 0) std::abort();
     return 0;
 }
