@@ -2,6 +2,7 @@
 #include "core/assets.h"
 
 #include <cstdio>
+#include <string>
 
 #include "kit/kit.h"
 
@@ -30,16 +31,25 @@ namespace {
 constexpr int kSoundBuffers = 3;
 constexpr int kSe04Volume = 50;
 
+// The first picture of the catalogue that could not be loaded, for the
+// start-up to name.
+std::string first_failed_picture;
+
+int note_failure(const char* path, int handle) {
+    if (handle < 0 && first_failed_picture.empty()) first_failed_picture = path;
+    return handle;
+}
+
 int load_picture(const char* format, int number) {
     char path[64];
     std::snprintf(path, sizeof path, format, number);
-    return kit_load_image(path);
+    return note_failure(path, kit_load_image(path));
 }
 
 void load_strip(const char* name, int total, int columns, int rows, int width, int height, int* out) {
     char path[64];
     std::snprintf(path, sizeof path, "image\\image\\%s", name);
-    kit_load_tile_strip(path, total, columns, rows, width, height, out);
+    note_failure(path, kit_load_tile_strip(path, total, columns, rows, width, height, out));
 }
 
 }  // namespace
@@ -54,7 +64,8 @@ const char* stage_group_music(int group) {
     return group >= 0 && group < 10 ? names[group] : kMusicUserStage;
 }
 
-void load_asset_catalogue() {
+std::string load_asset_catalogue() {
+    first_failed_picture.clear();
     for (int& handle : img_back) handle = -1;
     for (int& handle : img_t_back) handle = -1;
     for (int& handle : img_start) handle = -1;
@@ -93,7 +104,7 @@ void load_asset_catalogue() {
     img_start[2] = load_picture("image\\image\\Start%02d.png", 2);
     for (int number = 1; number <= 7; ++number) img_dtp[number] = load_picture("image\\image\\dtp_%02d.png", number);
     for (int number = 1; number <= 27; ++number) img_effect[number] = load_picture("image\\image\\effect%02d.png", number);
-    img_staff = kit_load_image("image\\image\\Staff.jpg");
+    img_staff = note_failure("image\\image\\Staff.jpg", kit_load_image("image\\image\\Staff.jpg"));
     for (int number = 28; number <= 38; ++number) img_effect[number] = load_picture("image\\image\\effect%02d.png", number);
     for (int number = 1; number <= 3; ++number)
         img_back_anime[number] = load_picture("image\\image\\BACK_ANIME%02d.png", number);
@@ -109,4 +120,5 @@ void load_asset_catalogue() {
         snd_se[number] = kit_load_sound(path, kSoundBuffers);
     }
     kit_set_sound_volume(kSe04Volume, snd_se[4]);
+    return first_failed_picture;
 }

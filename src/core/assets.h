@@ -5,6 +5,8 @@
 // where the names start at 1.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 extern int img_back[10];         // BACK01..BACK09 (.jpg, BACK03/04 .png)
@@ -32,7 +34,9 @@ inline int block_piece_index(int tile, int column, int row) { return tile * 16 +
 
 extern int snd_se[17];           // SE01, SE03..SE16 (SE02 is music)
 
-void load_asset_catalogue();
+// Loads the catalogue; returns the game path of the first picture that could
+// not be loaded ("" when all were).
+std::string load_asset_catalogue();
 
 // Music, played by file name.
 inline constexpr const char* kMusicBootJingle = "image\\SE\\SE02.mp3";

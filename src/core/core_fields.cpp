@@ -15,6 +15,7 @@ StateTable core_state_table() {
         state_field("startup_directory", startup_directory),
         state_field("file_dialog_settings", file_dialog_settings),
         state_field("save_record", save_record).put_back_after_watch(),
+        state_field("save_record_block", save_record_block),
         state_field("game_settings", game_settings),
         state_field("failure_notice_text", failure_notice_text),
         state_field("failure_notice_passes_left", failure_notice_passes_left),

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/game_mode.h"
+#include "core/save_record.h"
 #include "kit/kit.h"
 
 char failure_notice_text[160] = "";
@@ -40,12 +41,23 @@ std::string shortened_path(const std::string& path, const char* reason) {
 
 void report_write_failure(const char* what, const char* path, int error_number) {
     const char* reason = error_number != 0 ? std::strerror(error_number) : "unknown reason";
-    std::fprintf(stderr, "vrexion: cannot write %s %s: %s\n", what, path ? path : "", reason);
+    std::fprintf(stderr, "vrexion: cannot write %s %s: %s\n", what, kit_native_path(path ? path : "").c_str(), reason);
     std::snprintf(failure_notice_text, sizeof failure_notice_text, "Could not write %s: %s", what, reason);
     failure_notice_passes_left = kFailureNoticePasses;
 }
 
+void show_failure_notice(const char* text) {
+    std::snprintf(failure_notice_text, sizeof failure_notice_text, "%s", text ? text : "");
+    failure_notice_passes_left = kFailureNoticePasses;
+}
+
 void draw_failure_notice() {
+    if (save_record_block != SAVE_RECORD_WRITABLE) {
+        kit_set_draw_brightness(255, 255, 255);
+        kit_draw_box(440, 4, 584, 28, kit_rgb(0, 0, 0), 1);
+        kit_draw_box(440, 4, 584, 28, kit_rgb(255, 64, 64), 0);
+        kit_draw_text(464, 8, kit_rgb(255, 96, 96), "NOT SAVING");
+    }
     if (failure_notice_passes_left <= 0) return;
     --failure_notice_passes_left;
     kit_set_draw_brightness(255, 255, 255);

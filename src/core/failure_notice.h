@@ -12,11 +12,16 @@ inline constexpr int32_t kFailureNoticePasses = 80;
 extern char failure_notice_text[160];
 extern int32_t failure_notice_passes_left;
 
-// `what` names the file for the player ("the save record"); `error_number`
-// is the errno of the failed step (0: no reason known).
+// `what` names the file for the player ("the save record"); `path` is the
+// game's path, told as the system writes it; `error_number` is the errno of
+// the failed step (0: no reason known).
 void report_write_failure(const char* what, const char* path, int error_number);
-// Draws the notice while it lasts and counts it down; once per pass, after
-// the screen.
+// Shows `text` as the notice, for the same two seconds (the caller has
+// told stderr).
+void show_failure_notice(const char* text);
+// Draws the notice while it lasts and counts it down, and, for the whole
+// run while the save record cannot be written, a mark that says so; once
+// per pass, after the screen.
 void draw_failure_notice();
 
 // "FILE: REASON" under the picture of the data-error and editor-error

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/failure_notice.h"
 #include "kit/kit.h"
@@ -24,7 +25,58 @@ SaveRecord stored_record;
 std::string record_folder;
 std::string record_file = kSaveRecordPath;
 
+// The folder that holds the record file ("System").
+std::string record_folder_path() {
+    std::string folder = kit_folder_of(record_file.c_str());
+    if (!folder.empty()) folder.pop_back();
+    return folder.empty() ? "." : folder;
+}
+
+const char* block_reason() {
+    return save_record_block == SAVE_RECORD_IN_USE ? "another copy of the game is running"
+                                                   : "the record on disk could not be read";
+}
+
+void block_saving(int32_t block, const std::string& line, const char* notice) {
+    save_record_block = block;
+    std::fprintf(stderr, "vrexion: %s\n", line.c_str());
+    show_failure_notice(notice);
+}
+
+// A record of the wrong size is no record the game wrote: it is kept under
+// another name for the player (or a tool) to look at, and a new game
+// starts. When it cannot be moved, nothing is written over it.
+void set_record_aside(const std::string& why) {
+    const std::string shown = kit_native_path(record_file.c_str());
+    if (save_record_block == SAVE_RECORD_IN_USE) {  // the other copy's to deal with
+        std::fprintf(stderr, "vrexion: the save record %s is %s\n", shown.c_str(), why.c_str());
+        return;
+    }
+    const std::string base = record_file + ".bad-" + kit_local_time_stamp();
+    std::string aside = base;
+    bool moved = false;
+    for (int number = 2; number <= 100 && !moved; ++number) {
+        moved = kit_rename_without_replacing(record_file.c_str(), aside.c_str());
+        if (!moved && errno != EEXIST) break;
+        if (!moved) aside = base + "-" + std::to_string(number);
+    }
+    if (!moved) {
+        block_saving(SAVE_RECORD_UNREADABLE,
+                     "the save record " + shown + " is " + why + " and cannot be set aside (" + std::strerror(errno) +
+                         "); playing from a new record, which is not saved",
+                     "Save record damaged: playing without saving");
+        return;
+    }
+    std::fprintf(stderr, "vrexion: the save record %s is %s: kept as %s; starting from a new record\n",
+                 shown.c_str(), why.c_str(), kit_native_path(aside.c_str()).c_str());
+    const size_t cut = aside.find_last_of("\\/");
+    const std::string notice = "Damaged save kept as " + aside.substr(cut == std::string::npos ? 0 : cut + 1);
+    show_failure_notice(notice.c_str());
+}
+
 }  // namespace
+
+int32_t save_record_block = SAVE_RECORD_WRITABLE;
 
 void set_save_record_folder(const char* folder) {
     record_folder = folder ? folder : "";
@@ -34,15 +86,39 @@ void set_save_record_folder(const char* folder) {
 const char* save_record_file() { return record_file.c_str(); }
 
 void read_save_record() {
-    FILE* file = kit_fopen(record_file.c_str(), "rb");
-    if (!file) return;
-    // A short file fills the start of the record; a long one is cut.
-    size_t got = std::fread(&save_record, 1, sizeof save_record, file);
-    (void)got;
-    std::fclose(file);
+    if (save_record_block == SAVE_RECORD_UNREADABLE) save_record_block = SAVE_RECORD_WRITABLE;
+    std::vector<uint8_t> bytes;
+    if (kit_read_file(record_file.c_str(), bytes, sizeof save_record)) {
+        if (bytes.size() == sizeof save_record) {
+            std::memcpy(&save_record, bytes.data(), sizeof save_record);
+            return;
+        }
+        if (bytes.empty()) return;  // holds nothing: a new game
+        set_record_aside(std::to_string(bytes.size()) + " bytes long, not " + std::to_string(sizeof save_record));
+        return;
+    }
+    if (errno == ENOENT) return;  // no record yet: a new game
+    if (errno == EFBIG) {
+        set_record_aside("longer than " + std::to_string(sizeof save_record) + " bytes");
+        return;
+    }
+    // It stands there but this run cannot read it (another user's file, a
+    // folder, a disk error): written over, it would be lost.
+    block_saving(SAVE_RECORD_UNREADABLE,
+                 "the save record " + kit_native_path(record_file.c_str()) + " cannot be read (" +
+                     std::strerror(errno) + "); playing from a new record, which is not saved",
+                 "Save record unreadable: playing without saving");
 }
 
 bool write_save_record() {
+    if (save_record_block != SAVE_RECORD_WRITABLE) {
+        std::fprintf(stderr, "vrexion: the save record %s was not written: %s\n",
+                     kit_native_path(record_file.c_str()).c_str(), block_reason());
+        show_failure_notice(save_record_block == SAVE_RECORD_IN_USE
+                                ? "Not saved: another copy of the game is running"
+                                : "Not saved: the save record cannot be read");
+        return false;
+    }
     // The player's data folder and its System folder appear with the first
     // save; the game folder's System folder is never created.
     if (!record_folder.empty() && !kit_make_private_dirs((record_folder + "/System").c_str())) {
@@ -58,6 +134,20 @@ bool write_save_record() {
     stored_record = save_record;
     return true;
 }
+
+void claim_save_record_folder() {
+    if (save_record_block == SAVE_RECORD_IN_USE) save_record_block = SAVE_RECORD_WRITABLE;
+    // The player's data folder is made now, so that it can be held.
+    if (!record_folder.empty()) kit_make_private_dirs((record_folder + "/System").c_str());
+    const std::string folder = record_folder_path();
+    if (kit_lock_folder(folder.c_str()) != 0) return;  // held, or no folder to hold (nothing to save into)
+    block_saving(SAVE_RECORD_IN_USE,
+                 "another copy of the game is running with the records in " + kit_native_path(folder.c_str()) +
+                     ": this one plays on without saving",
+                 "Another copy is running: playing without saving");
+}
+
+void release_save_record_folder() { kit_unlock_folder(record_folder_path().c_str()); }
 
 void mark_save_record_stored() { stored_record = save_record; }
 

@@ -1,6 +1,7 @@
 // The save record: everything that outlives a run, kept in memory for the
 // whole run and stored whole as "System\Data_00.ppt" (1776 bytes, 444
 // signed 32-bit little-endian fields, the file being the memory image).
+// One copy of the game at a time owns it (claim_save_record_folder).
 #pragma once
 
 #include <cstdint>
@@ -40,11 +41,34 @@ void set_save_record_folder(const char* folder);
 // The file the record is read from and written to.
 const char* save_record_file();
 
-// Start-up read: the file's bytes (at most 1776) replace the start of the
-// record; a missing file leaves it as it is.
+// Whether this run may write the record. A record that exists but cannot
+// be read (or cannot be set aside) is never written over, and a second copy
+// of the game leaves the first one's record alone: the run plays on with
+// what it has and saves nothing, marked on screen.
+enum SaveRecordBlock : int32_t {
+    SAVE_RECORD_WRITABLE = 0,
+    SAVE_RECORD_UNREADABLE = 1,  // the file stands there but cannot be read or set aside
+    SAVE_RECORD_IN_USE = 2,      // another running copy of the game owns the record's folder
+};
+extern int32_t save_record_block;
+
+// Takes the record's folder for this copy of the game (see kit_lock_folder;
+// the player's data folder is made first when it is missing). When another
+// copy holds it, this run saves nothing and says so on stderr and on screen.
+void claim_save_record_folder();
+// Lets the folder go (at shut-down).
+void release_save_record_folder();
+
+// Start-up read. A record of exactly 1776 bytes replaces the one in memory;
+// a missing or empty file leaves it as it is (a new game). A file of any
+// other size is renamed aside ("Data_00.ppt.bad-YYYYMMDD-HHMMSS") and the
+// player told, the record left as it is; a file that stands there but
+// cannot be read, or cannot be set aside, blocks saving for the run
+// (SAVE_RECORD_UNREADABLE), also told.
 void read_save_record();
 // Writes the whole record; never leaves a damaged file behind. True when
-// the file now holds the record.
+// the file now holds the record. While saving is blocked nothing is
+// written: false, and the player told why.
 bool write_save_record();
 // Takes the record in memory as the one the file holds: called once the
 // start-up read and its defaults are done, so that a run that changes

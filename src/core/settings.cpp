@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/failure_notice.h"
 #include "core/game_places.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
@@ -232,10 +233,11 @@ void load_settings() {
 bool save_settings() {
     std::string path = settings_path();
     const std::string folder = kit_folder_of(path.c_str());
-    if (!folder.empty() && !kit_make_directories(folder.c_str())) return false;
-    std::string text = format_settings(game_settings);
-    bool ok = kit_write_file_atomic(path.c_str(), text.data(), text.size());
-    if (!ok) std::fprintf(stderr, "vrexion: cannot write %s\n", path.c_str());
+    const bool ok = (folder.empty() || kit_make_directories(folder.c_str())) && [&] {
+        const std::string text = format_settings(game_settings);
+        return kit_write_file_atomic(path.c_str(), text.data(), text.size());
+    }();
+    if (!ok) report_write_failure("the settings", path.c_str(), errno);
     return ok;
 }
 

@@ -236,6 +236,27 @@ bool kit_make_directories(const char* path);
 // killed mid-write (a write still going on elsewhere is left alone).
 // Returns how many were removed.
 int kit_remove_write_leftovers(const char* path);
+// The same for every file in `folder` whose name ends in `suffix`
+// (".vrxr": the temporaries of every replay written there).
+int kit_remove_write_leftovers_in(const char* folder, const char* suffix);
+// Renames `from` to `to` unless something stands at `to` (then false with
+// errno EEXIST); on any failure `from` stays as it was.
+bool kit_rename_without_replacing(const char* from, const char* to);
+// The local date and time as "YYYYMMDD-HHMMSS".
+std::string kit_local_time_stamp();
+// The path as the system writes it (the game's '\\' separators made
+// native), for messages that name a file.
+std::string kit_native_path(const char* path);
+// One copy of the game at a time in a folder: kit_lock_folder takes the
+// folder for this process until kit_unlock_folder or the process ends.
+// 1 when this process holds it, 0 when another running copy does, -1 when
+// the folder cannot be locked (missing, or the system refused).
+int kit_lock_folder(const char* folder);
+void kit_unlock_folder(const char* folder);
+// Checks the archive file at `path` (a disk path) and lists its files'
+// paths ("image\\BACK01.jpg": names inside the archive joined with '\\').
+// False with a one-line reason when it is missing, no archive or corrupt.
+bool kit_list_archive(const char* path, std::vector<std::string>& files, std::string& error);
 bool kit_get_current_dir(char* buffer, int size);
 bool kit_set_current_dir(const char* path);
 // The folder part of a path with either separator, up to and including the

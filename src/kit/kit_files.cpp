@@ -73,6 +73,45 @@ int kit_remove_write_leftovers(const char* path) {
     return os_remove_write_leftovers(native_separators(path).c_str());
 }
 
+int kit_remove_write_leftovers_in(const char* folder, const char* suffix) {
+    if (!folder || !suffix) return 0;
+    return os_remove_write_leftovers_in(native_separators(folder).c_str(), suffix);
+}
+
+bool kit_rename_without_replacing(const char* from, const char* to) {
+    if (!from || !*from || !to || !*to) {
+        errno = ENOENT;
+        return false;
+    }
+    return os_rename_without_replacing(native_separators(from).c_str(), native_separators(to).c_str());
+}
+
+std::string kit_local_time_stamp() { return os_local_time_stamp(); }
+
+std::string kit_native_path(const char* path) { return native_separators(path); }
+
+int kit_lock_folder(const char* folder) {
+    if (!folder || !*folder) return -1;
+    switch (os_lock_folder(native_separators(folder).c_str())) {
+        case OsFolderLock::held: return 1;
+        case OsFolderLock::taken: return 0;
+        default: return -1;
+    }
+}
+
+void kit_unlock_folder(const char* folder) {
+    if (folder && *folder) os_unlock_folder(native_separators(folder).c_str());
+}
+
+bool kit_list_archive(const char* path, std::vector<std::string>& files, std::string& error) {
+    files.clear();
+    std::vector<ArchiveListEntry> entries;
+    if (!archive_list(native_separators(path).c_str(), entries, error)) return false;
+    for (const ArchiveListEntry& entry : entries)
+        if (!entry.directory) files.push_back(entry.path);
+    return true;
+}
+
 std::string kit_folder_of(const char* path) {
     const std::string text = path ? path : "";
     const size_t last = text.find_last_of("/\\");

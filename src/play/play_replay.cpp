@@ -36,7 +36,8 @@ bool set_up_stage_run(const ReplayRecord& replay, std::string& error) {
         const bool missing = game_mode == MODE_DATA_ERROR;
         if (missing || stage_record_hash(stage_record) != replay.stage_hash) {
             game_mode = previous_mode;
-            error = missing ? "the stage's file is missing or damaged"
+            error = missing ? "the stage's file " + kit_native_path(builtin_stage_path(replay.stage_index)) +
+                                  " is missing or damaged"
                             : "the stage has changed since the replay was recorded";
             return false;
         }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/failure_notice.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
 #include "core/shared_state.h"
@@ -246,17 +247,31 @@ bool replay_sound_playing(int handle) {
 
 const std::vector<uint8_t>& last_recorded_replay() { return last_replay; }
 
-void write_kept_replays() {
-    bool folder_ready = false;
+bool write_kept_replays() {
+    bool any_pending = pending_target.present;
+    for (const PendingReplay& kept : pending) any_pending = any_pending || kept.present;
+    if (!any_pending) return true;
+    // They belong with the record: a run that may not save it keeps them to
+    // itself (the save record's write has told why).
+    if (save_record_block != SAVE_RECORD_WRITABLE) return false;
+    if (!kit_make_directories(kept_replay_folder().c_str())) {
+        report_write_failure("the kept replays", kept_replay_folder().c_str(), errno);
+        return false;
+    }
+    bool all_written = true;
     for (int index = 0; index <= 100; ++index) {
         PendingReplay& kept = index < 100 ? pending[index] : pending_target;
         if (!kept.present) continue;
-        if (!folder_ready) folder_ready = kit_make_directories(kept_replay_folder().c_str());
-        if (!folder_ready) return;
         const std::string path = index < 100 ? kept_replay_path(index) : kept_target_replay_path();
-        if (!kit_write_file_atomic(path.c_str(), kept.bytes.data(), kept.bytes.size())) continue;
+        if (!kit_write_file_atomic(path.c_str(), kept.bytes.data(), kept.bytes.size())) {
+            // Each one is told on stderr; the notice keeps the last.
+            report_write_failure("a kept replay", path.c_str(), errno);
+            all_written = false;
+            continue;
+        }
         kept = PendingReplay{};
     }
+    return all_written;
 }
 
 void drop_pending_replays() {

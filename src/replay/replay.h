@@ -18,6 +18,8 @@
 #include "kit/kit.h"
 #include "replay/replay_format.h"
 
+// "System\replays": the folder of the kept replays, beside the save record.
+std::string kept_replay_folder();
 // "System\replays/stage001.vrxr" for index 0 ... "stage100.vrxr" for 99
 // in a game folder: the folder "replays" beside the save record.
 std::string kept_replay_path(int stage_index);
@@ -89,8 +91,11 @@ bool replay_sound_playing(int handle);
 // The last run that reached its end (serialised), empty when none.
 const std::vector<uint8_t>& last_recorded_replay();
 // Writes the best clears recorded since the last write to their files (each
-// atomically). Called wherever the save record is written.
-void write_kept_replays();
+// atomically). Called wherever the save record is written. A failed write
+// is told (stderr and the notice) and stays pending for the next try; while
+// the save record cannot be written (see save_record_block) none is written
+// either. True when none is left pending.
+bool write_kept_replays();
 // Forgets the best clears not written yet (a fresh game).
 void drop_pending_replays();
 // Forgets everything recorded: the run being recorded, the last recorded

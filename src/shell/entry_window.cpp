@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
     // One pass, then the sleep to its deadline, until the program ends.
     while (shell_pass()) shell_pace();
     shell_shutdown();
-    return 0;
+    return shell_quit_saved() ? 0 : 3;  // the records of the run were not all stored
 }

@@ -1,10 +1,12 @@
 // Start-up, the one main loop pass, its pacing, and shut-down.
 #include "shell/main_loop.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/assets.h"
 #include "core/failure_notice.h"
@@ -172,14 +174,53 @@ void draw_volume_read_out() {
         kit_draw_text(860, 8, kit_rgb(255, 255, 255), "EFFECTS %3d%%", game_settings.effects_volume);
 }
 
+// Whether the last quit stored everything it had to store.
+bool quit_saved = true;
+
 // Quitting keeps the session's records: when the record in memory is not
-// what the file holds, it is written (atomically, like the save entry).
-// A failed write is told on stderr and the program ends all the same.
+// what the file holds, it is written (atomically, like the save entry),
+// and so are the kept replays. A failed write is told on stderr, the
+// program ends all the same, and its exit status says so.
 bool end_program() {
     stop_replay();  // a replay or the demo puts back what it changed first
-    if (save_record_differs_from_file()) write_save_record();  // a failure says so in one line
-    write_kept_replays();
+    bool saved = true;
+    if (save_record_differs_from_file()) saved = write_save_record();  // a failure says so in one line
+    quit_saved = write_kept_replays() && saved;
     return false;
+}
+
+// A picture that did not load would leave the screen black: say why, once.
+// With the pack in use, a damaged one is told as damaged, naming the first
+// bad entry the game loads. (Headless runs such as the autoplayer's start
+// without any pictures on purpose: only a damaged pack is told there.)
+void report_unloaded_pictures(const std::string& first_unloaded) {
+    constexpr const char* kPack = "image.pack";
+    const bool loose = kit_is_dir("image");
+    if (loose || !kit_is_file(kPack)) {
+        if (kit_sim_enabled()) return;
+        if (loose)
+            std::fprintf(stderr, "vrexion: the game's picture %s cannot be loaded\n",
+                         kit_native_path(first_unloaded.c_str()).c_str());
+        else
+            std::fprintf(stderr,
+                         "vrexion: the game's pictures and sounds are missing: neither image/ nor image.pack in %s\n",
+                         startup_directory);
+        return;
+    }
+    std::vector<std::string> files;
+    std::string error;
+    std::string line;
+    if (!kit_list_archive(kPack, files, error)) {
+        line = "is damaged (" + error + ")";
+    } else {
+        // The catalogue's paths start with the archive's folder, "image\\".
+        const std::string inside = first_unloaded.substr(first_unloaded.find('\\') + 1);
+        const bool listed = std::find(files.begin(), files.end(), inside) != files.end();
+        const std::string shown = kit_native_path(inside.c_str());
+        line = listed ? "is damaged: its entry " + shown + " cannot be read" : "lacks the entry " + shown;
+    }
+    std::fprintf(stderr, "vrexion: the game's pictures cannot be loaded: %s %s\n", kPack, line.c_str());
+    show_failure_notice(("image.pack " + line).c_str());
 }
 
 }  // namespace
@@ -210,7 +251,12 @@ bool shell_startup() {
     last_sample_ms = 0;
     passes_at_last_sample = passes_run;
     register_watch_return_to_screens();
+    quit_saved = true;
+    claim_save_record_folder();
+    // What writes killed by a crash or a power cut left behind.
     kit_remove_write_leftovers(save_record_file());
+    kit_remove_write_leftovers(settings_path().c_str());
+    kit_remove_write_leftovers_in(kept_replay_folder().c_str(), ".vrxr");
     read_save_record();
     apply_record_defaults();
     mark_save_record_stored();
@@ -231,14 +277,10 @@ bool shell_startup() {
     kit_set_archive_extension("pack");
     const std::string folder = kit_folder_of(settings_path().c_str());
     kit_add_controller_mapping_file((folder + "gamecontrollerdb.txt").c_str());
-    load_asset_catalogue();
+    const std::string unloaded = load_asset_catalogue();
     enter_screen(MODE_BOOT_LOGO);
     if (!kit_get_current_dir(startup_directory, sizeof startup_directory)) startup_directory[0] = '\0';
-    // Without pictures the game would run black and silent: say why, once.
-    // (Headless runs such as the autoplayer's start without them on purpose.)
-    if (img_back[1] < 0 && !kit_sim_enabled())
-        std::fprintf(stderr, "vrexion: the game's pictures and sounds are missing: neither image/ nor image.pack in %s\n",
-                     startup_directory);
+    if (!unloaded.empty()) report_unloaded_pictures(unloaded);
     return true;
 }
 
@@ -292,7 +334,12 @@ bool shell_pass_paced() {
     return true;
 }
 
-void shell_shutdown() { kit_shutdown(); }
+void shell_shutdown() {
+    kit_shutdown();
+    release_save_record_folder();
+}
+
+bool shell_quit_saved() { return quit_saved; }
 
 int shell_pass_count() { return passes_run; }
 

@@ -32,6 +32,10 @@ void shell_pace();
 // as the entry points' loops and headless test loops run it.
 bool shell_pass_paced();
 void shell_shutdown();
+// False when the program ended on a quit whose save of the records (the
+// save record, the kept replays) failed or was not allowed; the entry
+// points turn it into their exit status.
+bool shell_quit_saved();
 
 // Number of passes run so far.
 int shell_pass_count();

@@ -307,6 +307,8 @@ int run_script_main(int argc, char** argv) {
         break;
     }
     shell_shutdown();
+    // The script closed the game and the quit could not store the records.
+    if (status == 0 && !shell_quit_saved()) status = 5;
     // SIGINT or SIGTERM ended the passes: the run was cut short.
     if (int signal_number = kit_stop_signal(); signal_number != 0) {
         std::fprintf(stderr, "vrexion-script: stopped by signal %d\n", signal_number);

@@ -1,10 +1,12 @@
 // libFuzzer target for the save record. The input's first byte picks the
 // screen the front end starts on, the next two give the length of the save
 // file that follows (none: no file), and every byte after it is one pass's
-// input. The record goes through the start-up's reading and defaults, then
+// input (a file of any size but the record's is set aside, as at start-up).
+// The record goes through the start-up's reading and defaults, then
 // the front end runs 150 passes, the last one drawn in one run of four.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/game_mode.h"
 #include "core/save_record.h"
@@ -37,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     save_record = SaveRecord{};
     read_save_record();
     apply_record_defaults();
+    // A record of the wrong size was set aside: those files go, or the
+    // folder would fill up over a fuzzing run.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("System", error))
+        if (entry.path().filename().string().rfind("Data_00.ppt.bad-", 0) == 0) std::filesystem::remove(entry.path(), error);
     kit_sim_seed(1);
     stage_step = 0;
     enter_screen(screen);

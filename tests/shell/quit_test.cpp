@@ -110,10 +110,15 @@ TEST(Quit, AFailedWriteStillEndsTheProgramWithOneLine) {
         c.spoil(dir);
         ScriptResult result = run_script(dir, "run 2\nset save.ball_stock 77\ndown ESCAPE\nrun 1\ndump " + dir +
                                                   "/after.json\n");
-        EXPECT_EQ(result.status, 0) << result.output;
+        // The exit status says the records were not stored.
+        EXPECT_EQ(result.status, 5) << result.output;
         EXPECT_FALSE(file_exists(dir + "/after.json"));
-        EXPECT_NE(result.output.find("cannot write the save record"), std::string::npos) << result.output;
-        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+        // One line from the quit (a folder in the file's place is told at
+        // the start too: it cannot be read, so it is not written over).
+        const bool unreadable = std::strcmp(c.name, "a folder in the file's place") == 0;
+        EXPECT_NE(result.output.find(unreadable ? "was not written" : "cannot write the save record"), std::string::npos)
+            << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), unreadable ? 2 : 1) << result.output;
         ::chmod((dir + "/System").c_str(), 0755);
     }
 }

@@ -138,7 +138,7 @@ TEST(SaveFaults, ReadOnlySaveFolderKeepsTheOldRecord) {
         EXPECT_EQ(record, writable ? record_with_window_option(saved, 1) : old_record);
         EXPECT_TRUE(leftovers(dir).empty());
         // The player is told: one line naming the file and the reason.
-        EXPECT_EQ(output.find("vrexion: cannot write the save record System\\Data_00.ppt: Permission denied") !=
+        EXPECT_EQ(output.find("vrexion: cannot write the save record System/Data_00.ppt: Permission denied") !=
                       std::string::npos,
                   !writable)
             << output;
@@ -175,7 +175,7 @@ TEST(SaveFaults, FullDiskKeepsTheOldRecord) {
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(record, old_record);
     EXPECT_TRUE(no_leftovers);
-    EXPECT_NE(output.find("cannot write the save record System\\Data_00.ppt: No space left on device"), std::string::npos)
+    EXPECT_NE(output.find("cannot write the save record System/Data_00.ppt: No space left on device"), std::string::npos)
         << output;
 }
 
@@ -194,5 +194,21 @@ TEST(FailureNotice, ShowsForTwoSecondsOverTheScreen) {
     kit_clear_screen();
     draw_failure_notice();
     EXPECT_EQ(kit_sim_pixel(192, 352), 0u);
+    kit_shutdown();
+}
+
+// While the record cannot be written, a mark says so over every screen for
+// the whole run.
+TEST(FailureNotice, NotSavingMarkShowsWhileSavingIsBlocked) {
+    kit_sim_enable();
+    ASSERT_EQ(kit_startup(), 0);
+    for (int32_t block : {SAVE_RECORD_WRITABLE, SAVE_RECORD_UNREADABLE, SAVE_RECORD_IN_USE}) {
+        SCOPED_TRACE(block);
+        save_record_block = block;
+        kit_clear_screen();
+        draw_failure_notice();
+        EXPECT_EQ(kit_sim_pixel(440, 4), block == SAVE_RECORD_WRITABLE ? 0u : 0xFF4040u);
+    }
+    save_record_block = SAVE_RECORD_WRITABLE;
     kit_shutdown();
 }

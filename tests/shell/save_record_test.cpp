@@ -97,24 +97,31 @@ TEST_F(SaveRecordTest, MissingEmptyShortOrZeroFilesStartANewGame) {
     }
 }
 
-TEST_F(SaveRecordTest, ShortFileFillsTheStartAndLongFileIsCut) {
-    std::vector<unsigned char> bytes(408, 0);
-    bytes[0] = 1;
-    bytes[400] = 77;  // overall best score
-    bytes[404] = 5;   // ball stock
-    put_file(bytes);
-    start_up();
-    EXPECT_EQ(save_record.overall_best_score, 77);
-    EXPECT_EQ(save_record.ball_stock, 5);
-    EXPECT_EQ(save_record.stage_best_scores[0], 0);
-    EXPECT_EQ(save_record.custom_palette_red[0], 0) << "defaults must not run while stage 1 is unlocked";
-
-    std::vector<unsigned char> longer(5000, 0xFF);
-    longer[0] = 1;
-    std::memset(longer.data() + 1, 0, 3);
-    put_file(longer);
-    start_up();
-    EXPECT_EQ(save_record.user_stage_best_score, -1);
+// A short or long file is no record the game wrote: it is set aside whole
+// and a new game starts (once filled in from a short file, the player could
+// be left with no balls and a black palette).
+TEST_F(SaveRecordTest, ShortOrLongFileIsSetAsideAndANewGameStarts) {
+    for (size_t size : {size_t{408}, size_t{5000}}) {
+        SCOPED_TRACE(size);
+        std::filesystem::remove_all("System");
+        std::filesystem::create_directory("System");
+        std::vector<unsigned char> bytes(size, 0);
+        bytes[0] = 1;
+        bytes[404] = 5;  // ball stock
+        put_file(bytes);
+        std::memset(&save_record, 0, sizeof save_record);
+        start_up();
+        expect_new_game();
+        EXPECT_FALSE(std::filesystem::exists("System/Data_00.ppt"));
+        int kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("System"))
+            if (entry.path().filename().string().rfind("Data_00.ppt.bad-", 0) == 0) {
+                ++kept;
+                EXPECT_EQ(read_bytes(entry.path()), bytes);
+            }
+        EXPECT_EQ(kept, 1);
+        EXPECT_EQ(save_record_block, SAVE_RECORD_WRITABLE);
+    }
 }
 
 TEST_F(SaveRecordTest, ResetProgressKeepsPaletteWindowAndUserRecords) {
@@ -160,7 +167,7 @@ TEST_F(SaveRecordTest, ResetProgressKeepsPaletteWindowAndUserRecords) {
 }
 
 TEST_F(SaveRecordTest, WritingReplacesTheOldFileWholeAndLeavesNoTemporaryFile) {
-    put_file(std::vector<unsigned char>(3000, 0xAB));
+    put_file(std::vector<unsigned char>(1776, 0xAB));
     start_up();
     save_record.ball_stock = 123;
     write_save_record();

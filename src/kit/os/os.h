@@ -63,6 +63,38 @@ bool os_write_file_atomic(const char* path, const void* data, size_t size);
 // Returns how many were removed.
 int os_remove_write_leftovers(const char* path);
 
+// Removes the temporaries that killed writes left in `folder` for any file
+// whose name ends in `suffix` ("<name><suffix>.tmpXXXXXX"); a temporary
+// still locked by a running write stays. Returns how many were removed.
+int os_remove_write_leftovers_in(const char* folder, const char* suffix);
+
+// Renames `from` to `to` only when nothing stands at `to`: an existing file
+// there is never replaced (false, errno EEXIST). False with errno on any
+// other failure; `from` is then left where it was.
+bool os_rename_without_replacing(const char* from, const char* to);
+
+// The local date and time as "YYYYMMDD-HHMMSS", for names of files kept
+// aside.
+std::string os_local_time_stamp();
+
+// ---- the player's folder, one copy of the game at a time ---------------------
+enum class OsFolderLock {
+    held,       // this process holds the folder (now, or already did)
+    taken,      // another running process holds it
+    unavailable // the folder cannot be locked (missing, or the system refused)
+};
+// Takes the lock that marks `folder` (an existing folder) as in use by this
+// process, without waiting. The lock lasts until os_unlock_folder or the end
+// of the process, however it ends (a killed process leaves no stale lock),
+// and it is seen by every other process on the machine that asks for it;
+// asking again in the process that holds it answers `held`. It leaves the
+// folder's files as they are (on this system a lock on the folder itself;
+// a system without folder locks may keep a lock file in the folder).
+OsFolderLock os_lock_folder(const char* folder);
+// Lets go of the lock os_lock_folder took on `folder` (nothing when this
+// process holds none).
+void os_unlock_folder(const char* folder);
+
 // Makes the folder and every missing folder above it; true when the folder
 // stands at the end.
 bool os_make_directories(const char* path);

@@ -120,20 +120,23 @@ bool os_write_file_atomic(const char* path, const void* data, size_t size) {
     return true;
 }
 
-int os_remove_write_leftovers(const char* path) {
-    const std::string target = path;
-    const size_t slash = target.rfind('/');
-    const std::string folder = folder_of(target);
-    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
+namespace {
+
+// Removes the unlocked temporaries in `folder` whose names are a target's
+// name ending in `suffix` (all of it when `whole_name`, else any name with
+// that ending), then ".tmp" and mkstemp's six letters or digits.
+int remove_leftovers(const std::string& folder, const std::string& suffix, bool whole_name) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return 0;
+    const std::string tail = suffix + ".tmp";
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        // mkstemp's names: the prefix and six letters or digits.
         const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() < tail.size() + 6 || (whole_name && name.size() != tail.size() + 6)) continue;
+        const size_t at = name.size() - 6 - tail.size();
+        if (name.compare(at, tail.size(), tail) != 0) continue;
         bool pattern = true;
-        for (size_t i = prefix.size(); i < name.size(); ++i)
+        for (size_t i = name.size() - 6; i < name.size(); ++i)
             pattern = pattern && std::isalnum(static_cast<unsigned char>(name[i]));
         if (!pattern) continue;
         const std::string leftover = folder + "/" + name;
@@ -148,6 +151,38 @@ int os_remove_write_leftovers(const char* path) {
     }
     ::closedir(dir);
     return removed;
+}
+
+}  // namespace
+
+int os_remove_write_leftovers(const char* path) {
+    const std::string target = path;
+    const size_t slash = target.rfind('/');
+    return remove_leftovers(folder_of(target), slash == std::string::npos ? target : target.substr(slash + 1), true);
+}
+
+int os_remove_write_leftovers_in(const char* folder, const char* suffix) {
+    if (!folder || !suffix || !*suffix) return 0;
+    return remove_leftovers(*folder ? folder : ".", suffix, false);
+}
+
+bool os_rename_without_replacing(const char* from, const char* to) {
+    // A hard link fails when `to` exists; the old name then goes.
+    if (::link(from, to) == 0) {
+        if (::unlink(from) == 0) return true;
+        const int reason = errno;
+        ::unlink(to);
+        errno = reason;
+        return false;
+    }
+    // A file system without hard links: look, then rename.
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+    struct stat info;
+    if (::lstat(to, &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from, to) == 0;
 }
 
 bool os_make_directories(const char* path) {
