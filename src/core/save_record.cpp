@@ -43,6 +43,20 @@ void block_saving(int32_t block, const std::string& line, const char* notice) {
     show_failure_notice(notice);
 }
 
+// Holds the record's folder for this copy of the game. False, with saving
+// blocked and the player told, when another running copy holds it; a
+// folder that is not there yet (a player's data folder before the first
+// save) is taken when the first save makes it.
+bool take_folder_lock() {
+    const std::string folder = record_folder_path();
+    if (kit_lock_folder(folder.c_str()) != 0) return true;
+    block_saving(SAVE_RECORD_IN_USE,
+                 "another copy of the game is running with the records in " + kit_native_path(folder.c_str()) +
+                     ": this one plays on without saving",
+                 "Another copy is running: playing without saving");
+    return false;
+}
+
 // A record of the wrong size is no record the game wrote: it is kept under
 // another name for the player (or a tool) to look at, and a new game
 // starts. When it cannot be moved, nothing is written over it.
@@ -125,6 +139,13 @@ bool write_save_record() {
         report_write_failure("the save record", record_file.c_str(), errno);
         return false;
     }
+    // A player's data folder made only now is held from now on; another
+    // copy that made it first keeps it.
+    if (!take_folder_lock()) {
+        std::fprintf(stderr, "vrexion: the save record %s was not written: %s\n",
+                     kit_native_path(record_file.c_str()).c_str(), block_reason());
+        return false;
+    }
     // Through a temporary file and a rename: a failed or interrupted write
     // leaves the previous save whole. A failure is told to the player.
     if (!kit_write_file_atomic(record_file.c_str(), &save_record, sizeof save_record)) {
@@ -137,14 +158,7 @@ bool write_save_record() {
 
 void claim_save_record_folder() {
     if (save_record_block == SAVE_RECORD_IN_USE) save_record_block = SAVE_RECORD_WRITABLE;
-    // The player's data folder is made now, so that it can be held.
-    if (!record_folder.empty()) kit_make_private_dirs((record_folder + "/System").c_str());
-    const std::string folder = record_folder_path();
-    if (kit_lock_folder(folder.c_str()) != 0) return;  // held, or no folder to hold (nothing to save into)
-    block_saving(SAVE_RECORD_IN_USE,
-                 "another copy of the game is running with the records in " + kit_native_path(folder.c_str()) +
-                     ": this one plays on without saving",
-                 "Another copy is running: playing without saving");
+    take_folder_lock();
 }
 
 void release_save_record_folder() { kit_unlock_folder(record_folder_path().c_str()); }

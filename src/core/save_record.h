@@ -52,9 +52,10 @@ enum SaveRecordBlock : int32_t {
 };
 extern int32_t save_record_block;
 
-// Takes the record's folder for this copy of the game (see kit_lock_folder;
-// the player's data folder is made first when it is missing). When another
-// copy holds it, this run saves nothing and says so on stderr and on screen.
+// Takes the record's folder for this copy of the game (see kit_lock_folder).
+// When another copy holds it, this run saves nothing and says so on stderr
+// and on screen. A player's data folder that is not there yet is taken by
+// the first save, which makes it.
 void claim_save_record_folder();
 // Lets the folder go (at shut-down).
 void release_save_record_folder();

@@ -23,10 +23,11 @@ case "$target" in
   fuzz_settings) max_len=4096 ;;
   *) max_len=65536 ;;
 esac
-# The settings reader tells every bad line on stderr: closed for the fuzzer
+# The settings reader tells every bad line on stderr, and the start-up every
+# save record of the wrong size it sets aside: closed for the fuzzer
 # (libFuzzer's and the sanitizers' reports still come out).
 quiet=()
-[ "$target" = fuzz_settings ] && quiet=(-close_fd_mask=2)
+case "$target" in fuzz_settings | fuzz_save_record) quiet=(-close_fd_mask=2) ;; esac
 work="$(dirname "$binary")/$target-work"
 mkdir -p "$work/corpus"
 cp -n "$here/corpus/$target"/* "$work/corpus/" 2> /dev/null || true

@@ -260,3 +260,33 @@ TEST(Records, DamagedPackNamesItsFirstBadEntry) {
         EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
     }
 }
+
+// An installed game's data folder is not made before the first save; the
+// copy whose save makes it holds it, and a copy that finds it held at its
+// first save is told and writes nothing.
+TEST(Records, APlayersFolderMadeByAnotherCopyIsNotWrittenInto) {
+    const std::string user = make_temp_dir() + "/vrexion";
+    set_save_record_folder(user.c_str());
+    claim_save_record_folder();
+    EXPECT_EQ(save_record_block, SAVE_RECORD_WRITABLE);
+    EXPECT_FALSE(fs::exists(user)) << "nothing made at start-up";
+    // The other copy made the folder and holds it (a lock of another open
+    // of the folder stands for another process's).
+    fs::create_directories(user + "/System");
+    const int other = ::open((user + "/System").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    save_record.ball_stock = 9;
+    EXPECT_FALSE(write_save_record());
+    EXPECT_EQ(save_record_block, SAVE_RECORD_IN_USE);
+    EXPECT_FALSE(fs::exists(user + "/System/Data_00.ppt"));
+    ::close(other);
+    // Once it is free, a new start takes it and saves.
+    claim_save_record_folder();
+    EXPECT_EQ(save_record_block, SAVE_RECORD_WRITABLE);
+    EXPECT_TRUE(write_save_record());
+    EXPECT_EQ(word(read_bytes(user + "/System/Data_00.ppt"), kStockOffset), 9);
+    release_save_record_folder();
+    set_save_record_folder("");
+    save_record_block = SAVE_RECORD_WRITABLE;
+}
