@@ -45,6 +45,11 @@ void report_write_failure(const char* what, const char* path, int error_number) 
     failure_notice_passes_left = kFailureNoticePasses;
 }
 
+void show_failure_notice(const char* text) {
+    std::snprintf(failure_notice_text, sizeof failure_notice_text, "%s", text);
+    failure_notice_passes_left = kFailureNoticePasses;
+}
+
 void draw_failure_notice() {
     if (failure_notice_passes_left <= 0) return;
     --failure_notice_passes_left;

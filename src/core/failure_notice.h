@@ -15,6 +15,9 @@ extern int32_t failure_notice_passes_left;
 // `what` names the file for the player ("the save record"); `error_number`
 // is the errno of the failed step (0: no reason known).
 void report_write_failure(const char* what, const char* path, int error_number);
+// Shows `text` as the notice for its two seconds (a failure already told on
+// stderr).
+void show_failure_notice(const char* text);
 // Draws the notice while it lasts and counts it down; once per pass, after
 // the screen.
 void draw_failure_notice();
