@@ -2,7 +2,9 @@
 ; administrator rights), adds a Start-menu entry and, when chosen, a desktop
 ; shortcut, and an uninstaller that leaves the player's records behind.
 ; Built by package.sh: makensis -DVERSION=.. -DSOURCE_DIR=.. -DUNINSTALL_LIST=.. -DOUT_FILE=..
-Unicode true
+; A 64-bit installer for a 64-bit game (it also runs where only 64-bit
+; programs can, as under a 64-bit-only Wine).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

@@ -49,9 +49,10 @@ test_replays() {
 # dialog, and the stage tool reads it.
 test_non_ascii_paths() {
   unpack_game "$work/names"
-  local game="$work/names/Vrexion" folder="$work/names/ステージ été"
+  local game="$work/names/Vrexion" folder="$work/names/ステージ_été"
   mkdir -p "$folder"
-  local stage="$folder/面の一 à ü.vrex" stage_win
+  # (A script's dialog path is one word: no spaces.)
+  local stage="$folder/面の一_àü.vrex" stage_win
   stage_win=$(windows_path "$stage")
   # Palette block value 10 drawn into cell (0, 0), saved with the dialog.
   printf '%s\n' "mode -2" "run 55" \
@@ -66,10 +67,10 @@ test_non_ascii_paths() {
   printf '%s\n' "mode -2" "run 55" "dialog $stage_win" "mouse 920 710" "press LEFT" "run 1" "release LEFT" "run 1" \
     "dump opened.json" > "$game/open.script"
   (cd "$game" && "$work/bin/vrexion-script" open.script) || { echo "opening: the script failed"; return 1; }
-  jq -e '.game_mode == -2 and .grid[0][0] == 10' "$game/opened.json" > /dev/null ||
+  jq -e '.game_mode == -2 and .grid[0] == 10' "$game/opened.json" > /dev/null ||
     { echo "the opened stage is not the saved one:"; head -c 600 "$game/opened.json"; return 1; }
   # The stage tool compiles to and reads from such a path too.
-  local compiled="$folder/コンパイル ñ.vrex"
+  local compiled="$folder/コンパイル_ñ.vrex"
   "$work/bin/vrexion-stage" compile "$(windows_path "$root/stages/stage001.txt")" "$(windows_path "$compiled")" &&
     "$work/bin/vrexion-stage" info "$(windows_path "$compiled")" | grep -q '^required ' ||
     { echo "the stage tool cannot compile to or read $compiled"; return 1; }
@@ -81,9 +82,9 @@ game_pid=""
 window=""
 
 # Starts a window program under Wine from an unrelated folder and waits for
-# its window; the game's output goes to `$work/$2.log`.
+# its window; the game's output goes to `$work/LOG_NAME-game.log`.
 start_window_game() {  # start_window_game EXE LOG_NAME [ENV...]
-  local exe="$1" log="$work/$2.log"
+  local exe="$1" log="$work/$2-game.log"
   shift 2
   (cd "$work" && exec env "$@" wine "$exe") > "$log" 2>&1 &
   game_pid=$!
@@ -140,17 +141,14 @@ shoot_window() {  # shoot_window OUT.png
   xwd -silent -id "$window" | xwdtopnm 2> /dev/null | pnmtopng > "$1"
 }
 
-# The same moment of the title from the Linux window game, for comparison.
+# Linux's title, from its script runner: the same frame the window shows
+# once the title has faded in.
 linux_title_shot() {  # linux_title_shot OUT.png
-  local dir="$work/linux_game" exe="$host/bin/vrexion"
+  local dir="$work/linux_game"
   mkdir -p "$dir/System"
   ln -s "$host/game/image.pack" "$dir/image.pack"
-  (cd "$dir" && SDL_AUDIODRIVER=dummy exec "$exe") > "$work/linux_game.log" 2>&1 &
-  game_pid=$!
-  find_window "Vrexion Ver 1\\.1" && wait_until_lit 2000000 20 && sleep 3 && shoot_window "$1"
-  local shot=$?
-  stop_window_game
-  return $shot
+  printf '%s\n' "until-mode 0 2000" "run 60" "shot $1" > "$dir/title.script"
+  "$host/bin/vrexion-script" --dir "$dir" "$dir/title.script" > /dev/null
 }
 
 # A ball was fired in a stage: the record's stock (offset 404) is below its
@@ -169,20 +167,21 @@ test_window_game() {
   unpack_game "$work/window"
   local game="$work/window/Vrexion"
   linux_title_shot "$work/title-linux.png" || return 1
-  start_window_game "$game/vrexion.exe" window_game || { cat "$work/window_game.log"; return 1; }
-  wait_until_lit 2000000 30 || { cat "$work/window_game.log"; return 1; }
+  start_window_game "$game/vrexion.exe" window_game || { cat "$work/window_game-game.log"; return 1; }
+  wait_until_lit 2000000 30 || { cat "$work/window_game-game.log"; return 1; }
   sleep 3
   shoot_window "$work/title-windows.png"
-  # Title, main menu, stage select, stage 1, each after its fade; a ball
+  # Title, main menu (its drum turned two steps down, from the editor to
+  # the stage select), stage select, stage 1, each after its fade; a ball
   # fired there takes one from the stock of 11.
-  for key in Return Return Return; do
+  for key in Return Down Down Return Return; do
     press "$key"
     sleep 2
   done
   press z
   sleep 0.5
   shoot_window "$work/stage1-windows.png"
-  stop_window_game || { cat "$work/window_game.log"; return 1; }
+  stop_window_game || { cat "$work/window_game-game.log"; return 1; }
   [ -n "${VREXION_WINDOWS_SHOTS:-}" ] && cp "$work"/*-linux.png "$work"/*-windows.png "$VREXION_WINDOWS_SHOTS"/
 
   local differing
@@ -191,10 +190,10 @@ test_window_game() {
   [ "${differing%%.*}" -lt 8000 ] 2> /dev/null || { echo "the title differs from Linux's"; return 1; }
   local save="$game/System/Data_00.ppt"
   [ -f "$save" ] && [ "$(stat -c %s "$save")" -eq 1776 ] ||
-    { echo "no save record in the game's System folder"; cat "$work/window_game.log"; return 1; }
-  played_stage_1 "$save" || { cat "$work/window_game.log"; return 1; }
-  [ "$(grep -c 'no audio device' "$work/window_game.log")" -eq 1 ] ||
-    { echo "the missing sound device was not told once:"; cat "$work/window_game.log"; return 1; }
+    { echo "no save record in the game's System folder"; cat "$work/window_game-game.log"; return 1; }
+  played_stage_1 "$save" || { cat "$work/window_game-game.log"; return 1; }
+  [ "$(grep -c 'no audio device' "$work/window_game-game.log")" -eq 1 ] ||
+    { echo "the missing sound device was not told once:"; cat "$work/window_game-game.log"; return 1; }
 }
 
 # With SDL's disk audio driver the mixed sound goes to a file: past the
@@ -204,16 +203,16 @@ test_music() {
   unpack_game "$work/music"
   local game="$work/music/Vrexion" raw="$work/music.raw"
   start_window_game "$game/vrexion.exe" music SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(windows_path "$raw")" ||
-    { cat "$work/music.log"; return 1; }
-  wait_until_lit 2000000 30 || { cat "$work/music.log"; return 1; }
+    { cat "$work/music-game.log"; return 1; }
+  wait_until_lit 2000000 30 || { cat "$work/music-game.log"; return 1; }
   sleep 5
-  stop_window_game || { cat "$work/music.log"; return 1; }
-  [ -f "$raw" ] || { echo "no sound written to $raw"; cat "$work/music.log"; return 1; }
+  stop_window_game || { cat "$work/music-game.log"; return 1; }
+  [ -f "$raw" ] || { echo "no sound written to $raw"; cat "$work/music-game.log"; return 1; }
   local loud
   loud=$(od -An -v -td2 -w2 "$raw" | awk '$1 > 256 || $1 < -256 { n++ } END { print n + 0 }')
   echo "$loud of $(($(stat -c %s "$raw") / 2)) samples are above -42 dB"
   [ "$loud" -gt $((2 * 2 * 44100)) ] || { echo "the music is not in the sound output"; return 1; }
-  ! grep -q 'no audio device' "$work/music.log" || { echo "the disk driver did not open"; return 1; }
+  ! grep -q 'no audio device' "$work/music-game.log" || { echo "the disk driver did not open"; return 1; }
 }
 
 # The installer installs silently for the player alone, the installed game
@@ -232,13 +231,13 @@ test_installer() {
   [ -f "$folder/System/Data_100.vrex" ] && [ -f "$folder/fonts/VL-Gothic-Regular.ttf" ] &&
     [ -f "$folder/NOTICES.txt" ] && [ -f "$folder/LICENSE.txt" ] || { echo "files missing"; ls -R "$folder"; return 1; }
 
-  start_window_game "$exe" installed || { cat "$work/installed.log"; return 1; }
-  wait_until_lit 2000000 30 || { cat "$work/installed.log"; return 1; }
+  start_window_game "$exe" installed || { cat "$work/installed-game.log"; return 1; }
+  wait_until_lit 2000000 30 || { cat "$work/installed-game.log"; return 1; }
   # Every stage unlocked (F1 and F12 together), so quitting writes the record.
   for _ in 1 2 3 4 5 6; do
     xdotool keydown --delay 0 F1+F12; sleep 0.2; xdotool keyup --delay 0 F1+F12; sleep 0.1
   done
-  stop_window_game || { cat "$work/installed.log"; return 1; }
+  stop_window_game || { cat "$work/installed-game.log"; return 1; }
   [ -f "$folder/System/Data_00.ppt" ] || { echo "the installed game saved no record"; return 1; }
 
   wine "$folder/uninstall.exe" /S

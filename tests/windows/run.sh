@@ -2,7 +2,7 @@
 # The Windows build under Wine and Xvfb: the same stage results as on Linux,
 # the window game from its zip folder, the installer's round trip and a path
 # in Japanese with accents.
-#   tests/windows/run.sh WIN_BUILD_DIR HOST_BUILD_DIR
+#   tests/windows/run.sh WIN_BUILD_DIR HOST_BUILD_DIR [TEST...]
 # WIN_BUILD_DIR is build-win/ (its Vrexion/ folder, the installer);
 # HOST_BUILD_DIR the Linux build, whose window game gives the title to
 # compare with. The Wine prefix lives in WIN_BUILD_DIR/wine (made on first
@@ -10,6 +10,8 @@
 set -uo pipefail
 win=$(realpath "$1")
 host=$(realpath "$2")
+shift 2
+only=" $* "  # the tests to run, all when none is named
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here="$root/tests/windows"
 export WINEPREFIX="$win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
@@ -26,6 +28,7 @@ passed=0 failed=0
 # check NAME FUNCTION: runs one test, prints its outcome and time.
 check() {
   local name="$1" start=$SECONDS
+  [ "$only" = "  " ] || [[ "$only" == *" $name "* ]] || return 0
   if "$2" > "$work/$name.log" 2>&1; then
     passed=$((passed + 1))
     echo "ok   $name ($((SECONDS - start)) s)"
