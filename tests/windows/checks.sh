@@ -184,10 +184,16 @@ test_window_game() {
   stop_window_game || { cat "$work/window_game-game.log"; return 1; }
   [ -n "${VREXION_WINDOWS_SHOTS:-}" ] && cp "$work"/*-linux.png "$work"/*-windows.png "$VREXION_WINDOWS_SHOTS"/
 
+  # Pixel for pixel the same, but for the START button, whose glow pulses,
+  # and the frame-rate read-out, which counts the window's real passes.
   local differing
-  differing=$(compare -metric AE -fuzz 12% "$work/title-linux.png" "$work/title-windows.png" null: 2>&1)
-  echo "title: $differing of 786432 pixels differ from Linux's by more than 12%"
-  [ "${differing%%.*}" -lt 8000 ] 2> /dev/null || { echo "the title differs from Linux's"; return 1; }
+  for shot in title-linux title-windows; do
+    /usr/bin/convert "$work/$shot.png" -fill black -draw "rectangle 160,425 450,520" \
+      -draw "rectangle 930,740 1023,767" "$work/$shot-still.png"
+  done
+  differing=$(compare -metric AE "$work/title-linux-still.png" "$work/title-windows-still.png" null: 2>&1)
+  echo "title: $differing pixels differ from Linux's"
+  [ "$differing" = 0 ] || { echo "the title differs from Linux's"; return 1; }
   local save="$game/System/Data_00.ppt"
   [ -f "$save" ] && [ "$(stat -c %s "$save")" -eq 1776 ] ||
     { echo "no save record in the game's System folder"; cat "$work/window_game-game.log"; return 1; }
