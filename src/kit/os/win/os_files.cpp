@@ -105,10 +105,8 @@ bool os_seek_file(FILE* file, uint64_t offset) {
 
 int64_t os_tell_file(FILE* file) { return _ftelli64(file); }
 
-int64_t os_file_size(FILE* file) {
-    std::fflush(file);  // what this process wrote counts
-    return _filelengthi64(_fileno(file));
-}
+// The size on the disk, as fstat gives it on POSIX.
+int64_t os_file_size(FILE* file) { return _filelengthi64(_fileno(file)); }
 
 OsPathKind os_path_kind(const char* path) {
     if (!path || !*path) return OsPathKind::missing;
