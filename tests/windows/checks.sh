@@ -188,7 +188,7 @@ test_window_game() {
   # and the frame-rate read-out, which counts the window's real passes.
   local differing
   for shot in title-linux title-windows; do
-    /usr/bin/convert "$work/$shot.png" -fill black -draw "rectangle 160,425 450,520" \
+    /usr/bin/convert "$work/$shot.png" -fill black -draw "rectangle 150,420 462,532" \
       -draw "rectangle 930,740 1023,767" "$work/$shot-still.png"
   done
   differing=$(compare -metric AE "$work/title-linux-still.png" "$work/title-windows-still.png" null: 2>&1)
