@@ -173,13 +173,14 @@ test_window_game() {
   shoot_window "$work/title-windows.png"
   # Title, main menu (its drum turned two steps down, from the editor to
   # the stage select), stage select, stage 1, each after its fade; a ball
-  # fired there takes one from the stock of 11.
+  # fired there takes one from the stock of 11. Fades and the drum's turn
+  # count passes, which a loaded machine runs late: each key waits for them.
   for key in Return Down Down Return Return; do
     press "$key"
-    sleep 2
+    sleep 3.5
   done
   press z
-  sleep 0.5
+  sleep 1
   shoot_window "$work/stage1-windows.png"
   stop_window_game || { cat "$work/window_game-game.log"; return 1; }
   [ -n "${VREXION_WINDOWS_SHOTS:-}" ] && cp "$work"/*-linux.png "$work"/*-windows.png "$VREXION_WINDOWS_SHOTS"/

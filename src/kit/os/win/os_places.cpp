@@ -56,8 +56,14 @@ std::string os_executable_dir() {
     return os_win::folder_of(full);
 }
 
-// A Windows game keeps its data beside the program.
-std::string os_installed_data_dir(const char*) { return os_executable_dir(); }
+// A Windows game keeps its data beside the program. A program without it
+// there (one in a build folder) plays the game of the folder it was started
+// in, as on other systems.
+std::string os_installed_data_dir(const char*) {
+    const std::string program = os_executable_dir();
+    if (program.empty() || os_path_kind((program + "\\image.pack").c_str()) != OsPathKind::file) return "";
+    return program;
+}
 
 // The game keeps the player's files in the System folder beside the
 // program while that folder can be written (a portable copy, or a
