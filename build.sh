@@ -9,6 +9,10 @@
 #                     target included, 60 s each), then autoplay all 100
 #                     stages and compare every row with docs/stages.md
 #   ./build.sh sanitize-build TARGET  build one target in build-asan/
+#   ./build.sh windows  cross-build the game for 64-bit Windows into build-win/
+#                     (vrexion.exe, the tools, Vrexion-win64.zip and the
+#                     installer), its libraries from Debian's sources, cached
+#   ./build.sh windows-test  the same, then test it under Wine and Xvfb
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -54,7 +58,34 @@ configure_sanitized() {
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" > /dev/null
 }
 
+# ---- Windows ------------------------------------------------------------
+# The cross compilers, Wine for the tests, NSIS for the installer; the
+# libraries are cross-built from Debian's source packages by
+# tools/windows/deps.sh into a cache outside the clone.
+windows_packages=(g++-mingw-w64-x86-64-posix dpkg-dev ninja-build nsis zip unzip icoutils
+  wine wine64 xvfb xdotool x11-apps netpbm imagemagick jq)
+windows_deps() {
+  packages+=("${windows_packages[@]}")
+  install_missing
+  VREXION_WIN_DEPS="$(nice -n 10 tools/windows/deps.sh | tail -n 1)"
+}
+build_windows() {
+  windows_deps
+  build  # the host build generates the data and icons the packages ship
+  cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DVREXION_WIN_DEPS="$VREXION_WIN_DEPS" -DVREXION_HOST_BUILD="$PWD/build" \
+    -DVREXION_TESTS=OFF -DVREXION_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  cmake --build build-win -j "$(nproc)"
+}
+test_windows() {
+  tests/windows/run.sh "$PWD/build-win" "$PWD/build"
+}
+
 action="${1:-play}"
+case "$action" in
+  windows) build_windows; exit 0 ;;
+  windows-test) build_windows; test_windows; exit 0 ;;
+esac
 install_missing
 case "$action" in
   sanitize)
@@ -86,8 +117,9 @@ case "$action" in
     cd build/game && exec ../bin/vrexion
     ;;
   test)
-    cd build && ctest --output-on-failure -j "$(nproc)"
+    (cd build && ctest --output-on-failure -j "$(nproc)")
+    build_windows && test_windows
     ;;
   build) ;;
-  *) echo "usage: ./build.sh [play|test|build|sanitize|sanitize-build TARGET]" >&2; exit 2 ;;
+  *) echo "usage: ./build.sh [play|test|build|sanitize|sanitize-build TARGET|windows|windows-test]" >&2; exit 2 ;;
 esac

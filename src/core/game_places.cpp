@@ -36,6 +36,13 @@ bool resolve_game_places(const char* data_option, GamePlaces& places, std::strin
             return false;
         }
     } else {
+        // A portable copy (Windows) reads its data and keeps the player's
+        // files in the program's own folder, wherever it was started from.
+        const std::string portable = kit_portable_game_dir();
+        if (!portable.empty() && missing_game_file(portable).empty()) {
+            places.data_dir = kit_real_path(portable.c_str());
+            return true;
+        }
         data = kit_installed_data_dir("vrexion");
         if (data.empty() || !kit_is_dir(data.c_str())) return true;  // a game folder
     }

@@ -16,8 +16,11 @@ struct GamePlaces {
 };
 
 // Decides the places: `data_option` (the --data folder, may be null) when
-// given; else ../share/vrexion beside the program's real file when that
-// folder exists; else the current folder. An installed game's data folder
+// given; else the program's folder of a portable copy (Windows: the game
+// beside a System folder that can be written), keeping the player's files
+// there; else the installed data (../share/vrexion beside the program's
+// real file, on Windows the program's folder) when that folder exists;
+// else the current folder. An installed game's data folder
 // must hold the game's files: when it does not, or when the player has no
 // home folder, false with `error` naming what is missing.
 bool resolve_game_places(const char* data_option, GamePlaces& places, std::string& error);

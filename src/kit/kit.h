@@ -205,6 +205,9 @@ int kit_music_playing();
 // the music and for the sound effects (100 and 100 until changed).
 void kit_set_master_volumes(int music_percent, int effects_percent);
 void kit_master_volumes(int* music_percent, int* effects_percent);
+// 1 when the window's sound device could not be opened at start-up and the
+// game plays on silently; 0 otherwise (and always headless).
+int kit_sound_device_missing();
 
 // ---- pixel images (CPU-side, for the picture import) -----------------------
 int kit_load_pixel_image(const char* path);
@@ -268,6 +271,10 @@ std::string kit_folder_of(const char* path);
 // file: "<program folder>/../share/<name>" on this system; "" when the
 // program's folder cannot be found. The folder need not exist.
 std::string kit_installed_data_dir(const char* name);
+// The program's folder when the game runs there as a portable copy that
+// keeps the player's files in its own System folder (on Windows, while that
+// folder can be written); "" on this system.
+std::string kit_portable_game_dir();
 // The absolute path of an existing file or folder, links resolved; "" when
 // it does not exist.
 std::string kit_real_path(const char* path);

@@ -309,7 +309,9 @@ std::optional<std::string> file_dialog(int kind, const KitFileFilter* filters, i
 
 // The sound device: the audio device, else (told once) SDL's silent one.
 bool open_audio() {
+    sound_device_missing = false;
     if (open_mixer()) return true;
+    sound_device_missing = true;
     warn_once("audio", std::string("vrexion: no audio device (") + SDL_GetError() + "); running silent");
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     return open_mixer();

@@ -180,6 +180,9 @@ int mixer_volume(int volume);
 
 // One line on stderr, printed at most once per `key`.
 void warn_once(const std::string& key, const std::string& message);
+// Set by a backend whose sound device could not be opened: the game runs
+// silent on a stand-in.
+extern bool sound_device_missing;
 
 // Window backend: the place of the picture in an output of out_w x out_h
 // pixels when it keeps its 4:3 shape (largest fit, centred).

@@ -10,6 +10,8 @@
 
 std::string kit_installed_data_dir(const char* name) { return name ? os_installed_data_dir(name) : ""; }
 
+std::string kit_portable_game_dir() { return os_portable_game_dir(); }
+
 std::string kit_real_path(const char* path) {
     if (!path || !*path) return "";
     return os_real_path(native_separators(path).c_str());

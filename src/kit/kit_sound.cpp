@@ -304,3 +304,9 @@ int kit_music_playing() {
 }
 
 std::string kit_music_path() { return kit_music_playing() ? music->path : std::string(); }
+
+namespace kit {
+bool sound_device_missing = false;
+}  // namespace kit
+
+int kit_sound_device_missing() { return kit::sound_device_missing ? 1 : 0; }

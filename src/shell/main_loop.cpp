@@ -274,6 +274,8 @@ bool shell_startup() {
     kit_set_window_icon(kWindowIconResource);
     if (kit_startup() == -1) return false;
     if (kit_set_draw_target(-2) != 0) return false;
+    // The kit said so on stderr; the player sees it too.
+    if (kit_sound_device_missing()) show_failure_notice("No sound device: playing without sound");
     kit_set_archive_extension("pack");
     const std::string folder = kit_folder_of(settings_path().c_str());
     kit_add_controller_mapping_file((folder + "gamecontrollerdb.txt").c_str());

@@ -3,7 +3,6 @@
 //   vrexion-pack list ARCHIVE          one line per entry
 //   vrexion-pack extract ARCHIVE DIR   write every entry below DIR
 // Extraction reads every entry through the game's own file layer.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_writer.h"
+#include "kit/os/os.h"
 
 namespace fs = std::filesystem;
 
@@ -25,12 +25,12 @@ int fail(const std::string& message) {
     return 1;
 }
 
-bool current_dir(char* buffer, int size) { return getcwd(buffer, size_t(size)) != nullptr; }
+bool current_dir(char* buffer, int size) { return os_current_dir(buffer, size); }
 
 // Through the game's own open: a pipe or device in the folder is refused
 // instead of waited on. An entry holds at most 4 GiB.
 bool read_file(const fs::path& path, std::vector<uint8_t>& out) {
-    return archive_read_regular_file(path.c_str(), out, 0xFFFFFFFFu);
+    return archive_read_regular_file(path.string().c_str(), out, 0xFFFFFFFFu);
 }
 
 // Collects the folder's files and empty folders, with paths relative to it.

@@ -1,6 +1,10 @@
 #include "autoplay.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#else
+#include <random>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +57,21 @@ int stage_index_of(const std::string& stage_file) {
 // game's pictures and sounds linked in when the frames are drawn. Play
 // itself reads no picture, so a run that draws nothing starts without them
 // (loading them costs more than playing most stages) and plays the same.
+#ifdef _WIN32
+// mkdtemp's work: a new folder under a name nobody has taken.
+char* mkdtemp(char* pattern) {
+    const size_t length = std::strlen(pattern);
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (size_t i = length - 6; i < length; ++i) pattern[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[entropy() % 36];
+        std::error_code ec;
+        if (fs::create_directory(pattern, ec)) return pattern;
+        if (ec) return nullptr;
+    }
+    return nullptr;
+}
+#endif
+
 std::string make_play_dir(const std::string& stage_file, int index, bool with_assets, std::string& error) {
     std::string pattern = (fs::temp_directory_path() / "vrexion-autoplay-XXXXXX").string();
     std::string dir = mkdtemp(pattern.data()) ? pattern : "";

@@ -118,6 +118,11 @@ std::string os_executable_dir();
 // program's folder (on this system "<program folder>/../share/<name>"); ""
 // when the program's folder is unknown. The folder need not exist.
 std::string os_installed_data_dir(const char* name);
+// The folder of a portable game, whose player's files stay in its own
+// System folder: where games keep them beside the program (Windows), the
+// program's folder when its System folder can be written; "" elsewhere
+// (and on this system).
+std::string os_portable_game_dir();
 // The folder for the player's data files, "" when none is known (on this
 // system $XDG_DATA_HOME, else ~/.local/share).
 std::string os_user_data_home();

@@ -60,6 +60,10 @@ std::string os_installed_data_dir(const char* name) {
     return program.empty() ? "" : program + "/../share/" + name;
 }
 
+// A POSIX game keeps the player's files in the XDG folders (or in the game
+// folder it was started in).
+std::string os_portable_game_dir() { return ""; }
+
 std::string os_user_data_home() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
     if (absolute(data_home)) return data_home;
