@@ -9,6 +9,11 @@
 #                     target included, 60 s each), then autoplay all 100
 #                     stages and compare every row with docs/stages.md
 #   ./build.sh sanitize-build TARGET  build one target in build-asan/
+#   ./build.sh web    build the browser version into build-web/ (the page, its
+#                     script, wasm and data: zip the folder to put it on a host)
+#   ./build.sh serve-web [PORT]  build it and serve it on 127.0.0.1 (8080)
+#   ./build.sh web-test  build it and test it: the stage tool on node and the
+#                     page in headless Chromium (tests/web/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -54,7 +59,39 @@ configure_sanitized() {
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" > /dev/null
 }
 
+# ---- the browser build ----------------------------------------------------
+# Emscripten and Chromium from Debian; the libraries built from Debian's
+# sources by web/build_deps.sh into a cache outside the clone (reused).
+web_packages=(emscripten chromium dpkg-dev fonts-vlgothic)
+web_deps() {
+  install_missing
+  local native=("${packages[@]}")
+  packages=("${web_packages[@]}")
+  install_missing
+  if ! command -v npm > /dev/null; then packages=(npm); install_missing; fi
+  packages=("${native[@]}")
+  web_deps_dir="$(nice web/build_deps.sh)"
+}
+build_web() {
+  web_deps
+  build  # the game's data comes from the native build's generators
+  source web/emsdk_env.sh
+  emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release -DVREXION_TESTS=OFF -DVREXION_BENCH=OFF \
+    -DVREXION_WEB_DEPS="$web_deps_dir" -DVREXION_NATIVE_GAME_DIR="$PWD/build/game" \
+    -DVREXION_WEB_SITE="$PWD/build-web" > /dev/null
+  cmake --build build-wasm -j "$(nproc)"
+}
+test_web() {
+  build_web
+  tests/web/run.sh
+}
+
 action="${1:-play}"
+case "$action" in
+  web) build_web; exit 0 ;;
+  serve-web) build_web; exec node web/serve.js build-web "${2:-8080}" ;;
+  web-test) test_web; exit 0 ;;
+esac
 install_missing
 case "$action" in
   sanitize)
@@ -87,7 +124,8 @@ case "$action" in
     ;;
   test)
     cd build && ctest --output-on-failure -j "$(nproc)"
+    cd .. && test_web
     ;;
   build) ;;
-  *) echo "usage: ./build.sh [play|test|build|sanitize|sanitize-build TARGET]" >&2; exit 2 ;;
+  *) echo "usage: ./build.sh [play|test|build|sanitize|sanitize-build TARGET|web|serve-web [PORT]|web-test]" >&2; exit 2 ;;
 esac
