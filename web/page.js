@@ -10,9 +10,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.canvas = canvas;
   // What the tests read: when the first frame was shown, the passes run
   // and how long each frame's call into the game took.
-  // A test may hold the loop once `holdAt` passes have run.
-  const stats = { firstFrameMs: null, passes: 0, passTimes: [], modes: [], mode: null, holdAt: null,
-                  ended: false, storageErrors: 0 };
+  const stats = { firstFrameMs: null, passes: 0, passTimes: [], modes: [], mode: null, ended: false,
+                  storageErrors: 0 };
   window.vrexionStats = stats;
   Module.vrexionPassDone = function (ms, mode) {
     if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
@@ -143,7 +142,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // ---- the loop: one call per display frame ----
   let busy = false;
   function frame(now) {
-    if (busy || (stats.holdAt !== null && stats.passes >= stats.holdAt)) { requestAnimationFrame(frame); return; }
+    if (busy) { requestAnimationFrame(frame); return; }
     busy = true;
     Promise.resolve(Module.ccall('vrexion_frame', 'number', ['number'], [now], { async: true })).then(function (going) {
       busy = false;

@@ -18,6 +18,7 @@ constexpr int kMostPassesPerFrame = 4;
 
 double next_pass_ms = -1;
 bool running = false;
+int hold_after_passes = -1;  // the tests' hold: no pass beyond this count
 
 }  // namespace
 
@@ -29,6 +30,10 @@ EMSCRIPTEN_KEEPALIVE int vrexion_frame(double now_ms) {
     if (!running) return 0;
     if (next_pass_ms < 0) next_pass_ms = now_ms;
     for (int passes = 0; now_ms >= next_pass_ms; ++passes) {
+        if (hold_after_passes >= 0 && shell_pass_count() >= hold_after_passes) {
+            next_pass_ms = now_ms;
+            break;
+        }
         if (passes == kMostPassesPerFrame) {
             next_pass_ms = now_ms + kPassMs;
             break;
@@ -46,6 +51,10 @@ EMSCRIPTEN_KEEPALIVE int vrexion_frame(double now_ms) {
     }
     return 1;
 }
+
+// Holds the game once `passes` passes have run (-1: runs on), so that a
+// test can look at one exact pass.
+EMSCRIPTEN_KEEPALIVE void vrexion_hold_after(int passes) { hold_after_passes = passes; }
 
 }  // extern "C"
 

@@ -5,7 +5,7 @@
 //   node --test page.test.mjs   (tests/web/run.sh sets the folders)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -107,25 +107,32 @@ test('the page loads without a console error and shows the title as the desktop 
   await waitForMode(page, MODE_TITLE);
   const s = await stats(page);
   console.log(`first frame ${s.firstFrameMs.toFixed(0)} ms after opening the page`);
-  // Hold the loop 60 passes into the title, as the desktop's shot is taken.
-  const entered = s.modes.indexOf(MODE_TITLE);
-  await page.evaluate((n) => { window.vrexionStats.holdAt = n; }, entered + 1 + 60);
-  await waitFor(page, (n) => window.vrexionStats.passes >= n, entered + 1 + 60);
-  await new Promise((resolve) => setTimeout(resolve, 300));  // two display frames at least
+  // Held 60 passes into the title, where the desktop's shot is taken.
+  const held = s.modes.indexOf(MODE_TITLE) + 1 + 60;
+  await page.evaluate((n) => Module.ccall('vrexion_hold_after', null, ['number'], [n]), held);
+  await waitForPasses(page, held);
+  await new Promise((resolve) => setTimeout(resolve, 300));  // shown, whatever the frame timing
+  assert.equal((await stats(page)).passes, held);
   const canvas = await page.$('#canvas');
   const shot = path.join(out, 'web_title.png');
   await canvas.screenshot({ path: shot });
-  await page.evaluate(() => { window.vrexionStats.holdAt = null; });
+  await page.evaluate(() => Module.ccall('vrexion_hold_after', null, ['number'], [-1]));
   assert.deepEqual(errors, []);
   const web = readPng(shot);
   assert.equal(web.width, 1024);
   assert.equal(web.height, 768);
   if (desktopTitle) {
     const desk = readPng(desktopTitle);
+    // The frame-rate read-out in the bottom right corner is measured: the
+    // browser's real rate against the script runner's simulated 40.0.
+    const readOut = (x, y) => x >= 940 && y >= 744;
     let differing = 0;
-    for (let i = 0; i < web.data.length; i += 4)
+    for (let i = 0; i < web.data.length; i += 4) {
+      const x = (i / 4) % 1024, y = Math.floor(i / 4 / 1024);
+      if (readOut(x, y)) continue;
       if (web.data[i] !== desk.data[i] || web.data[i + 1] !== desk.data[i + 1] || web.data[i + 2] !== desk.data[i + 2])
         ++differing;
+    }
     console.log(`title: ${differing} of ${1024 * 768} pixels differ from the desktop's`);
     assert.equal(differing, 0, `the title differs from the desktop's in ${differing} pixels (${shot})`);
   }
@@ -151,6 +158,8 @@ test('keys reach the main menu and start stage 1', async () => {
 test('a save survives a reload', async () => {
   const { page, errors } = await toMainMenu();
   await tap(page, 'F7');  // music volume down: the settings are saved
+  await chooseMenuEntry(page, 3);  // the save entry writes the save record
+  await passesFromNow(page, 10);
   await tap(page, 'Escape');  // the records are kept, back to the title
   await waitForMode(page, MODE_TITLE);
   const files = () => page.evaluate(() => {
@@ -179,8 +188,13 @@ test('a save survives a reload', async () => {
 });
 
 test('a stage file chosen through the picker plays; a cancelled picker returns', async () => {
+  // Stage 1 as a player's stage file, made with the native stage tool.
   const stageFile = path.join(out, 'my stage.vrex');
-  fs.copyFileSync(path.join(nativeGame, 'System', 'Data_01.vrex'), stageFile);
+  const stageTool = path.join(nativeGame, '..', 'bin', 'vrexion-stage');
+  const text = execFileSync(stageTool, ['decompile', path.join(nativeGame, 'System', 'Data_01.vrex')], { encoding: 'utf8' });
+  const textFile = path.join(out, 'my stage.txt');
+  fs.writeFileSync(textFile, text.replace(/^kind \d+$/m, 'kind 0'));
+  execFileSync(stageTool, ['compile', textFile, stageFile]);
   const { page, errors } = await toMainMenu();
   // Cancelled first: the play screen goes back as from a cancelled dialog.
   let chooser = page.waitForFileChooser({ timeout: 20000 });
