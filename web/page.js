@@ -10,8 +10,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.canvas = canvas;
   // What the tests read: when the first frame was shown, the passes run
   // and how long each frame's call into the game took.
+  // A test may hold the game after `holdAfter` passes in all (-1: never).
   const stats = { firstFrameMs: null, passes: 0, passTimes: [], modes: [], mode: null, ended: false,
-                  storageErrors: 0 };
+                  storageErrors: 0, holdAfter: -1 };
   window.vrexionStats = stats;
   Module.vrexionPassDone = function (ms, mode) {
     if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
@@ -144,7 +145,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   function frame(now) {
     if (busy) { requestAnimationFrame(frame); return; }
     busy = true;
-    Promise.resolve(Module.ccall('vrexion_frame', 'number', ['number'], [now], { async: true })).then(function (going) {
+    Promise.resolve(Module.ccall('vrexion_frame', 'number', ['number', 'number'], [now, stats.holdAfter], { async: true })).then(function (going) {
       busy = false;
       if (going) requestAnimationFrame(frame);
       else stats.ended = true;

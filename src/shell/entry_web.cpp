@@ -18,15 +18,15 @@ constexpr int kMostPassesPerFrame = 4;
 
 double next_pass_ms = -1;
 bool running = false;
-int hold_after_passes = -1;  // the tests' hold: no pass beyond this count
 
 }  // namespace
 
 extern "C" {
 
-// Runs the passes due at `now_ms` (the frame's time stamp); 0 once the
-// game has ended.
-EMSCRIPTEN_KEEPALIVE int vrexion_frame(double now_ms) {
+// Runs the passes due at `now_ms` (the frame's time stamp), none beyond
+// `hold_after_passes` passes in all when that is not -1 (so that a test
+// can look at one exact pass); 0 once the game has ended.
+EMSCRIPTEN_KEEPALIVE int vrexion_frame(double now_ms, int hold_after_passes) {
     if (!running) return 0;
     if (next_pass_ms < 0) next_pass_ms = now_ms;
     for (int passes = 0; now_ms >= next_pass_ms; ++passes) {
@@ -51,10 +51,6 @@ EMSCRIPTEN_KEEPALIVE int vrexion_frame(double now_ms) {
     }
     return 1;
 }
-
-// Holds the game once `passes` passes have run (-1: runs on), so that a
-// test can look at one exact pass.
-EMSCRIPTEN_KEEPALIVE void vrexion_hold_after(int passes) { hold_after_passes = passes; }
 
 }  // extern "C"
 

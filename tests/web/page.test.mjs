@@ -109,14 +109,14 @@ test('the page loads without a console error and shows the title as the desktop 
   console.log(`first frame ${s.firstFrameMs.toFixed(0)} ms after opening the page`);
   // Held 60 passes into the title, where the desktop's shot is taken.
   const held = s.modes.indexOf(MODE_TITLE) + 1 + 60;
-  await page.evaluate((n) => Module.ccall('vrexion_hold_after', null, ['number'], [n]), held);
+  await page.evaluate((n) => { window.vrexionStats.holdAfter = n; }, held);
   await waitForPasses(page, held);
   await new Promise((resolve) => setTimeout(resolve, 300));  // shown, whatever the frame timing
   assert.equal((await stats(page)).passes, held);
   const canvas = await page.$('#canvas');
   const shot = path.join(out, 'web_title.png');
   await canvas.screenshot({ path: shot });
-  await page.evaluate(() => Module.ccall('vrexion_hold_after', null, ['number'], [-1]));
+  await page.evaluate(() => { window.vrexionStats.holdAfter = -1; });
   assert.deepEqual(errors, []);
   const web = readPng(shot);
   assert.equal(web.width, 1024);
