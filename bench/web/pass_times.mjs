@@ -1,6 +1,6 @@
 // The browser's pass times in headless Chromium (Debian's), from the page's
 // own record of each pass: the title, stage 1 in play, and a bomb chain (a
-// player's stage whose every block is a bomb, set off by the first ball).
+// player's stage of bombs around the blocks to clear, set off by the balls).
 //   node bench/web/pass_times.mjs SITE_DIR BOMB_STAGE.vrex
 // Prints one line per scene: passes, mean, 95th percentile and worst pass
 // in ms, and the first frame's time after opening the page.
@@ -74,6 +74,6 @@ await tap('Enter');
 await (await chooser).accept([bombStage]);
 await mode(3);
 await passes(100);
-await measure('bomb chain', 160, async () => { await tap('z'); });
+await measure('bomb chain', 400, async () => { await tap('z'); await passes(20); await tap('x'); await passes(20); await tap('z'); });
 await browser.close();
 server.kill();
