@@ -13,6 +13,11 @@
 #                     (vrexion.exe, the tools, Vrexion-win64.zip and the
 #                     installer), its libraries from Debian's sources, cached
 #   ./build.sh windows-test  the same, then test it under Wine and Xvfb
+#   ./build.sh web    build the browser version into build-web/ (the page, its
+#                     script, wasm and data: zip the folder to put it on a host)
+#   ./build.sh serve-web [PORT]  build it and serve it on 127.0.0.1 (8080)
+#   ./build.sh web-test  build it and test it: the stage tool on node and the
+#                     page in headless Chromium (tests/web/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -58,6 +63,33 @@ configure_sanitized() {
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" > /dev/null
 }
 
+# ---- the browser build ----------------------------------------------------
+# Emscripten and Chromium from Debian; the libraries built from Debian's
+# sources by web/build_deps.sh into a cache outside the clone (reused).
+web_packages=(emscripten chromium dpkg-dev fonts-vlgothic)
+web_deps() {
+  install_missing
+  local native=("${packages[@]}")
+  packages=("${web_packages[@]}")
+  install_missing
+  if ! command -v npm > /dev/null; then packages=(npm); install_missing; fi
+  packages=("${native[@]}")
+  web_deps_dir="$(nice web/build_deps.sh)"
+}
+build_web() {
+  web_deps
+  build  # the game's data comes from the native build's generators
+  source web/emsdk_env.sh
+  emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release -DVREXION_TESTS=OFF -DVREXION_BENCH=OFF \
+    -DVREXION_WEB_DEPS="$web_deps_dir" -DVREXION_NATIVE_GAME_DIR="$PWD/build/game" \
+    -DVREXION_WEB_SITE="$PWD/build-web" > /dev/null
+  cmake --build build-wasm -j "$(nproc)"
+}
+test_web() {
+  build_web
+  tests/web/run.sh
+}
+
 # ---- Windows ------------------------------------------------------------
 # The cross compilers, Wine for the tests, NSIS for the installer; the
 # libraries are cross-built from Debian's source packages by
@@ -83,6 +115,9 @@ test_windows() {
 
 action="${1:-play}"
 case "$action" in
+  web) build_web; exit 0 ;;
+  serve-web) build_web; exec node web/serve.js build-web "${2:-8080}" ;;
+  web-test) test_web; exit 0 ;;
   windows) build_windows; exit 0 ;;
   windows-test) build_windows; test_windows; exit 0 ;;
 esac
@@ -118,8 +153,9 @@ case "$action" in
     ;;
   test)
     (cd build && ctest --output-on-failure -j "$(nproc)")
+    test_web
     build_windows && test_windows
     ;;
   build) ;;
-  *) echo "usage: ./build.sh [play|test|build|sanitize|sanitize-build TARGET|windows|windows-test]" >&2; exit 2 ;;
+  *) echo "usage: ./build.sh [play|test|build|sanitize|sanitize-build TARGET|web|serve-web [PORT]|web-test|windows|windows-test]" >&2; exit 2 ;;
 esac

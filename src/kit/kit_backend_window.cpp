@@ -18,6 +18,9 @@
 #include "kit/kit.h"
 #include "kit/kit_backend.h"
 #include "kit/kit_internal.h"
+#ifdef __EMSCRIPTEN__
+#include "kit/os/web/os_web.h"
+#endif
 
 namespace kit {
 
@@ -30,6 +33,10 @@ SDL_Texture* texture = nullptr;
 int scaling_mode = 0;
 int shown_scale_mode = -1;  // the texture's current SDL scale mode
 bool frame_waiting = false;  // presented, to be shown at the next pump
+#ifdef __EMSCRIPTEN__
+// What of a 25 ms pass the browser's background decoding may take.
+constexpr double kBackgroundSliceMs = 8;
+#endif
 
 struct Settings {
     double scale_x = 1.0, scale_y = 1.0;
@@ -220,6 +227,11 @@ void pump() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle_event(event);
+#ifdef __EMSCRIPTEN__
+    // A page is never waited on: the browser stops calling a hidden tab.
+    os_web_deliver_downloads();
+    return;
+#endif
     // An inactive window holds the game still until it is active again; the
     // wait looks up now and then for a stop signal.
     while (!close_requested && !window_active()) {
@@ -235,6 +247,16 @@ void pump() {
 // pass's own work took, and the wait for the display's retrace falls
 // before the next pass, not into this pass's budget.
 void present() {
+#ifdef __EMSCRIPTEN__
+    // No threads: the background decoding takes a slice of each pass.
+    os_web_run_background_jobs(kBackgroundSliceMs);
+    // Nothing here waits for a retrace: the browser shows the canvas once
+    // the frame's callback returns.
+    if (!presented_frame() || !texture) return;
+    SDL_UpdateTexture(texture, nullptr, presented_frame(), kScreenWidth * 4);
+    show_texture();
+    return;
+#endif
     if (!presented_frame() || !texture) return;
     frame_waiting = true;
 }
@@ -292,6 +314,12 @@ int64_t read_clock() { return int64_t(SDL_GetTicks64()); }
 void sleep_for(int ms) { SDL_Delay(Uint32(ms)); }
 
 bool set_fullscreen(bool on) {
+#ifdef __EMSCRIPTEN__
+    // The page switches fullscreen itself (a browser allows it only inside
+    // the key's or click's own event); the canvas always keeps 4:3.
+    fullscreen_on = on;
+    return true;
+#endif
     if (started && window && SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         warn_once("fullscreen", std::string("vrexion: cannot switch to or from fullscreen: ") + SDL_GetError());
         return false;
@@ -335,7 +363,9 @@ bool music_playing(int64_t) { return Mix_PlayingMusic() != 0; }
 
 void apply_volumes(int music_percent, int effects_percent) {
     Mix_VolumeMusic(MIX_MAX_VOLUME * music_percent / 100);
-    Mix_Volume(-1, MIX_MAX_VOLUME * effects_percent / 100);
+    // With no channels yet there is nothing to set, and SDL_mixer would
+    // divide by their count (a trap in WebAssembly).
+    if (Mix_AllocateChannels(-1) > 0) Mix_Volume(-1, MIX_MAX_VOLUME * effects_percent / 100);
 }
 
 void sound_stopped() {}

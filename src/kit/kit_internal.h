@@ -154,6 +154,11 @@ std::vector<uint8_t> encode_bmp24(const uint32_t* pixels, int width, int height,
 // A whole PNG file (RGB, 8 bit) of the same; empty on failure.
 std::vector<uint8_t> encode_png24(const uint32_t* pixels, int width, int height, int stride);
 
+// The length in samples, and the sample rate, of an MP3 stream with a LAME
+// tag once the encoder's delay and padding are cut (as a gapless decoder
+// gives it); false for anything else (kit_mp3_length.cpp).
+bool mp3_gapless_length(const uint8_t* data, size_t size, int64_t* samples, int* rate);
+
 // Runs `job` on the kit's one background thread, after the jobs given
 // before it (decoding what start-up loaded). stop_background_jobs drops the
 // jobs not yet started and waits for the one running; the pictures' and

@@ -63,6 +63,16 @@ uint64_t play_sequence = 0;
 std::vector<std::unique_ptr<Sound>> sounds;
 std::unique_ptr<Music> music;
 
+// How long an encoded sound lasts in seconds: an MP3 with a LAME tag by
+// its tag (without the encoder's delay and padding, whichever decoder
+// SDL2_mixer has), anything else by the opened decoder.
+double encoded_seconds(const std::vector<uint8_t>& bytes, Mix_Music* decoder) {
+    int64_t samples = 0;
+    int rate = 0;
+    if (mp3_gapless_length(bytes.data(), bytes.size(), &samples, &rate)) return double(samples) / rate;
+    return Mix_MusicDuration(decoder);
+}
+
 // Asks the music decoder, which reads headers and frames without keeping
 // samples, how long the encoded sound lasts. Unknown lengths pass.
 // `opened` tells whether the decoder recognised the data at all.
@@ -73,7 +83,7 @@ bool longer_than(const std::vector<uint8_t>& bytes, double seconds, bool* opened
     Mix_Music* probe = Mix_LoadMUS_RW(stream, 1);
     if (!probe) return false;
     if (opened) *opened = true;
-    const double length = Mix_MusicDuration(probe);
+    const double length = encoded_seconds(bytes, probe);
     Mix_FreeMusic(probe);
     return length > seconds;
 }
@@ -85,6 +95,13 @@ void decode_sound(Sound& sound) {
     if (SDL_RWops* stream = SDL_RWFromConstMem(sound.encoded.data(), int(sound.encoded.size()))) {
         sound.chunk = Mix_LoadWAV_RW(stream, 1);  // copies the decoded samples
         sound.length_ms = chunk_length_ms(sound.chunk);
+        // An MP3's decoded samples may hold the encoder's delay and padding
+        // (by decoder): its tag tells the length without them.
+        int64_t samples = 0;
+        int rate = 0;
+        if (sound.chunk && audio_frequency > 0 &&
+            mp3_gapless_length(sound.encoded.data(), sound.encoded.size(), &samples, &rate) && rate == audio_frequency)
+            sound.length_ms = samples * 1000 / audio_frequency;
     }
     std::vector<uint8_t>().swap(sound.encoded);
 }
@@ -140,7 +157,7 @@ int64_t measure_music(const std::vector<uint8_t>& bytes, Mix_Music** keep) {
     if (!stream) return 0;
     Mix_Music* decoder = Mix_LoadMUS_RW(stream, 1);
     if (!decoder) return 0;
-    const double seconds = Mix_MusicDuration(decoder);
+    const double seconds = encoded_seconds(bytes, decoder);
     int64_t length_ms = seconds > 0 ? int64_t(seconds * 1000.0) : 0;
     if (length_ms <= 0 && bytes.size() <= kMaxSoundFileBytes) {
         if (SDL_RWops* again = SDL_RWFromConstMem(bytes.data(), int(bytes.size()))) {

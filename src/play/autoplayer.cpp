@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/repeatable_sort.h"
 #include "core/save_record.h"
 #include "kit/keys.h"
 #include "play/blocks.h"
@@ -188,7 +189,8 @@ float Player::choose_bar_target(float* soonest_passes, const SeenBall** first_ba
         if (!moving_down(ball.direction) || ball.y >= kLostLine) continue;
         coming[count++] = {std::max(0.0f, kBarLine - ball.y) / speed, crossing_x(ball.x, ball.y, ball.direction), &ball};
     }
-    std::sort(coming, coming + count, [](const Coming& a, const Coming& b) { return a.passes < b.passes; });
+    // Balls due at the same pass keep one order on every platform.
+    repeatable_sort(coming, coming + count, [](const Coming& a, const Coming& b) { return a.passes < b.passes; });
     *soonest_passes = 1e9f;
     float reach = static_cast<float>(bar_half_width + 16);
     int first = 0;

@@ -15,6 +15,10 @@
 #include "core/save_record.h"
 #include "core/settings.h"
 #include "core/shared_state.h"
+#ifdef __EMSCRIPTEN__
+#include "frontend/frontend_draw.h"
+#include "frontend/frontend_state.h"
+#endif
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
@@ -223,6 +227,22 @@ void report_unloaded_pictures(const std::string& first_unloaded) {
     show_failure_notice(("image.pack " + line).c_str());
 }
 
+#ifdef __EMSCRIPTEN__
+// A page has no program to end: Escape keeps the records as quitting
+// does on the desktop and goes back to the title, as the main menu does.
+void keep_records_and_return_to_title() {
+    stop_replay();
+    if (save_record_differs_from_file()) write_save_record();
+    write_kept_replays();
+    kit_stop_music();
+    title_alpha = 0;
+    menu_fade_level = 0;
+    title_step = 0;
+    enter_screen(MODE_TITLE);
+    set_brightness_level(255);
+}
+#endif
+
 }  // namespace
 
 void shell_set_window_override(int fullscreen) { window_override = fullscreen; }
@@ -294,7 +314,11 @@ bool shell_pass() {
     end_watch_on_a_system_key();
     replay_before_pass();
     update_key_hold_counters(key_hold);
+#ifdef __EMSCRIPTEN__
+    if (system_key_hold[KEY_ESCAPE] == 1) keep_records_and_return_to_title();
+#else
     if (system_key_hold[KEY_ESCAPE] != 0) return end_program();
+#endif
     pass_start_ms = kit_now_ms();
     schedule_pass_deadline();
     handle_window_keys();

@@ -13,6 +13,9 @@
 #include <unistd.h>
 
 #include "kit/os/os.h"
+#ifdef __EMSCRIPTEN__
+#include "kit/os/web/os_web.h"
+#endif
 
 namespace {
 
@@ -117,6 +120,13 @@ bool os_write_file_atomic(const char* path, const void* data, size_t size) {
         ::fsync(dir_fd);
         ::close(dir_fd);
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the file is only in memory until the storage has it.
+    if (!os_web_sync_storage()) {
+        errno = EIO;
+        return false;
+    }
+#endif
     return true;
 }
 

@@ -1,0 +1,79 @@
+// The browser's pass times in headless Chromium (Debian's), from the page's
+// own record of each pass: the title, stage 1 in play, and a bomb chain (a
+// player's stage of bombs around the blocks to clear, set off by the balls).
+//   node bench/web/pass_times.mjs SITE_DIR BOMB_STAGE.vrex
+// Prints one line per scene: passes, mean, 95th percentile and worst pass
+// in ms, and the first frame's time after opening the page.
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(new URL('../../tests/web/', import.meta.url));
+const puppeteer = require('puppeteer-core');
+const [site, bombStage] = process.argv.slice(2);
+const root = path.resolve(new URL('../..', import.meta.url).pathname);
+
+const server = spawn(process.execPath, [path.join(root, 'web', 'serve.js'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+const url = await new Promise((resolve) => server.stdout.on('data', (c) => {
+  const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(c));
+  if (m) resolve(m[0]);
+}));
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium', headless: true,
+  defaultViewport: { width: 1024, height: 792, deviceScaleFactor: 1 },
+  args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+});
+const page = await browser.newPage();
+await page.goto(url, { waitUntil: 'load' });
+const stats = () => page.evaluate(() => window.vrexionStats);
+const until = (fn, arg) => page.waitForFunction(fn, { timeout: 60000, polling: 50 }, arg);
+const passes = async (n) => { const p = (await stats()).passes; await until((m) => window.vrexionStats.passes >= m, p + n); };
+const tap = async (key) => { await page.keyboard.down(key); await passes(2); await page.keyboard.up(key); await passes(2); };
+const mode = (m) => until((x) => window.vrexionStats.mode === x, m);
+
+function report(name, times) {
+  const sorted = [...times].sort((a, b) => a - b);
+  const mean = times.reduce((a, b) => a + b, 0) / times.length;
+  const p95 = sorted[Math.floor(sorted.length * 0.95)];
+  console.log(`browser ${name}: ${times.length} passes, mean ${mean.toFixed(2)} ms, p95 ${p95.toFixed(2)} ms, worst ${sorted[sorted.length - 1].toFixed(2)} ms`);
+}
+async function measure(name, count, during) {
+  const from = (await stats()).passes;
+  if (during) await during();
+  await until((m) => window.vrexionStats.passes >= m, from + count);
+  const s = await stats();
+  report(name, s.passTimes.slice(from, from + count));
+}
+
+await mode(0);
+console.log(`browser first frame: ${(await stats()).firstFrameMs.toFixed(0)} ms after opening the page`);
+await passes(100);
+await measure('title', 200);
+await tap('Enter');
+await mode(1);
+await passes(40);
+for (let i = 0; i < 4; ++i) { await tap('ArrowUp'); await passes(30); }
+await tap('Enter');
+await mode(2);
+await passes(60);
+await tap('Enter');
+await mode(3);
+await passes(100);
+await measure('stage 1', 300, async () => { await tap('z'); await passes(40); await tap('x'); });
+await tap('Escape');
+await mode(0);
+await passes(60);
+await tap('Enter');
+await mode(1);
+await passes(40);
+await tap('ArrowUp');
+await passes(30);
+const chooser = page.waitForFileChooser({ timeout: 20000 });
+await tap('Enter');
+await (await chooser).accept([bombStage]);
+await mode(3);
+await passes(100);
+await measure('bomb chain', 400, async () => { await tap('z'); await passes(20); await tap('x'); await passes(20); await tap('z'); });
+await browser.close();
+server.kill();

@@ -1,0 +1,20 @@
+// What the browser's OS door offers the kit beyond os.h: the browser has
+// no threads, so the background jobs run in slices of a pass; files saved
+// through the save dialog leave as downloads; the player's folder lives in
+// the browser's storage and is written through after every saved file.
+#pragma once
+
+#include <cstdint>
+
+// Runs queued background jobs, one at a time, until `budget_ms` has gone
+// by (at least one when any is queued). Returns how many are still queued.
+int os_web_run_background_jobs(double budget_ms);
+
+// Hands the files the save dialog named, once written, to the browser as
+// downloads (and removes them from the in-memory folder).
+void os_web_deliver_downloads();
+
+// Writes the in-memory file system back to the browser's storage and waits
+// for the answer; false when the storage refused. True at once where no
+// storage is mounted (the stage tool under node).
+bool os_web_sync_storage();
