@@ -33,15 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ~LetGo() { kit::images_shutdown(); }
     } let_go;
     if (size < 1) return 0;
-    // A picture of more than a megapixel (as big again as the screen) is
-    // passed over: a few hundred bytes of JPEG can name millions of pixels,
-    // each decoded twice (the import and the load), and the fuzzer fills its
-    // corpus with them for the pixel counts alone, a third of the runs' time
-    // over half an hour, while the code they run is that of any picture.
+    // A picture of more than a quarter megapixel (512 x 512) is passed
+    // over: a few hundred bytes of JPEG can name millions of pixels, each
+    // decoded three times (the import, the load and the strip), and the
+    // fuzzer fills its corpus with them for the pixel counts alone, while
+    // the code they run is that of any picture. (At a megapixel the runs
+    // were half as many per CPU second.)
     // One the kit refuses for its size still runs (read_picture_size fails).
     int declared_width = 0, declared_height = 0;
     if (kit::read_picture_size(data + 1, size - 1, &declared_width, &declared_height) &&
-        int64_t(declared_width) * declared_height > (int64_t(1) << 20))
+        int64_t(declared_width) * declared_height > (int64_t(1) << 18))
         return 0;
     const uint8_t how = data[0];
     const std::string name = how & 1 ? "fuzz.jpg" : "fuzz.png";
