@@ -77,6 +77,38 @@ test_non_ascii_paths() {
   cmp "$compiled" "$host/game/System/Data_01.vrex" || { echo "stage 1 compiled differently"; return 1; }
 }
 
+# Two copies in one game folder: the first holds the player's folder; the
+# second plays, says that it does not save, ends with status 5 and writes
+# nothing; once the first has gone, a copy saves as ever.
+test_two_copies() {
+  unpack_game "$work/copies"
+  local game="$work/copies/Vrexion"
+  printf '%s\n' "run 2" "set save.ball_stock 42" "run 100000000" > "$game/first.script"
+  printf '%s\n' "run 2" "set save.ball_stock 7" "close" "run 1" > "$game/second.script"
+  (cd "$game" && exec wine vrexion-script.exe first.script > "$work/copies/first.log" 2>&1) &
+  local first=$!
+  # The first copy takes the folder while it starts.
+  for _ in $(seq 1 120); do
+    [ -e "$game/System/vrexion.lock" ] && break
+    sleep 0.5
+  done
+  [ -e "$game/System/vrexion.lock" ] || { echo "the first copy never held the folder"; cat "$work/copies/first.log"; return 1; }
+  local status=0
+  (cd "$game" && "$work/bin/vrexion-script" second.script) > "$work/copies/second.log" 2>&1 || status=$?
+  kill "$first" 2> /dev/null
+  wineserver -k 2> /dev/null
+  wait "$first" 2> /dev/null
+  [ "$status" -eq 5 ] || { echo "the second copy ended with $status"; cat "$work/copies/second.log"; return 1; }
+  grep -q "another copy of the game is running" "$work/copies/second.log" ||
+    { echo "the second copy did not say so:"; cat "$work/copies/second.log"; return 1; }
+  [ ! -e "$game/System/Data_00.ppt" ] || { echo "the second copy wrote the save record"; return 1; }
+  # The lock goes with the first copy's process.
+  [ ! -e "$game/System/vrexion.lock" ] || { echo "the lock outlived its copy"; return 1; }
+  (cd "$game" && "$work/bin/vrexion-script" second.script) > "$work/copies/alone.log" 2>&1 ||
+    { echo "alone, the copy failed:"; cat "$work/copies/alone.log"; return 1; }
+  [ "$(stat -c %s "$game/System/Data_00.ppt" 2> /dev/null)" = 1776 ] || { echo "alone, no record was saved"; return 1; }
+}
+
 # ---- the window game --------------------------------------------------------
 game_pid=""
 window=""

@@ -56,6 +56,7 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 check stage_rows test_stage_rows
 check replays test_replays
 check non_ascii_paths test_non_ascii_paths
+check two_copies test_two_copies
 check window_game test_window_game
 check music test_music
 check installer test_installer
