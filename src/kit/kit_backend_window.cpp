@@ -34,6 +34,7 @@ SDL_Texture* texture = nullptr;
 int scaling_mode = 0;
 int shown_scale_mode = -1;  // the texture's current SDL scale mode
 bool frame_waiting = false;  // presented, to be shown at the next pump
+bool timed_by_clock = false;  // sounds play for their length on the clock (no mixing)
 #ifdef __EMSCRIPTEN__
 // What of a 25 ms pass the browser's background decoding may take.
 constexpr double kBackgroundSliceMs = 8;
@@ -370,6 +371,12 @@ bool open_audio() {
     if (open_mixer()) return true;
     warn_once("audio", std::string("vrexion: no audio device (") + SDL_GetError() + "); running silent");
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+#ifdef __EMSCRIPTEN__
+    // Without threads nothing mixes for the silent driver, so its channels
+    // would play for ever: sounds and music count as playing for their
+    // decoded length on the clock instead.
+    timed_by_clock = true;
+#endif
     return open_mixer();
 }
 
@@ -377,7 +384,10 @@ void allocate_channels(int count) { Mix_AllocateChannels(count); }
 
 void play_channel(int channel, Mix_Chunk* chunk, bool loop) { Mix_PlayChannel(channel, chunk, loop ? -1 : 0); }
 
-bool channel_playing(int channel, int64_t) { return Mix_Playing(channel) != 0; }
+bool channel_playing(int channel, int64_t end_ms) {
+    if (timed_by_clock) return read_clock() < end_ms;
+    return Mix_Playing(channel) != 0;
+}
 
 int64_t load_music(const char* path, std::vector<uint8_t>& bytes, Mix_Music** keep) {
     *keep = nullptr;
@@ -387,7 +397,10 @@ int64_t load_music(const char* path, std::vector<uint8_t>& bytes, Mix_Music** ke
 
 bool start_music(Mix_Music* music, bool loop) { return Mix_PlayMusic(music, loop ? -1 : 0) == 0; }
 
-bool music_playing(int64_t) { return Mix_PlayingMusic() != 0; }
+bool music_playing(int64_t end_ms) {
+    if (timed_by_clock) return read_clock() < end_ms;
+    return Mix_PlayingMusic() != 0;
+}
 
 void apply_volumes(int music_percent, int effects_percent) {
     Mix_VolumeMusic(MIX_MAX_VOLUME * music_percent / 100);
