@@ -5,6 +5,7 @@
 // Prints one line per scene: passes, mean, 95th percentile and worst pass
 // in ms, and the first frame's time after opening the page.
 import { spawn } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
@@ -25,6 +26,32 @@ const browser = await puppeteer.launch({
          '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
 });
 const page = await browser.newPage();
+
+// The processor time of the browser's processes together (the page, the
+// GPU process that draws the canvas with SwiftShader, the rest), in ms:
+// on a machine shared with other work the wall-clock pass times include
+// waits for a core, this does not.
+function browserCpuMs() {
+  const children = new Map();
+  const times = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    let stat;
+    try { stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8'); } catch { continue; }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const parent = Number(fields[1]);
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(pid));
+    times.set(Number(pid), Number(fields[11]) + Number(fields[12]));
+  }
+  let ticks = 0;
+  const todo = [browser.process().pid];
+  while (todo.length) {
+    const pid = todo.pop();
+    ticks += times.get(pid) || 0;
+    todo.push(...(children.get(pid) || []));
+  }
+  return ticks * 10;  // 100 ticks a second
+}
 await page.goto(url, { waitUntil: 'load' });
 const stats = () => page.evaluate(() => window.vrexionStats);
 const until = (fn, arg) => page.waitForFunction(fn, { timeout: 60000, polling: 50 }, arg);
@@ -32,18 +59,20 @@ const passes = async (n) => { const p = (await stats()).passes; await until((m) 
 const tap = async (key) => { await page.keyboard.down(key); await passes(2); await page.keyboard.up(key); await passes(2); };
 const mode = (m) => until((x) => window.vrexionStats.mode === x, m);
 
-function report(name, times) {
+function report(name, times, cpuMs) {
   const sorted = [...times].sort((a, b) => a - b);
   const mean = times.reduce((a, b) => a + b, 0) / times.length;
   const p95 = sorted[Math.floor(sorted.length * 0.95)];
-  console.log(`browser ${name}: ${times.length} passes, mean ${mean.toFixed(2)} ms, p95 ${p95.toFixed(2)} ms, worst ${sorted[sorted.length - 1].toFixed(2)} ms`);
+  console.log(`browser ${name}: ${times.length} passes, mean ${mean.toFixed(2)} ms, p95 ${p95.toFixed(2)} ms, worst ${sorted[sorted.length - 1].toFixed(2)} ms, browser cpu ${(cpuMs / times.length).toFixed(1)} ms a pass`);
 }
 async function measure(name, count, during) {
   const from = (await stats()).passes;
+  const cpuFrom = browserCpuMs();
   if (during) await during();
   await until((m) => window.vrexionStats.passes >= m, from + count);
+  const cpuMs = browserCpuMs() - cpuFrom;
   const s = await stats();
-  report(name, s.passTimes.slice(from, from + count));
+  report(name, s.passTimes.slice(from, from + count), cpuMs * count / (s.passes - from));
 }
 
 await mode(0);

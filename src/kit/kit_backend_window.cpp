@@ -1,7 +1,8 @@
 // The window backend: an SDL window showing the back buffer through a
-// streaming texture, SDL's keyboard, mouse and pointer, its clock, the
-// audio device through SDL2_mixer and the desktop's file dialog; with the
-// window's start-up settings.
+// streaming texture (in the browser: on the page's canvas through the web
+// door), SDL's keyboard, mouse and pointer, its clock, the audio device
+// through SDL2_mixer and the desktop's file dialog; with the window's
+// start-up settings.
 #include <SDL.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ SDL_Texture* texture = nullptr;
 int scaling_mode = 0;
 int shown_scale_mode = -1;  // the texture's current SDL scale mode
 bool frame_waiting = false;  // presented, to be shown at the next pump
+bool timed_by_clock = false;  // sounds play for their length on the clock (no mixing)
 #ifdef __EMSCRIPTEN__
 // What of a 25 ms pass the browser's background decoding may take.
 constexpr double kBackgroundSliceMs = 8;
@@ -84,6 +86,16 @@ SDL_Rect picture_rect() {
     return fitted_picture(out_w, out_h);
 }
 
+#ifdef __EMSCRIPTEN__
+// The frame on the page's canvas, sharp or smoothed as the scaling setting
+// says for the size the page shows it at.
+void show_frame_on_canvas(const uint32_t* frame) {
+    int shown_w = 0, shown_h = 0;
+    os_web_canvas_shown_size(&shown_w, &shown_h);
+    os_web_show_frame(frame, kScreenWidth, kScreenHeight, scale_is_sharp(shown_w, shown_h, scaling_mode));
+}
+#endif
+
 void show_texture() {
     SDL_Rect rect = picture_rect();
     int mode = scale_is_sharp(rect.w, rect.h, scaling_mode) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
@@ -124,6 +136,16 @@ bool scale_is_sharp(int width, int height, int mode) {
 }
 
 bool window_to_screen(int window_x, int window_y, int* x, int* y) {
+#ifdef __EMSCRIPTEN__
+    // The canvas shows the whole picture (the page keeps it 4:3), and SDL
+    // gives the pointer in the window's points across it.
+    int win_w = 0, win_h = 0;
+    if (window) SDL_GetWindowSize(window, &win_w, &win_h);
+    if (win_w <= 0 || win_h <= 0) return false;
+    *x = int(int64_t(window_x) * kScreenWidth / win_w);
+    *y = int(int64_t(window_y) * kScreenHeight / win_h);
+    return true;
+#else
     if (!window || !renderer) return false;
     int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
     SDL_GetWindowSize(window, &win_w, &win_h);
@@ -136,6 +158,7 @@ bool window_to_screen(int window_x, int window_y, int* x, int* y) {
     *x = int(px * kScreenWidth / rect.w);
     *y = int(py * kScreenHeight / rect.h);
     return true;
+#endif
 }
 
 namespace {
@@ -175,6 +198,10 @@ bool start_window() {
         height = kScreenHeight;
     }
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas's box; SDL is not to size its pixels.
+    settings.resizable = false;
+#endif
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (!settings.windowed) fullscreen_on = true;
     if (fullscreen_on) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -186,6 +213,12 @@ bool start_window() {
     }
     apply_window_icon();
     SDL_RaiseWindow(window);  // ask for focus: an inactive window holds the game
+#ifdef __EMSCRIPTEN__
+    // No renderer: frames go onto the canvas through the web door.
+    show_frame_on_canvas(back_pixels);  // black until the first frame
+    pads_startup();
+    return true;
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     shown_scale_mode = -1;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -252,9 +285,7 @@ void present() {
     os_web_run_background_jobs(kBackgroundSliceMs);
     // Nothing here waits for a retrace: the browser shows the canvas once
     // the frame's callback returns.
-    if (!presented_frame() || !texture) return;
-    SDL_UpdateTexture(texture, nullptr, presented_frame(), kScreenWidth * 4);
-    show_texture();
+    if (presented_frame()) show_frame_on_canvas(presented_frame());
     return;
 #endif
     if (!presented_frame() || !texture) return;
@@ -342,6 +373,12 @@ bool open_audio() {
     sound_device_missing = true;
     warn_once("audio", std::string("vrexion: no audio device (") + SDL_GetError() + "); running silent");
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+#ifdef __EMSCRIPTEN__
+    // Without threads nothing mixes for the silent driver, so its channels
+    // would play for ever: sounds and music count as playing for their
+    // decoded length on the clock instead.
+    timed_by_clock = true;
+#endif
     return open_mixer();
 }
 
@@ -349,7 +386,10 @@ void allocate_channels(int count) { Mix_AllocateChannels(count); }
 
 void play_channel(int channel, Mix_Chunk* chunk, bool loop) { Mix_PlayChannel(channel, chunk, loop ? -1 : 0); }
 
-bool channel_playing(int channel, int64_t) { return Mix_Playing(channel) != 0; }
+bool channel_playing(int channel, int64_t end_ms) {
+    if (timed_by_clock) return read_clock() < end_ms;
+    return Mix_Playing(channel) != 0;
+}
 
 int64_t load_music(const char* path, std::vector<uint8_t>& bytes, Mix_Music** keep) {
     *keep = nullptr;
@@ -359,7 +399,10 @@ int64_t load_music(const char* path, std::vector<uint8_t>& bytes, Mix_Music** ke
 
 bool start_music(Mix_Music* music, bool loop) { return Mix_PlayMusic(music, loop ? -1 : 0) == 0; }
 
-bool music_playing(int64_t) { return Mix_PlayingMusic() != 0; }
+bool music_playing(int64_t end_ms) {
+    if (timed_by_clock) return read_clock() < end_ms;
+    return Mix_PlayingMusic() != 0;
+}
 
 void apply_volumes(int music_percent, int effects_percent) {
     Mix_VolumeMusic(MIX_MAX_VOLUME * music_percent / 100);

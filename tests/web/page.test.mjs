@@ -211,3 +211,18 @@ test('a stage file chosen through the picker plays; a cancelled picker returns',
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('with no sound device the jingle ends on the clock and the title comes', async () => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  // A browser without Web Audio: SDL finds no device and the game runs on
+  // the silent driver, which mixes nothing without threads.
+  await page.evaluateOnNewDocument(() => { delete window.AudioContext; delete window.webkitAudioContext; });
+  await page.goto(url, { waitUntil: 'load' });
+  await waitForMode(page, MODE_TITLE, 60000);
+  await passesFromNow(page, 20);
+  assert.equal((await stats(page)).mode, MODE_TITLE);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -18,3 +18,11 @@ void os_web_deliver_downloads();
 // for the answer; false when the storage refused. True at once where no
 // storage is mounted (the stage tool under node).
 bool os_web_sync_storage();
+
+// Shows a frame of `width` x `height` pixels (0xAARRGGBB, rows packed) on
+// the page's canvas, whose own size it keeps at the frame's; the page
+// stretches it, with sharp pixels (nearest) or smoothed.
+void os_web_show_frame(const uint32_t* argb, int width, int height, bool sharp);
+
+// The canvas's size on the display, in device pixels.
+void os_web_canvas_shown_size(int* width, int* height);

@@ -1,0 +1,82 @@
+// A CPU profile of the page in headless Chromium (Debian's), for finding
+// where a pass's time goes: the title for 200 passes, then stage 1 for 300,
+// each written as a .cpuprofile (Chrome DevTools, or the summary printed
+// here: the functions with the most time of their own).
+//   node bench/web/profile.mjs SITE_DIR OUT_DIR
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(new URL('../../tests/web/', import.meta.url));
+const puppeteer = require('puppeteer-core');
+const [site, out] = process.argv.slice(2);
+const root = path.resolve(new URL('../..', import.meta.url).pathname);
+fs.mkdirSync(out, { recursive: true });
+
+const server = spawn(process.execPath, [path.join(root, 'web', 'serve.js'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+const url = await new Promise((resolve) => server.stdout.on('data', (c) => {
+  const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(c));
+  if (m) resolve(m[0]);
+}));
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium', headless: true,
+  defaultViewport: { width: 1024, height: 792, deviceScaleFactor: 1 },
+  args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+});
+const page = await browser.newPage();
+const cdp = await page.createCDPSession();
+await cdp.send('Profiler.enable');
+await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+await page.goto(url, { waitUntil: 'load' });
+const stats = () => page.evaluate(() => window.vrexionStats);
+const until = (fn, arg) => page.waitForFunction(fn, { timeout: 60000, polling: 50 }, arg);
+const passes = async (n) => { const p = (await stats()).passes; await until((m) => window.vrexionStats.passes >= m, p + n); };
+const tap = async (key) => { await page.keyboard.down(key); await passes(2); await page.keyboard.up(key); await passes(2); };
+const mode = (m) => until((x) => window.vrexionStats.mode === x, m);
+
+function summary(name, profile) {
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const self = new Map();
+  let total = 0;
+  profile.samples.forEach((id, i) => {
+    const frame = byId.get(id).callFrame;
+    const key = `${frame.functionName || '(anonymous)'} ${frame.url.split('/').pop()}`;
+    const dt = profile.timeDeltas[i] || 0;
+    self.set(key, (self.get(key) || 0) + dt);
+    total += dt;
+  });
+  console.log(`${name}: ${(total / 1000).toFixed(0)} ms sampled`);
+  for (const [key, t] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 25))
+    console.log(`${(t / 1000).toFixed(1).padStart(9)} ms ${(100 * t / total).toFixed(1).padStart(5)}%  ${key.slice(0, 140)}`);
+}
+async function profile(name, count) {
+  const from = (await stats()).passes;
+  await cdp.send('Profiler.start');
+  await until((m) => window.vrexionStats.passes >= m, from + count);
+  const { profile: p } = await cdp.send('Profiler.stop');
+  fs.writeFileSync(path.join(out, `${name}.cpuprofile`), JSON.stringify(p));
+  const s = await stats();
+  const times = s.passTimes.slice(from, from + count);
+  console.log(`${name}: mean pass ${(times.reduce((a, b) => a + b, 0) / times.length).toFixed(2)} ms`);
+  summary(name, p);
+}
+
+await mode(0);
+await passes(100);
+await profile('title', 200);
+await tap('Enter');
+await mode(1);
+await passes(40);
+for (let i = 0; i < 4; ++i) { await tap('ArrowUp'); await passes(30); }
+await tap('Enter');
+await mode(2);
+await passes(60);
+await tap('Enter');
+await mode(3);
+await passes(60);
+await tap('z');
+await profile('stage1', 300);
+await browser.close();
+server.kill();
