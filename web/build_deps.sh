@@ -26,7 +26,9 @@ sources=(
 
 source "$here/emsdk_env.sh"
 
-emcc_version="$(emcc --version | head -1 | sed 's/.*) \([0-9.]*\).*/\1/')"
+# (sed reads all of emcc's output: a reader that stops after one line breaks
+# emcc's pipe, and pipefail then fails the build.)
+emcc_version="$(emcc --version | sed -n '1s/.*) \([0-9.]*\).*/\1/p')"
 key="$( (printf '%s\n' "${sources[@]}" "$emcc_version"; cat "$0") | sha256sum | cut -c1-16)"
 cache_root="${VREXION_DEPS_CACHE:-$HOME/.cache/vrexion-deps}"
 prefix="$cache_root/web-$key"
