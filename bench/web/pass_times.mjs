@@ -4,29 +4,10 @@
 //   node bench/web/pass_times.mjs SITE_DIR BOMB_STAGE.vrex
 // Prints one line per scene: passes, mean, 95th percentile and worst pass
 // in ms, and the first frame's time after opening the page.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import path from 'node:path';
-import { createRequire } from 'node:module';
+import { openPage } from './page_session.mjs';
 
-const require = createRequire(new URL('../../tests/web/', import.meta.url));
-const puppeteer = require('puppeteer-core');
 const [site, bombStage] = process.argv.slice(2);
-const root = path.resolve(new URL('../..', import.meta.url).pathname);
-
-const server = spawn(process.execPath, [path.join(root, 'web', 'serve.js'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-const url = await new Promise((resolve) => server.stdout.on('data', (c) => {
-  const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(c));
-  if (m) resolve(m[0]);
-}));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium', headless: true,
-  defaultViewport: { width: 1024, height: 792, deviceScaleFactor: 1 },
-  args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-});
-const page = await browser.newPage();
-
 // The processor time of the browser's processes together (the page, the
 // GPU process that draws the canvas with SwiftShader, the rest), in ms:
 // on a machine shared with other work the wall-clock pass times include
@@ -52,12 +33,7 @@ function browserCpuMs() {
   }
   return ticks * 10;  // 100 ticks a second
 }
-await page.goto(url, { waitUntil: 'load' });
-const stats = () => page.evaluate(() => window.vrexionStats);
-const until = (fn, arg) => page.waitForFunction(fn, { timeout: 60000, polling: 50 }, arg);
-const passes = async (n) => { const p = (await stats()).passes; await until((m) => window.vrexionStats.passes >= m, p + n); };
-const tap = async (key) => { await page.keyboard.down(key); await passes(2); await page.keyboard.up(key); await passes(2); };
-const mode = (m) => until((x) => window.vrexionStats.mode === x, m);
+const { browser, page, stats, until, passes, tap, mode, close } = await openPage(site);
 
 function report(name, times, cpuMs) {
   const sorted = [...times].sort((a, b) => a - b);
@@ -104,5 +80,4 @@ await (await chooser).accept([bombStage]);
 await mode(3);
 await passes(100);
 await measure('bomb chain', 400, async () => { await tap('z'); await passes(20); await tap('x'); await passes(20); await tap('z'); });
-await browser.close();
-server.kill();
+await close();

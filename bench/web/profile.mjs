@@ -3,38 +3,19 @@
 // each written as a .cpuprofile (Chrome DevTools, or the summary printed
 // here: the functions with the most time of their own).
 //   node bench/web/profile.mjs SITE_DIR OUT_DIR
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { createRequire } from 'node:module';
+import { openPage } from './page_session.mjs';
 
-const require = createRequire(new URL('../../tests/web/', import.meta.url));
-const puppeteer = require('puppeteer-core');
 const [site, out] = process.argv.slice(2);
-const root = path.resolve(new URL('../..', import.meta.url).pathname);
 fs.mkdirSync(out, { recursive: true });
 
-const server = spawn(process.execPath, [path.join(root, 'web', 'serve.js'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-const url = await new Promise((resolve) => server.stdout.on('data', (c) => {
-  const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(c));
-  if (m) resolve(m[0]);
-}));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium', headless: true,
-  defaultViewport: { width: 1024, height: 792, deviceScaleFactor: 1 },
-  args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+let cdp;
+const { page, stats, until, passes, tap, mode, close } = await openPage(site, async (p) => {
+  cdp = await p.createCDPSession();
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
 });
-const page = await browser.newPage();
-const cdp = await page.createCDPSession();
-await cdp.send('Profiler.enable');
-await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
-await page.goto(url, { waitUntil: 'load' });
-const stats = () => page.evaluate(() => window.vrexionStats);
-const until = (fn, arg) => page.waitForFunction(fn, { timeout: 60000, polling: 50 }, arg);
-const passes = async (n) => { const p = (await stats()).passes; await until((m) => window.vrexionStats.passes >= m, p + n); };
-const tap = async (key) => { await page.keyboard.down(key); await passes(2); await page.keyboard.up(key); await passes(2); };
-const mode = (m) => until((x) => window.vrexionStats.mode === x, m);
 
 function summary(name, profile) {
   const byId = new Map(profile.nodes.map((n) => [n.id, n]));
@@ -78,5 +59,4 @@ await mode(3);
 await passes(60);
 await tap('z');
 await profile('stage1', 300);
-await browser.close();
-server.kill();
+await close();

@@ -17,6 +17,10 @@ std::string os_executable_dir() { return "/bin"; }
 
 std::string os_installed_data_dir(const char* name) { return std::string("/share/") + name; }
 
+// A page keeps the player's files in the browser's storage, never beside the
+// program.
+std::string os_portable_game_dir() { return ""; }
+
 std::string os_user_data_home() { return std::string(kHome) + "/.local/share"; }
 
 std::string os_user_config_dir() { return std::string(kHome) + "/.config"; }

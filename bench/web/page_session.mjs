@@ -1,0 +1,36 @@
+// What the browser benches share: the built page served on a free port of
+// 127.0.0.1 and opened in headless Chromium (Debian's), with helpers that
+// wait on the page's own pass count and game mode.
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(new URL('../../tests/web/', import.meta.url));
+const puppeteer = require('puppeteer-core');
+export const root = path.resolve(new URL('../..', import.meta.url).pathname);
+
+// Serves SITE_DIR and opens it; `beforeLoad(page)` runs before the page is
+// loaded (to start a profiler, say).
+export async function openPage(site, beforeLoad = async () => {}) {
+  const server = spawn(process.execPath, [path.join(root, 'web', 'serve.js'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve) => server.stdout.on('data', (c) => {
+    const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(c));
+    if (m) resolve(m[0]);
+  }));
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium', headless: true,
+    defaultViewport: { width: 1024, height: 792, deviceScaleFactor: 1 },
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+  const page = await browser.newPage();
+  await beforeLoad(page);
+  await page.goto(url, { waitUntil: 'load' });
+  const stats = () => page.evaluate(() => window.vrexionStats);
+  const until = (fn, arg) => page.waitForFunction(fn, { timeout: 60000, polling: 50 }, arg);
+  const passes = async (n) => { const p = (await stats()).passes; await until((m) => window.vrexionStats.passes >= m, p + n); };
+  const tap = async (key) => { await page.keyboard.down(key); await passes(2); await page.keyboard.up(key); await passes(2); };
+  const mode = (m) => until((x) => window.vrexionStats.mode === x, m);
+  const close = async () => { await browser.close(); server.kill(); };
+  return { server, browser, page, stats, until, passes, tap, mode, close };
+}
