@@ -32,5 +32,18 @@ export async function openPage(site, beforeLoad = async () => {}) {
   const tap = async (key) => { await page.keyboard.down(key); await passes(2); await page.keyboard.up(key); await passes(2); };
   const mode = (m) => until((x) => window.vrexionStats.mode === x, m);
   const close = async () => { await browser.close(); server.kill(); };
-  return { server, browser, page, stats, until, passes, tap, mode, close };
+  // From the title to stage 1 in play: the main menu, the stage select and
+  // its card, as a player's keys go.
+  const titleToStage1 = async () => {
+    await tap('Enter');
+    await mode(1);
+    await passes(40);
+    for (let i = 0; i < 4; ++i) { await tap('ArrowUp'); await passes(30); }
+    await tap('Enter');
+    await mode(2);
+    await passes(60);
+    await tap('Enter');
+    await mode(3);
+  };
+  return { server, browser, page, stats, until, passes, tap, mode, close, titleToStage1 };
 }

@@ -33,7 +33,7 @@ function browserCpuMs() {
   }
   return ticks * 10;  // 100 ticks a second
 }
-const { browser, page, stats, until, passes, tap, mode, close } = await openPage(site);
+const { browser, page, stats, until, passes, tap, mode, close, titleToStage1 } = await openPage(site);
 
 function report(name, times, cpuMs) {
   const sorted = [...times].sort((a, b) => a - b);
@@ -55,15 +55,7 @@ await mode(0);
 console.log(`browser first frame: ${(await stats()).firstFrameMs.toFixed(0)} ms after opening the page`);
 await passes(100);
 await measure('title', 200);
-await tap('Enter');
-await mode(1);
-await passes(40);
-for (let i = 0; i < 4; ++i) { await tap('ArrowUp'); await passes(30); }
-await tap('Enter');
-await mode(2);
-await passes(60);
-await tap('Enter');
-await mode(3);
+await titleToStage1();
 await passes(100);
 await measure('stage 1', 300, async () => { await tap('z'); await passes(40); await tap('x'); });
 await tap('Escape');

@@ -11,7 +11,7 @@ const [site, out] = process.argv.slice(2);
 fs.mkdirSync(out, { recursive: true });
 
 let cdp;
-const { page, stats, until, passes, tap, mode, close } = await openPage(site, async (p) => {
+const { page, stats, until, passes, tap, mode, close, titleToStage1 } = await openPage(site, async (p) => {
   cdp = await p.createCDPSession();
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
@@ -47,15 +47,7 @@ async function profile(name, count) {
 await mode(0);
 await passes(100);
 await profile('title', 200);
-await tap('Enter');
-await mode(1);
-await passes(40);
-for (let i = 0; i < 4; ++i) { await tap('ArrowUp'); await passes(30); }
-await tap('Enter');
-await mode(2);
-await passes(60);
-await tap('Enter');
-await mode(3);
+await titleToStage1();
 await passes(60);
 await tap('z');
 await profile('stage1', 300);
