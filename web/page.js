@@ -12,7 +12,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // and how long each frame's call into the game took.
   // A test may hold the game after `holdAfter` passes in all (-1: never).
   const stats = { firstFrameMs: null, passes: 0, passTimes: [], modes: [], mode: null, ended: false,
-                  storageErrors: 0, holdAfter: -1 };
+                  storageErrors: 0, recordsKept: 0, holdAfter: -1 };
   window.vrexionStats = stats;
   Module.vrexionPassDone = function (ms, mode) {
     if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
@@ -92,6 +92,19 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       removeRunDependency('storage');
     });
   });
+  // One tab at a time owns the records (the same storage serves every tab
+  // of the site): the first holds the browser's lock for as long as it is
+  // open; a second plays on without saving, as a second copy of the game
+  // does on the desktop (src/kit/os/web/os_web_folder_lock.cpp).
+  Module.preRun.push(function () {
+    if (!navigator.locks) return;
+    addRunDependency('records-lock');
+    navigator.locks.request('vrexion-records', { ifAvailable: true }, function (lock) {
+      Module.vrexionRecordsTaken = !lock;
+      removeRunDependency('records-lock');
+      if (lock) return new Promise(function () {});  // held until the tab goes
+    });
+  });
   // Written through after every saved file: 1 when the storage has it.
   Module.vrexionSyncStorage = function () {
     return new Promise(function (resolve) {
@@ -141,20 +154,41 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
 
   // ---- the loop: one call per display frame ----
-  let busy = false;
+  // `busy` while a call into the game runs (it may wait for the storage or
+  // the picker): the game is never entered twice.
+  let busy = false, started = false, keepAfterFrame = false;
   function frame(now) {
     if (busy) { requestAnimationFrame(frame); return; }
     busy = true;
     Promise.resolve(Module.ccall('vrexion_frame', 'number', ['number', 'number'], [now, stats.holdAfter], { async: true })).then(function (going) {
       busy = false;
+      if (keepAfterFrame) keepRecords();
       if (going) requestAnimationFrame(frame);
       else stats.ended = true;
     });
   }
+  // A tab can be closed without Escape: the records are stored when the
+  // page is hidden (switched away from, minimised, or about to close),
+  // while it still lives to finish the storage's write.
+  function keepRecords() {
+    keepAfterFrame = false;
+    if (!started || stats.ended) return;
+    if (busy) { keepAfterFrame = true; return; }
+    busy = true;
+    Promise.resolve(Module.ccall('vrexion_keep_records', null, [], [], { async: true })).then(function () {
+      busy = false;
+      stats.recordsKept++;
+    });
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') keepRecords();
+  });
+  window.addEventListener('pagehide', keepRecords);
   Module.vrexionStartLoop = function () {
     document.getElementById('loading').style.display = 'none';
     canvas.focus();
     watchSoundLock();
+    started = true;
     requestAnimationFrame(frame);
   };
 })();

@@ -52,6 +52,13 @@ EMSCRIPTEN_KEEPALIVE int vrexion_frame(double now_ms, int hold_after_passes) {
     return 1;
 }
 
+// The page is being hidden or closed: stores the records now, since a tab
+// may be closed without Escape and the storage's write needs the page to
+// live on for a moment (called between frames).
+EMSCRIPTEN_KEEPALIVE void vrexion_keep_records() {
+    if (running) shell_keep_records();
+}
+
 }  // extern "C"
 
 int main() {

@@ -232,8 +232,7 @@ void report_unloaded_pictures(const std::string& first_unloaded) {
 // does on the desktop and goes back to the title, as the main menu does.
 void keep_records_and_return_to_title() {
     stop_replay();
-    if (save_record_differs_from_file()) write_save_record();
-    write_kept_replays();
+    shell_keep_records();
     kit_stop_music();
     title_alpha = 0;
     menu_fade_level = 0;
@@ -246,6 +245,14 @@ void keep_records_and_return_to_title() {
 }  // namespace
 
 void shell_set_window_override(int fullscreen) { window_override = fullscreen; }
+
+void shell_keep_records() {
+    // A watched replay changes records in memory that its end puts back:
+    // those are not the player's, and the watch's end comes back here.
+    if (replay_playing()) return;
+    if (save_record_differs_from_file()) write_save_record();
+    write_kept_replays();
+}
 
 bool shell_settle_places(const char* data_option) {
     GamePlaces places;

@@ -1,7 +1,8 @@
 // The page in headless Chromium (Debian's /usr/bin/chromium, driven by
 // puppeteer-core): it loads without a console error, the title matches the
 // desktop's, keys reach the main menu and start stage 1, a save survives a
-// reload, and a stage file chosen through the picker plays.
+// reload, a hidden page keeps its records while a second tab saves nothing,
+// and a stage file chosen through the picker plays.
 //   node --test page.test.mjs   (tests/web/run.sh sets the folders)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -52,11 +53,14 @@ after(async () => {
 // A page of the game, its console errors and uncaught exceptions kept.
 async function openGame() {
   const page = await browser.newPage();
-  const errors = [];
-  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  const errors = [], warnings = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+    if (message.type() === 'warn') warnings.push(message.text());
+  });
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(url, { waitUntil: 'load' });
-  return { page, errors };
+  return { page, errors, warnings };
 }
 
 const stats = (page) => page.evaluate(() => window.vrexionStats);
@@ -152,6 +156,21 @@ test('keys reach the main menu and start stage 1', async () => {
   await page.close();
 });
 
+// Every file of the player's storage folder, as numbers joined by commas.
+const storedFiles = (page) => page.evaluate(() => {
+  const found = {};
+  const walk = (dir) => {
+    for (const name of Module.FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const full = dir + '/' + name;
+      if (Module.FS.isDir(Module.FS.stat(full).mode)) walk(full);
+      else found[full] = Array.from(Module.FS.readFile(full)).join(',');
+    }
+  };
+  walk('/home/web_user');
+  return found;
+});
+
 // The settings (a volume key) and the save record (Escape keeps the
 // records, as quitting does on the desktop) are in the browser's storage
 // after a reload.
@@ -162,19 +181,7 @@ test('a save survives a reload', async () => {
   await passesFromNow(page, 10);
   await tap(page, 'Escape');  // the records are kept, back to the title
   await waitForMode(page, MODE_TITLE);
-  const files = () => page.evaluate(() => {
-    const found = {};
-    const walk = (dir) => {
-      for (const name of Module.FS.readdir(dir)) {
-        if (name === '.' || name === '..') continue;
-        const full = dir + '/' + name;
-        if (Module.FS.isDir(Module.FS.stat(full).mode)) walk(full);
-        else found[full] = Array.from(Module.FS.readFile(full)).join(',');
-      }
-    };
-    walk('/home/web_user');
-    return found;
-  });
+  const files = () => storedFiles(page);
   const saved = await files();
   const names = Object.keys(saved);
   assert.ok(names.some((n) => n.endsWith('settings.ini')), `no settings among ${names}`);
@@ -184,6 +191,49 @@ test('a save survives a reload', async () => {
   const reloaded = await files();
   for (const name of names) assert.equal(reloaded[name], saved[name], `${name} after the reload`);
   assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// A tab closed without Escape: the page stores the records when it is
+// hidden. A second tab meanwhile finds them owned and saves nothing.
+test('a hidden page keeps its records; a second tab saves nothing', async () => {
+  const { page, errors } = await toMainMenu();
+  const recordName = (files) => Object.keys(files).find((n) => n.endsWith('Data_00.ppt'));
+  await chooseMenuEntry(page, 3);  // saved: the player's folder is there
+  await passesFromNow(page, 10);
+  const before = await storedFiles(page);
+  // Stage 1 and a ball fired: the ball stock in the record changes.
+  await chooseMenuEntry(page, 1);
+  await waitForMode(page, MODE_STAGE_SELECT);
+  await passesFromNow(page, 60);
+  await tap(page, 'Enter');
+  await waitForMode(page, MODE_PLAY);
+  await passesFromNow(page, 60);
+  await tap(page, 'z');
+  await passesFromNow(page, 20);
+  assert.equal((await storedFiles(page))[recordName(before)], before[recordName(before)],
+               'the record was written before the page was hidden');
+
+  const second = await openGame();
+  await waitForMode(second.page, MODE_TITLE);
+  assert.ok(second.warnings.some((w) => w.includes('another copy of the game is running')),
+            `the second tab did not find the records owned: ${second.warnings}`);
+  await second.page.close();
+
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await waitFor(page, () => window.vrexionStats.recordsKept >= 1);
+  const kept = await storedFiles(page);
+  const name = recordName(kept);
+  assert.ok(name, `no save record among ${Object.keys(kept)}`);
+  assert.notEqual(kept[name], before[name], 'the record did not change when the page was hidden');
+  await page.reload({ waitUntil: 'load' });
+  await waitForMode(page, MODE_TITLE);
+  assert.equal((await storedFiles(page))[name], kept[name], 'the kept record is not in the storage after a reload');
+  assert.deepEqual(errors, []);
+  assert.deepEqual(second.errors, []);
   await page.close();
 });
 

@@ -1,7 +1,5 @@
-// The lock that lets one copy of the game own the player's folder, and the
-// time stamp for files kept aside.
+// The lock that lets one copy of the game own the player's folder.
 #include <cerrno>
-#include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
@@ -45,12 +43,4 @@ void os_unlock_folder(const char* folder) {
     if (it == held_folders.end()) return;
     ::close(it->second);
     held_folders.erase(it);
-}
-
-std::string os_local_time_stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char text[32] = "";
-    if (::localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
 }
