@@ -188,8 +188,16 @@ bool quit_saved = true;
 bool end_program() {
     stop_replay();  // a replay or the demo puts back what it changed first
     bool saved = true;
-    if (save_record_differs_from_file()) saved = write_save_record();  // a failure says so in one line
+    const bool record_changed = save_record_differs_from_file();
+    if (record_changed) saved = write_save_record();  // a failure says so in one line
+    const bool replays_pending = kept_replays_pending();
     quit_saved = write_kept_replays() && saved;
+    // Something was stored: the last picture says so before the window goes.
+    if (quit_saved && (record_changed || replays_pending)) {
+        draw_saved_notice_now();
+        kit_present();
+        if (!kit_sim_enabled()) kit_sleep(300);  // long enough to be read
+    }
     return false;
 }
 
@@ -232,8 +240,10 @@ void report_unloaded_pictures(const std::string& first_unloaded) {
 // does on the desktop and goes back to the title, as the main menu does.
 void keep_records_and_return_to_title() {
     stop_replay();
-    if (save_record_differs_from_file()) write_save_record();
-    write_kept_replays();
+    const bool record_changed = save_record_differs_from_file();
+    const bool replays_pending = kept_replays_pending();
+    const bool saved = !record_changed || write_save_record();
+    if (write_kept_replays() && saved && (record_changed || replays_pending)) show_saved_notice();
     kit_stop_music();
     title_alpha = 0;
     menu_fade_level = 0;

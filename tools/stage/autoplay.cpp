@@ -211,9 +211,10 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
 std::string render_stage(const std::string& stage_file, const std::string& png_path) {
     StageSession session(stage_file, true);
     if (!session.error.empty()) return session.error;
-    // The fade-in ends in the pass that reaches stage step 2; one more
-    // pass draws the play screen at full brightness.
-    for (int pass = 0; pass < 200 && stage_step != 2; ++pass)
+    // The fade-in ends in the pass that reaches stage step 2, and the
+    // stage's name leaves the field a few passes later; one more pass
+    // draws the play screen at full brightness with the whole field seen.
+    for (int pass = 0; pass < 200 && (stage_step != 2 || (stage_passes < kStageTextPasses && play_phase == PHASE_RUNNING)); ++pass)
         if (!session.pass()) return session.error;
     if (!session.pass()) return session.error;
     if (stage_step != 2) return "the play screen did not finish its fade-in";
