@@ -19,6 +19,7 @@ StateTable core_state_table() {
         state_field("game_settings", game_settings),
         state_field("failure_notice_text", failure_notice_text),
         state_field("failure_notice_passes_left", failure_notice_passes_left),
+        state_field("saved_notice_passes_left", saved_notice_passes_left),
         state_field("error_screen_text", error_screen_text),
     };
     return {"core", fields, int(sizeof fields / sizeof fields[0])};

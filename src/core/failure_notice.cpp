@@ -11,6 +11,7 @@
 char failure_notice_text[160] = "";
 int32_t failure_notice_passes_left = 0;
 char error_screen_text[512] = "";
+int32_t saved_notice_passes_left = 0;
 
 namespace {
 
@@ -51,7 +52,24 @@ void show_failure_notice(const char* text) {
     failure_notice_passes_left = kFailureNoticePasses;
 }
 
+void show_saved_notice() { saved_notice_passes_left = kFailureNoticePasses; }
+
+void draw_saved_notice_now() {
+    kit_set_draw_brightness(255, 255, 255);
+    // Low in the middle, clear of the screens' titles and the menu's drum.
+    kit_set_blend_mode(1, 220);
+    kit_draw_box(384, 680, 640, 716, kit_rgb(6, 8, 22), 1);
+    kit_set_blend_mode(0, 0);
+    kit_draw_box(384, 680, 640, 716, kit_rgb(140, 255, 90), 0);
+    kit_draw_box(385, 681, 639, 715, kit_rgb(140, 255, 90), 0);
+    kit_draw_text(460, 690, kit_rgb(140, 255, 90), "RECORDS SAVED");
+}
+
 void draw_failure_notice() {
+    if (saved_notice_passes_left > 0) {
+        --saved_notice_passes_left;
+        draw_saved_notice_now();
+    }
     if (save_record_block != SAVE_RECORD_WRITABLE) {
         kit_set_draw_brightness(255, 255, 255);
         kit_draw_box(440, 4, 584, 28, kit_rgb(0, 0, 0), 1);

@@ -24,6 +24,13 @@ void show_failure_notice(const char* text);
 // per pass, after the screen.
 void draw_failure_notice();
 
+// "RECORDS SAVED" low on the screen for kFailureNoticePasses, after the
+// player's records were stored (the save entry, the save on quit).
+extern int32_t saved_notice_passes_left;
+void show_saved_notice();
+// Draws it at once (the last picture before the program ends).
+void draw_saved_notice_now();
+
 // "FILE: REASON" under the picture of the data-error and editor-error
 // screens.
 extern char error_screen_text[512];

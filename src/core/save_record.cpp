@@ -188,5 +188,47 @@ void reset_progress() {
     save_record.target_game_best_level = 0;
     save_record.random_run_best_stage = 0;
     save_record.overall_best_score = 0;
+    for (int slot = 0; slot < 100; ++slot) mark_record(slot, true, true, false);
+    mark_record(ASSIST_SLOT_OVERALL, true, false, false);
     write_save_record();
+}
+
+namespace {
+
+constexpr int kShotsBitsFirst = 112;  // score bits 0..102, shots bits 112..214
+
+bool marks_words_free() {
+    for (int32_t word : save_record.reserved)
+        if (word != 0) return false;
+    return true;
+}
+
+bool bit(int index) {
+    return (uint32_t(save_record.reserved[1 + index / 32]) >> (index % 32)) & 1u;
+}
+
+void set_bit(int index, bool on) {
+    uint32_t word = uint32_t(save_record.reserved[1 + index / 32]);
+    const uint32_t mask = 1u << (index % 32);
+    word = on ? word | mask : word & ~mask;
+    save_record.reserved[1 + index / 32] = int32_t(word);
+}
+
+}  // namespace
+
+bool record_assisted(int slot) {
+    if (slot < 0 || slot >= kAssistSlotCount || save_record.reserved[0] != kAssistMarksTag) return false;
+    return bit(slot) || (slot != ASSIST_SLOT_OVERALL && bit(kShotsBitsFirst + slot));
+}
+
+void mark_record(int slot, bool score_replaced, bool shots_replaced, bool assisted) {
+    if (slot < 0 || slot >= kAssistSlotCount) return;
+    if (save_record.reserved[0] != kAssistMarksTag) {
+        // Unassisted records need no mark; the words are taken only while
+        // they are all free.
+        if (!assisted || !marks_words_free()) return;
+        save_record.reserved[0] = kAssistMarksTag;
+    }
+    if (score_replaced) set_bit(slot, assisted);
+    if (shots_replaced && slot != ASSIST_SLOT_OVERALL) set_bit(kShotsBitsFirst + slot, assisted);
 }

@@ -82,3 +82,22 @@ bool save_record_differs_from_file();
 void apply_record_defaults();
 // The options screen's data reset, then write_save_record().
 void reset_progress();
+
+// Marks of the records made with assist on. They live in the record's
+// reserved words, so the record stays one file of 1776 bytes written in one
+// piece: reserved[0] holds kAssistMarksTag once a mark was made, and
+// reserved[1..7] the marks, one bit for each best score and one for each
+// fewest shots. Reserved words that hold anything else (a record changed
+// by another program) are never written over: no marks are kept then.
+inline constexpr int32_t kAssistMarksTag = 0x54535341;  // "ASST" read as little-endian
+enum AssistRecordSlot : int {
+    ASSIST_SLOT_RANDOM_RUN = 100,  // 0..99 the built-in stages
+    ASSIST_SLOT_USER_STAGE = 101,
+    ASSIST_SLOT_OVERALL = 102,     // the overall best score (its score bit only)
+    kAssistSlotCount = 103,
+};
+// True when the slot's best score or fewest shots was made with assist on.
+bool record_assisted(int slot);
+// After a record of the slot was replaced: its mark follows whether the run
+// that made it was assisted. Nothing is written when no mark changes.
+void mark_record(int slot, bool score_replaced, bool shots_replaced, bool assisted);

@@ -171,6 +171,10 @@ void parse_settings(const char* text, size_t size, GameSettings& out, std::vecto
             ok = parse_bool(value, &out.fullscreen);
         } else if (key == "show_frame_rate") {
             ok = parse_bool(value, &out.show_frame_rate);
+        } else if (key == "assist") {
+            bool on = false;
+            ok = parse_bool(value, &on);
+            if (ok) out.assist = on ? 1 : 0;
         } else if (key == "music_volume") {
             ok = parse_percent(value, &out.music_volume);
         } else if (key == "effects_volume") {
@@ -197,6 +201,8 @@ std::string format_settings(const GameSettings& settings) {
     text += "music_volume = " + std::to_string(settings.music_volume) + "\n";
     text += "effects_volume = " + std::to_string(settings.effects_volume) + "\n";
     text += std::string("show_frame_rate = ") + (settings.show_frame_rate ? "true" : "false") + "\n";
+    // Written only when on: a file without it reads as off.
+    if (settings.assist != 0) text += "assist = yes\n";
     text += "\n[keys]\n";
     for (const KeyBinding& binding : settings.key_bindings) {
         const char* name = game_key_name(binding.game_key);

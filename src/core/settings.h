@@ -4,6 +4,7 @@
 // behaviour without a settings file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct GameSettings {
     int music_volume = 100;    // percent of the volume the game sets
     int effects_volume = 100;  // percent
     bool show_frame_rate = true;
+    // Assist: balls one speed step slower and more stock at a stage's
+    // start; records made with it are marked. 0 off, 1 on (an int so that
+    // the script runner can set it).
+    int32_t assist = 0;
     std::vector<KeyBinding> key_bindings;  // only keys not left as they are
 };
 

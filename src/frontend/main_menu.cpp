@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/assets.h"
+#include "core/failure_notice.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
 #include "frontend/frontend_draw.h"
@@ -128,8 +129,9 @@ void decide() {
         case ENTRY_TITLE: menu_state = MENU_TO_TITLE; break;
         case ENTRY_SAVE:
             // The player gets the same sound whether or not the write worked.
-            write_save_record();
-            write_kept_replays();
+            // Both are written whatever the first did; "SAVED" only when
+            // everything was stored (a failure shows its own notice).
+            if (write_save_record() & write_kept_replays()) show_saved_notice();
             play_effect(snd_se[8]);
             break;
         case ENTRY_STAGE_SELECT: menu_state = MENU_TO_STAGE_SELECT; break;

@@ -12,8 +12,11 @@
 #include "frontend/frontend_draw.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
+#include "frontend/stage_card.h"
 #include "play/play_state.h"
 #include "replay/replay.h"
+#include "stage/stage_record.h"
+#include "stage/stage_texts.h"
 
 int32_t stage_select_step = 0;
 int32_t strip_position = 0;
@@ -43,17 +46,46 @@ void draw_bands() {
     }
 }
 
+// The blocks of the built-in stages whose cards are on screen, read from
+// their files as the cards come into view. Derived from the files alone,
+// so it is no part of the game's state.
+struct CardStage {
+    int index = -1;
+    bool readable = false;
+    StageRecord stage{};
+};
+CardStage card_stages[4];
+int next_card_stage = 0;
+
+const StageRecord* builtin_card_stage(int index) {
+    for (CardStage& kept : card_stages)
+        if (kept.index == index) return kept.readable ? &kept.stage : nullptr;
+    CardStage& slot = card_stages[next_card_stage];
+    next_card_stage = (next_card_stage + 1) % 4;
+    slot.index = index;
+    slot.readable = read_stage_file_into(builtin_stage_path(index), slot.stage);
+    return slot.readable ? &slot.stage : nullptr;
+}
+
+StageCard builtin_card(int index) {
+    StageCard card;
+    card.number = index + 1;
+    card.last = index == kStageCount - 1;
+    card.name = builtin_stage_title(index);
+    card.stage = builtin_card_stage(index);
+    card.best_score = save_record.stage_best_scores[index];
+    card.fewest_shots = save_record.stage_fewest_shots[index];
+    card.cleared = card.fewest_shots != 0 || card.best_score != 0;
+    card.assisted = record_assisted(index);
+    return card;
+}
+
 void draw_cards() {
-    // The stage number's scale is the single-precision 0.7 widened.
-    const double number_scale = static_cast<double>(0.7f);
-    for (int i = 0; i < kStageCount - 1; ++i) {
-        int x = kCardSpacing * i + strip_position;
-        kit_draw_image(x + 300, 300, img_effect[2], 1);
-        int number = i + 1;
-        kit_draw_image_rotated(x + 475, 400, number_scale, 0.0, tile_suuzi[number / 10], 1, 0);
-        kit_draw_image_rotated(x + 546, 400, number_scale, 0.0, tile_suuzi[number % 10], 1, 0);
+    for (int i = 0; i < kStageCount; ++i) {
+        const int x = kCardSpacing * i + strip_position + 300;
+        if (x + kStageCardWidth <= 0 || x >= 1024) continue;  // off screen
+        draw_stage_card(x, 300, builtin_card(i));
     }
-    kit_draw_image(strip_position + 49800, 300, img_effect[7], 1);
 }
 
 // Eight digits with leading zeros, centred at first_x, first_x + 33, ...

@@ -49,14 +49,10 @@ TTF_Font* open_font(const char* path) {
     return TTF_OpenFont(path, kFontPixels);
 }
 
-const Mask& mask_for(std::string_view text) {
-    auto found = cache.find(text);
-    if (found != cache.end()) return found->second;
-    if (cache.size() >= kMaxCachedStrings) cache.clear();
+Mask render_mask(const char* text) {
     Mask mask;
-    std::string owned(text);
     SDL_Color white{255, 255, 255, 255};
-    if (SDL_Surface* surface = TTF_RenderUTF8_Solid(font, owned.c_str(), white)) {
+    if (SDL_Surface* surface = TTF_RenderUTF8_Solid(font, text, white)) {
         // Solid rendering gives an 8-bit surface: index 0 is the background.
         mask.width = surface->w;
         mask.height = surface->h;
@@ -69,6 +65,41 @@ const Mask& mask_for(std::string_view text) {
         SDL_UnlockSurface(surface);
         SDL_FreeSurface(surface);
     }
+    return mask;
+}
+
+// At 16 pixels the emboldening closes the two gaps between the three stems
+// of a half-width "m", which then reads as a solid block: each "m" of the
+// string is drawn from the regular face instead, in the cell the bold
+// string gives it.
+void unblot_lowercase_m(const std::string& text, Mask& mask) {
+    if (text.find('m') == std::string::npos || mask.width == 0) return;
+    int bold_m_width = 0;
+    if (TTF_SizeUTF8(font, "m", &bold_m_width, nullptr) != 0) return;
+    TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+    Mask regular_m = render_mask("m");
+    TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    if (regular_m.width == 0) return;
+    for (size_t at = text.find('m'); at != std::string::npos; at = text.find('m', at + 1)) {
+        int left = 0;
+        if (TTF_SizeUTF8(font, text.substr(0, at).c_str(), &left, nullptr) != 0) return;
+        const int rows = std::min(mask.height, regular_m.height);
+        for (int y = 0; y < rows; ++y) {
+            uint8_t* row = mask.bits.data() + size_t(y) * mask.width;
+            for (int x = left; x < std::min(left + bold_m_width, mask.width); ++x) row[x] = 0;
+            for (int x = 0; x < regular_m.width && left + x < mask.width; ++x)
+                row[left + x] |= regular_m.bits[size_t(y) * regular_m.width + x];
+        }
+    }
+}
+
+const Mask& mask_for(std::string_view text) {
+    auto found = cache.find(text);
+    if (found != cache.end()) return found->second;
+    if (cache.size() >= kMaxCachedStrings) cache.clear();
+    std::string owned(text);
+    Mask mask = render_mask(owned.c_str());
+    unblot_lowercase_m(owned, mask);
     return cache.emplace(std::move(owned), std::move(mask)).first->second;
 }
 

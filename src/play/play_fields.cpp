@@ -32,6 +32,11 @@ StateTable play_state_table() {
         state_field("screen_shake", screen_shake),
         state_field("tick_request", tick_request),
         state_field("play_drawing", play_drawing),
+        state_field("stage_assisted", stage_assisted),
+        state_field("stage_passes", stage_passes),
+        state_field("clear_wait_skipped", clear_wait_skipped),
+        state_field("best_score_before", best_score_before),
+        state_field("fewest_shots_before", fewest_shots_before),
         // Balls and bar.
         state_field("ball_table", ball_table),
         state_field("ball_speed", ball_speed).dumped_as("play.ball_speed").in_hand_over(HAND_BALL_SPEED),

@@ -23,6 +23,11 @@ int32_t balls_in_play = 0;
 int32_t screen_shake = 0;
 bool tick_request = false;
 bool play_drawing = true;
+int32_t stage_assisted = 0;
+int32_t stage_passes = 0;
+int32_t clear_wait_skipped = 0;
+int32_t best_score_before = 0;
+int32_t fewest_shots_before = 0;
 
 int32_t cell_timer[kGridCells];
 int32_t generator_cooldown[kGridCells];
@@ -31,6 +36,11 @@ int32_t explosion_frame[kGridCells];
 int32_t blast_trigger[kGridCells];
 int32_t piece_offset_x[kGridCells][kPiecesPerCell];
 int32_t piece_offset_y[kGridCells][kPiecesPerCell];
+
+namespace {
+// About 58 hours: the time shown stops there.
+constexpr int32_t kMaxStagePasses = 1 << 23;
+}  // namespace
 
 void play_se(int number) {
     if (number >= 0 && number < int(std::size(snd_se))) kit_play_sound(snd_se[number], KIT_PLAY_ONCE, 1);
@@ -46,6 +56,10 @@ void reset_play_for_stage_start() {
     mirror_flag = 0;
     missile_state = MISSILE_IDLE;
     screen_shake = 0;
+    stage_passes = 0;
+    clear_wait_skipped = 0;
+    best_score_before = 0;
+    fewest_shots_before = 0;
     for (int cell = 0; cell < kGridCells; ++cell) {
         cell_timer[cell] = 255;
         generator_cooldown[cell] = 3;
@@ -70,6 +84,7 @@ void play_frame() {
     if (empty_cells >= kGridCells && play_phase == PHASE_RUNNING) play_phase = PHASE_CLEARED;
     if (save_record.ball_stock == 1 && balls_in_play == 0 && play_phase == PHASE_RUNNING)
         play_phase = PHASE_FAILED;
+    if (play_phase == PHASE_RUNNING && stage_passes < kMaxStagePasses) ++stage_passes;
     run_result_phases();
     if (tick_request) {
         play_se(4);

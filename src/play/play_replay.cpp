@@ -46,6 +46,7 @@ bool set_up_stage_run(const ReplayRecord& replay, std::string& error) {
     }
     stage_source = replay.stage_source;
     stage_index = replay.stage_index;
+    stage_assisted = (replay.options & kReplayOptionAssist) != 0 ? 1 : 0;
     reset_play_for_stage_start();
     return true;
 }
@@ -91,6 +92,7 @@ void begin_stage_recording() {
     start.stage_hash = stage_record_hash(stage_record);
     start.has_stage = stage_source != SOURCE_BUILTIN;
     if (start.has_stage) start.stage = stage_record;
+    start.options = stage_assisted ? kReplayOptionAssist : 0;
     begin_recording(REPLAY_STAGE_RUN, start);
 }
 

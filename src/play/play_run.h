@@ -22,6 +22,28 @@ extern int32_t stage_source;
 // stock and the backdrop does not shake.
 inline bool plays_like_user_stage() { return stage_source == SOURCE_USER || stage_source == SOURCE_EDITOR_TEST; }
 
+// 1 while the run plays with assist on: set at its start from the assist
+// setting (a replay's from the replay), never changed during the run.
+extern int32_t stage_assisted;
+inline constexpr int kAssistExtraStock = 10;
+// Passes since the run's start while it runs (play phase 0): its time.
+extern int32_t stage_passes;
+// The stage's records as they stood before this run's clear changed them.
+extern int32_t best_score_before;
+extern int32_t fewest_shots_before;
+// 1 once Return was pressed over the clear banner: the fade-out starts
+// without waiting for the clear sound to end.
+extern int32_t clear_wait_skipped;
+// Drawn over the field: the stage's name and hint for its first passes,
+// the clear's summary over the clear banner, the assist tag on the panel.
+void draw_stage_start_text();
+void draw_clear_summary();
+void draw_assist_tag();
+// The name shown at a stage's start.
+const char* stage_start_title();
+// Passes the stage's name and hint stay over the field at its start.
+inline constexpr int kStageTextPasses = 80;
+
 // How the editor's last test play ended, with its score and shots; the
 // editor shows them on its way back and nothing keeps them.
 enum TestPlayOutcome : int32_t { TEST_PLAY_NONE = 0, TEST_PLAY_CLEARED = 1, TEST_PLAY_FAILED = 2, TEST_PLAY_QUIT = 3 };

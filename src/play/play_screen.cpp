@@ -5,6 +5,7 @@
 #include "core/failure_notice.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
+#include "core/settings.h"
 #include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
@@ -34,11 +35,22 @@ void take_bar_and_speed_from_record() {
     ball_speed = std::clamp(stage_record.ball_speed, 1, kMaxBallSpeed);
 }
 
+// Assist, for a run that starts now: balls one speed step slower, and a
+// stock of at least kAssistExtraStock more than a new game's (a floor, so
+// starting stage after stage never piles balls up).
+void apply_assist_at_start(int32_t base_stock) {
+    stage_assisted = game_settings.assist != 0 ? 1 : 0;
+    if (!stage_assisted) return;
+    ball_speed = std::max(ball_speed - 1, kMinBallSpeed);
+    save_record.ball_stock = std::max(save_record.ball_stock, base_stock + kAssistExtraStock);
+}
+
 void start_builtin_stage() {
     load_builtin_stage(stage_index);
     if (stage_record.stage_kind != kBuiltinStageKind)
         enter_error_screen(MODE_DATA_ERROR, builtin_stage_path(stage_index), "not a built-in stage");
     take_bar_and_speed_from_record();
+    apply_assist_at_start(11);
     stage_source = SOURCE_BUILTIN;
     reset_play_for_stage_start();
     if (game_mode == MODE_PLAY) begin_stage_recording();
@@ -54,6 +66,7 @@ void start_user_stage() {
     if (stage_record.stage_kind != kUserStageKind)
         enter_error_screen(MODE_DATA_ERROR, file_dialog_settings.file_name, "not a player's stage file");
     take_bar_and_speed_from_record();
+    apply_assist_at_start(11);
     stage_source = SOURCE_USER;
     stage_index = kUserStageIndex;
     reset_play_for_stage_start();
@@ -65,6 +78,7 @@ void start_user_stage() {
 void start_editor_test_stage() {
     take_bar_and_speed_from_record();
     save_record.ball_stock = 11;
+    stage_assisted = 0;
     stage_source = SOURCE_EDITOR_TEST;
     stage_index = kUserStageIndex;
     reset_play_for_stage_start();
@@ -75,6 +89,7 @@ void start_random_run_stage() {
     bar_half_width = target_half_width = 45;
     ball_speed = 5;
     save_record.ball_stock = 16;
+    apply_assist_at_start(16);
     stage_source = SOURCE_RANDOM;
     reset_play_for_stage_start();
     if (game_mode == MODE_PLAY) begin_stage_recording();
@@ -103,6 +118,7 @@ void draw_field_and_panel(bool stage_playing) {
     clamp_stock_and_score();
     draw_side_panel();
     draw_power_gauge_and_run_timer(stage_playing);
+    draw_assist_tag();
     if (play_drawing) kit_draw_image(0, 0, img_effect[13], 1);
     draw_stage_number();
 }
@@ -110,6 +126,7 @@ void draw_field_and_panel(bool stage_playing) {
 void fade_in_frame() {
     draw_field_and_panel(false);
     play_frame();
+    draw_stage_start_text();
     if (fade_level < 255) {
         fade_level += 5;
         kit_set_draw_brightness(fade_level, fade_level, fade_level);
@@ -124,6 +141,7 @@ void fade_in_frame() {
 void play_step_frame() {
     draw_field_and_panel(true);
     play_frame();
+    draw_stage_start_text();
     update_and_draw_missile();
     if (power_mode == POWER_BARRIER) update_and_draw_barrier();
     if (curtain_flag == 1) scroll_and_draw_curtain();

@@ -4,6 +4,7 @@
 #include "core/game_mode.h"
 #include "core/save_record.h"
 #include "core/shared_state.h"
+#include "kit/keys.h"
 #include "kit/kit.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
@@ -12,22 +13,33 @@
 
 namespace {
 
-void keep_best(int32_t& best_score, int32_t& fewest_shots) {
-    if (stage_score > best_score) best_score = stage_score;
+// Keeps the run's score and shots where they beat the record, marking
+// what it replaced with the run's assist.
+void keep_best(int slot, int32_t& best_score, int32_t& fewest_shots) {
+    best_score_before = best_score;
+    fewest_shots_before = fewest_shots;
+    const bool score_replaced = stage_score > best_score;
     // 0 shots means "no record yet", so it never stands as a record.
-    if (shots_fired < fewest_shots || fewest_shots == 0) fewest_shots = shots_fired;
+    const bool shots_replaced = shots_fired < fewest_shots || fewest_shots == 0;
+    if (score_replaced) best_score = stage_score;
+    if (shots_replaced) fewest_shots = shots_fired;
+    mark_record(slot, score_replaced, shots_replaced, stage_assisted != 0);
 }
 
 void record_clear() {
     if (stage_source == SOURCE_EDITOR_TEST) return;
     if (stage_source == SOURCE_BUILTIN) {
         if (stage_index >= 0 && stage_index < 100)
-            keep_best(save_record.stage_best_scores[stage_index], save_record.stage_fewest_shots[stage_index]);
-        if (stage_score > save_record.overall_best_score) save_record.overall_best_score = stage_score;
+            keep_best(stage_index, save_record.stage_best_scores[stage_index],
+                      save_record.stage_fewest_shots[stage_index]);
+        if (stage_score > save_record.overall_best_score) {
+            save_record.overall_best_score = stage_score;
+            mark_record(ASSIST_SLOT_OVERALL, true, false, stage_assisted != 0);
+        }
     } else if (stage_index > kUserStageIndex) {
-        keep_best(save_record.random_run_best_score, save_record.random_run_fewest_shots);
+        keep_best(ASSIST_SLOT_RANDOM_RUN, save_record.random_run_best_score, save_record.random_run_fewest_shots);
     } else if (stage_index == kUserStageIndex) {
-        keep_best(save_record.user_stage_best_score, save_record.user_stage_fewest_shots);
+        keep_best(ASSIST_SLOT_USER_STAGE, save_record.user_stage_best_score, save_record.user_stage_fewest_shots);
     }
 }
 
@@ -125,13 +137,19 @@ void run_result_phases() {
         curtain_flag = 0;
         if (!plays_like_user_stage()) save_record.ball_stock += balls_in_play;
         record_clear();
+        clear_wait_skipped = 0;
         play_phase = PHASE_CLEAR_BANNER;
     }
     if (play_phase == PHASE_CLEAR_BANNER) {
         for (BallSlot& ball : ball_table)
             if (ball.active) ball.y += 20.0f;
-        if (play_drawing) kit_draw_image(0, 0, img_effect[8], 1);
-        if (kit_sound_playing(snd_se[6])) return;
+        if (play_drawing) {
+            kit_draw_image(0, 0, img_effect[8], 1);
+            draw_clear_summary();
+        }
+        // Return goes on without waiting for the clear sound to end.
+        if (key_hold[KEY_RETURN] == 1) clear_wait_skipped = 1;
+        if (kit_sound_playing(snd_se[6]) && !clear_wait_skipped) return;
         // A stage that ends during the fade-in lets the fade-in finish
         // first: both would move the fade level, and would hold it still.
         if (stage_step != 2) return;

@@ -247,10 +247,14 @@ bool replay_sound_playing(int handle) {
 
 const std::vector<uint8_t>& last_recorded_replay() { return last_replay; }
 
-bool write_kept_replays() {
+bool kept_replays_pending() {
     bool any_pending = pending_target.present;
     for (const PendingReplay& kept : pending) any_pending = any_pending || kept.present;
-    if (!any_pending) return true;
+    return any_pending;
+}
+
+bool write_kept_replays() {
+    if (!kept_replays_pending()) return true;
     // They belong with the record: a run that may not save it keeps them to
     // itself (the save record's write has told why).
     if (save_record_block != SAVE_RECORD_WRITABLE) return false;

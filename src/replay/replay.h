@@ -96,6 +96,8 @@ const std::vector<uint8_t>& last_recorded_replay();
 // the save record cannot be written (see save_record_block) none is written
 // either. True when none is left pending.
 bool write_kept_replays();
+// Whether any best clear waits to be written.
+bool kept_replays_pending();
 // Forgets the best clears not written yet (a fresh game).
 void drop_pending_replays();
 // Forgets everything recorded: the run being recorded, the last recorded

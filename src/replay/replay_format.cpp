@@ -313,12 +313,13 @@ bool ReplayInputReader::next(KitInput& input, uint8_t* waiting) {
 std::vector<uint8_t> serialise_replay(const ReplayRecord& replay) {
     std::vector<uint8_t> out;
     put_u32(out, kReplayMagic);
-    put_u32(out, kReplayVersion);
+    put_u32(out, replay.options != 0 ? kReplayVersion : kReplayVersionWithoutOptions);
     put_u32(out, uint32_t(replay.stage_source));
     put_u32(out, uint32_t(replay.stage_index));
     put_u64(out, replay.stage_hash);
     put_u64(out, replay.random_state);
     for (int32_t value : replay.hand_over) put_u32(out, uint32_t(value));
+    if (replay.options != 0) put_u32(out, uint32_t(replay.options));
     uint32_t held = 0;
     for (int32_t value : replay.key_hold) held += value != 0;
     put_u32(out, held);
@@ -355,9 +356,9 @@ bool parse_replay(const uint8_t* data, size_t size, ReplayRecord& out, std::stri
         error = "not a replay file";
         return false;
     }
-    if (version != kReplayVersion) {
-        error = "a replay of another version (" + std::to_string(version) + "; this game reads version " +
-                std::to_string(kReplayVersion) + ")";
+    if (version != kReplayVersion && version != kReplayVersionWithoutOptions) {
+        error = "a replay of another version (" + std::to_string(version) + "; this game reads versions " +
+                std::to_string(kReplayVersionWithoutOptions) + " and " + std::to_string(kReplayVersion) + ")";
         return false;
     }
     uint32_t stored_check = 0;
@@ -376,6 +377,10 @@ bool parse_replay(const uint8_t* data, size_t size, ReplayRecord& out, std::stri
         return false;
     for (int32_t& value : replay.hand_over)
         if (!in.i32(value)) return false;
+    // Options this game does not know would play differently: refused.
+    if (version == kReplayVersion &&
+        (!in.i32(replay.options) || (replay.options & ~kReplayKnownOptions) != 0 || replay.options == 0))
+        return false;
     if (!in.u32(held) || held > 256) return false;
     for (uint32_t i = 0; i < held; ++i) {
         uint32_t code = 0;

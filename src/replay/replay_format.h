@@ -13,7 +13,13 @@
 #include "stage/stage_record.h"
 
 inline constexpr uint32_t kReplayMagic = 0x52585256;  // "VRXR" read as little-endian
-inline constexpr uint32_t kReplayVersion = 1;
+// Version 2 adds one word of play options after the hand-over values; a
+// replay whose options are all off is written as version 1, as before.
+inline constexpr uint32_t kReplayVersion = 2;
+inline constexpr uint32_t kReplayVersionWithoutOptions = 1;
+// The play options bits: the run was played with assist on.
+inline constexpr int32_t kReplayOptionAssist = 1;
+inline constexpr int32_t kReplayKnownOptions = kReplayOptionAssist;
 // A state check value follows every 40th pass.
 inline constexpr int kReplayCheckInterval = 40;
 // About 29 hours of play: a longer run is not recorded, a file claiming
@@ -83,6 +89,7 @@ struct ReplayRecord {
     uint64_t stage_hash = 0;    // of the stage record at the start
     uint64_t random_state = 0;  // the generator's state at the start
     int32_t hand_over[kReplayHandOverCount] = {};
+    int32_t options = 0;         // kReplayOption... bits
     int32_t key_hold[256] = {};  // the key hold counters at the start
     bool has_stage = false;      // user and random-run stages carry their record
     StageRecord stage{};

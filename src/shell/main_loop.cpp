@@ -188,8 +188,16 @@ bool quit_saved = true;
 bool end_program() {
     stop_replay();  // a replay or the demo puts back what it changed first
     bool saved = true;
-    if (save_record_differs_from_file()) saved = write_save_record();  // a failure says so in one line
+    const bool record_changed = save_record_differs_from_file();
+    if (record_changed) saved = write_save_record();  // a failure says so in one line
+    const bool replays_pending = kept_replays_pending();
     quit_saved = write_kept_replays() && saved;
+    // Something was stored: the last picture says so before the window goes.
+    if (quit_saved && (record_changed || replays_pending)) {
+        draw_saved_notice_now();
+        kit_present();
+        if (!kit_sim_enabled()) kit_sleep(300);  // long enough to be read
+    }
     return false;
 }
 
@@ -232,7 +240,7 @@ void report_unloaded_pictures(const std::string& first_unloaded) {
 // does on the desktop and goes back to the title, as the main menu does.
 void keep_records_and_return_to_title() {
     stop_replay();
-    shell_keep_records();
+    if (shell_keep_records()) show_saved_notice();
     kit_stop_music();
     title_alpha = 0;
     menu_fade_level = 0;
@@ -246,12 +254,14 @@ void keep_records_and_return_to_title() {
 
 void shell_set_window_override(int fullscreen) { window_override = fullscreen; }
 
-void shell_keep_records() {
+bool shell_keep_records() {
     // A watched replay changes records in memory that its end puts back:
     // those are not the player's, and the watch's end comes back here.
-    if (replay_playing()) return;
-    if (save_record_differs_from_file()) write_save_record();
-    write_kept_replays();
+    if (replay_playing()) return false;
+    const bool record_changed = save_record_differs_from_file();
+    const bool replays_pending = kept_replays_pending();
+    const bool saved = !record_changed || write_save_record();
+    return write_kept_replays() && saved && (record_changed || replays_pending);
 }
 
 bool shell_settle_places(const char* data_option) {

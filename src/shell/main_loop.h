@@ -23,8 +23,9 @@ bool shell_startup();
 // Stores what the player would lose if the program ended now: the save
 // record when it changed and the kept replays still to be written (as
 // quitting does), not while a replay is watched. The page calls it when it
-// is hidden or closed, between passes.
-void shell_keep_records();
+// is hidden or closed, between passes. True when something was stored and
+// everything was.
+bool shell_keep_records();
 // One pass of the main loop: input, the screen, the frame presented. It
 // never sleeps. Returns false when the program ends.
 bool shell_pass();

@@ -11,6 +11,7 @@
 
 #include "core/game_mode.h"
 #include "core/save_fields.h"
+#include "core/settings.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
@@ -54,6 +55,8 @@ int button_bit(const std::string& name) {
 // that the rooms' field tables mark settable, and the save record's fields.
 int32_t* variable(const std::string& name) {
     if (int32_t* value = settable_state(name.c_str())) return value;
+    // The settings that play reads at a stage start.
+    if (name == "settings.assist") return &game_settings.assist;
     // save.FIELD or save.FIELD[N]
     if (name.rfind("save.", 0) != 0) return nullptr;
     std::string field = name.substr(5);

@@ -36,6 +36,13 @@ const char* builtin_stage_path(int stage_index) {
 }
 
 bool read_stage_file(const char* path) {
+    StageRecord read{};
+    if (!read_stage_file_into(path, read)) return false;
+    stage_record = read;
+    return true;
+}
+
+bool read_stage_file_into(const char* path, StageRecord& out) {
     if (path == nullptr || path[0] == '\0') {
         std::snprintf(stage_file_error, sizeof stage_file_error, "no file named");
         return false;
@@ -63,7 +70,7 @@ bool read_stage_file(const char* path) {
                           sizeof read);
         return false;
     }
-    stage_record = read;
+    out = read;
     return true;
 }
 

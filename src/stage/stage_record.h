@@ -53,6 +53,9 @@ void load_builtin_stage(int stage_index);
 // and the reason in stage_file_error.
 bool read_stage_file(const char* path);
 extern char stage_file_error[96];
+// The same read into `out` instead of the stage record (a stage looked at,
+// not played: the stage select's card pictures).
+bool read_stage_file_into(const char* path, StageRecord& out);
 // The stage room's field table: the record and the last file error.
 StateTable stage_state_table();
 // Writes the whole record (through a temporary file and a rename); false

@@ -1,6 +1,10 @@
 // Main menu: the fade-in, the drum's turns and the entries it leads to.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "../play/stand_in_pictures.h"
 #include "frontend_script.h"
 #include "test_support.h"
 
@@ -222,6 +226,35 @@ TEST(MainMenu, CancelledStageFileChoiceReturnsToTheMenu) {
         EXPECT_EQ(menu(active)["choice"], 1);
         EXPECT_EQ(menu(active)["drum_slots"][0], 1);
         EXPECT_EQ(active["draw_brightness"][0], 255);
+    }
+}
+
+}  // namespace
+}  // namespace frontend_test
+
+namespace frontend_test {
+namespace {
+
+// The green frame of the "RECORDS SAVED" notice low on the screen.
+bool saved_notice_shown(const std::string& shot) {
+    const play_test::Shot picture = play_test::read_shot(shot);
+    return picture.width > 0 && picture.at(384, 698) == play_test::Rgb{140, 255, 90} &&
+           picture.at(639, 698) == play_test::Rgb{140, 255, 90};
+}
+
+// The save entry says "RECORDS SAVED" on screen once the record is stored, and not
+// when it could not be (a record that cannot be read blocks saving).
+TEST(MainMenu, SaveEntrySaysSavedOnlyWhenTheRecordWasStored) {
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "blocked" : "stored");
+        Script script;
+        if (blocked) std::filesystem::create_directories(script.dir() + "/System/Data_00.ppt");
+        const std::string shot = script.dir() + "/saved.png";
+        active_menu(script);
+        turn(script, "UP", 3).trace(1);
+        script.tap({"RETURN"}).skip(10).line("shot " + shot);
+        script.run();
+        EXPECT_EQ(saved_notice_shown(shot), !blocked);
     }
 }
 

@@ -2,7 +2,12 @@
 // going back.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "../play/stand_in_pictures.h"
 #include "frontend_script.h"
+#include "test_support.h"
 
 namespace frontend_test {
 namespace {
@@ -177,4 +182,56 @@ TEST(StageSelect, BackAndStartOverrideEachOther) {
 }
 
 }  // namespace
+}  // namespace frontend_test
+
+namespace frontend_test {
+namespace {
+
+// A stage file whose first and last cells hold colour blocks of `rgb`.
+std::vector<unsigned char> stage_with_colour_blocks(play_test::Rgb rgb) {
+    std::vector<int32_t> words(2019, 0);
+    words[504] = 29712;
+    words[505] = 45;
+    words[506] = 5;
+    for (size_t cell : {size_t(0), size_t(503)}) {
+        words[cell] = 67;
+        words[507 + cell * 3] = rgb.r;
+        words[507 + cell * 3 + 1] = rgb.g;
+        words[507 + cell * 3 + 2] = rgb.b;
+    }
+    std::vector<unsigned char> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    return bytes;
+}
+
+}  // namespace
+
+// The card shows a picture drawn from the stage's own blocks, and the
+// records of a cleared stage (stage 2, whose file is missing: it draws no
+// picture); a stage not cleared shows none.
+TEST(StageSelect, CardsShowTheirStagesPictureAndTheRecordsOfACleared) {
+    const play_test::Rgb red{250, 10, 20};
+    Script script;
+    vrexion_test::write_bytes(script.dir() + "/System/Data_01.vrex", stage_with_colour_blocks(red));
+    const std::string shot = script.dir() + "/select.png";
+    active_select(script)
+        .line("set save.stage_best_scores[1] 1234")
+        .line("set save.stage_fewest_shots[1] 7")
+        .skip(1)
+        .line("shot " + shot);
+    script.run();
+    play_test::Shot picture = play_test::read_shot(shot);
+    ASSERT_GT(picture.width, 0);
+    // Stage 1's card stands at (300, 300): its picture at (602, 356), four
+    // pixels a cell, its last cell (23, 20) at (694, 436).
+    EXPECT_EQ(picture.at(603, 357), red);
+    EXPECT_NE(picture.at(607, 357), red);
+    EXPECT_EQ(picture.at(695, 437), red);
+    EXPECT_NE(picture.at(695, 433), red);
+    // Stage 2 is cleared: its records' frame stands on its card's left.
+    const play_test::Rgb gold{255, 205, 70};
+    EXPECT_EQ(picture.at(818, 400), gold);
+    EXPECT_NE(picture.at(318, 400), gold) << "stage 1 is not cleared";
+}
+
 }  // namespace frontend_test

@@ -2,6 +2,7 @@
 // blend opacity, transparency, rotation, mirror, tiles, text.
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "kit/kit.h"
 #include "kit/sim.h"
@@ -289,6 +290,31 @@ TEST_F(DrawTest, TextDrawsSolidPixelsInsideItsLine) {
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 80; ++x) japanese += pixel(x, y) == kWhite;
     EXPECT_GT(japanese, 20);
+}
+
+// A lowercase "m" keeps the two gaps between its three stems (the bold
+// face alone fills them), alone and among other letters.
+TEST_F(DrawTest, LowercaseMKeepsTheGapsBetweenItsStems) {
+    for (const char* text : {"m", "mm", "Item name"}) {
+        SCOPED_TRACE(text);
+        kit_clear_screen();
+        kit_draw_text(0, 0, kWhite, "%s", text);
+        const int first_m = int(std::string(text).find('m')) * 8;
+        // Rows where the stems stand apart show two gaps inside the cell.
+        int rows_with_two_gaps = 0;
+        for (int y = 0; y < 24; ++y) {
+            int gaps = 0;
+            bool seen = false, in_gap = false;
+            for (int x = first_m; x < first_m + 8; ++x) {
+                const bool on = pixel(x, y) == kWhite;
+                if (on && in_gap) ++gaps;
+                if (on) seen = true, in_gap = false;
+                else if (seen) in_gap = true;
+            }
+            rows_with_two_gaps += gaps >= 2;
+        }
+        EXPECT_GE(rows_with_two_gaps, 3) << "the stems run together";
+    }
 }
 
 TEST_F(DrawTest, LinesExcludeTheirEndAndHaveThickness) {

@@ -165,6 +165,60 @@ TEST_F(PlayFlow, ClearBannerWaitsForTheClearSoundBeforeFading) {
     EXPECT_GT(d["fade_level"].get<int>(), 200);
 }
 
+TEST_F(PlayFlow, ReturnOverTheClearBannerGoesOnWithoutWaitingForTheSound) {
+    std::filesystem::create_directories(dir + "/image/SE");
+    write_bytes(dir + "/image/SE/SE06.mp3", silent_sound(1000));
+    write_bytes(dir + "/System/Data_01.vrex", stage_file({{3, 3, 11}}, 29712, 45, 5));
+    // Without Return the 40 passes of sound come before the fade-out (above);
+    // with it the fade-out starts in the pass after.
+    json d = run_and_dump(dir, std::string(kStart) + "set fade_level 255\nrun 5\ntap RETURN\nrun 20\n");
+    EXPECT_EQ(d["play"]["play_phase"], 2);
+    EXPECT_LT(d["fade_level"].get<int>(), 200);
+    d = run_and_dump(dir, std::string(kStart) + "set fade_level 255\nrun 5\ntap RETURN\nuntil-mode 2 80\n");
+    EXPECT_EQ(d["game_mode"], 2);
+}
+
+TEST_F(PlayFlow, AssistStartsOneSpeedStepSlowerWithMoreStock) {
+    write_bytes(dir + "/System/Data_02.vrex", stage_file({{5, 2, 1}}, 29712, 45, 1));
+    struct Case {
+        const char* what;
+        std::string start;
+        int speed, stock;
+    };
+    const Case cases[] = {
+        {"built-in", kStart, 4, 21},
+        // A stock above the floor is left as it is.
+        {"large stock", std::string(kStart) + "set save.ball_stock 40\n", 4, 40},
+        {"slowest stage", "set stage_index 1\nset stage_step 0\nset saved_stock 11\nset save.ball_stock 11\nmode 3\n",
+         1, 21},
+        {"random run", "set stage_index 102\nset stage_step -2\nset saved_stock 11\nmode 3\n", 4, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json d = run_and_dump(dir, "set settings.assist 1\n" + c.start + "run 2\n");
+        EXPECT_EQ(d["play"]["ball_speed"], c.speed);
+        EXPECT_EQ(d["save"]["ball_stock"], c.stock);
+    }
+    // Quitting gives back the stock the run was launched with.
+    json d = run_and_dump(dir, "set settings.assist 1\n" + std::string(kStart) +
+                                   "set fade_level 255\nrun 3\ntap SPACE\ntap RETURN\nuntil-mode 2 100\n");
+    EXPECT_EQ(d["save"]["ball_stock"], 11);
+}
+
+TEST_F(PlayFlow, AnAssistedClearMarksTheRecordsItMade) {
+    write_bytes(dir + "/System/Data_06.vrex", stage_file({{11, 20, 21}, {0, 0, 11}}, 29712, 45, 5));
+    const std::string clear = "set stage_index 5\nset stage_step 0\nset saved_stock 11\nmode 3\nset fade_level 255\n"
+                              "mouse 400 500\nrun 3\ntap X\nuntil-mode 2 500\n";
+    json d = run_and_dump(dir, "set settings.assist 1\n" + clear);
+    ASSERT_EQ(d["game_mode"], 2);
+    EXPECT_EQ(d["save"]["stage_fewest_shots"][5], 1);
+    EXPECT_EQ(d["save"]["reserved"][0], 0x54535341) << "the marks are in use";
+    EXPECT_NE(d["save"]["reserved"][1], 0);
+    // The same clear without assist leaves the record words as they were.
+    d = run_and_dump(dir, clear);
+    for (const json& word : d["save"]["reserved"]) EXPECT_EQ(word, 0);
+}
+
 TEST_F(PlayFlow, SidePanelReadOutsAndStageNumber) {
     // Stand-in digit strips whose tile d has its own colour.
     auto large = [](int d) { return Rgb{uint8_t(20 + 20 * d), 90, 200}; };

@@ -104,7 +104,7 @@ TEST(ReplayFormat, DamagedCutForeignAndInconsistentFilesAreRefused) {
         bytes[at] = value;
         return bytes;
     };
-    std::vector<uint8_t> other_version = with_byte(4, 2);
+    std::vector<uint8_t> other_version = with_byte(4, 3);
     {
         // The version is read before the check value: a file of another
         // version is named as such even though its check value still fits.
@@ -144,6 +144,41 @@ TEST(ReplayFormat, DamagedCutForeignAndInconsistentFilesAreRefused) {
         EXPECT_FALSE(parse_replay(c.bytes.data(), c.bytes.size(), read, error)) << c.what;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
+}
+
+TEST(ReplayFormat, PlayOptionsMakeAVersionTwoFileAndReadBack) {
+    ReplayRecord plain = replay_of(sample_passes());
+    const std::vector<uint8_t> plain_file = serialise_replay(plain);
+    EXPECT_EQ(plain_file[4], 1) << "a run without options stays a version 1 file";
+
+    ReplayRecord assisted = plain;
+    assisted.options = kReplayOptionAssist;
+    const std::vector<uint8_t> file = serialise_replay(assisted);
+    EXPECT_EQ(file[4], 2);
+    EXPECT_EQ(file.size(), plain_file.size() + 4);
+    ReplayRecord read;
+    std::string error;
+    ASSERT_TRUE(parse_replay(file.data(), file.size(), read, error)) << error;
+    EXPECT_EQ(read.options, kReplayOptionAssist);
+    EXPECT_EQ(read.passes, plain.passes);
+    ASSERT_TRUE(parse_replay(plain_file.data(), plain_file.size(), read, error)) << error;
+    EXPECT_EQ(read.options, 0);
+
+    // Options this game does not know, or a version 2 file that names none,
+    // are refused: it could not play them as they were played.
+    for (int32_t options : {2, kReplayOptionAssist | 0x100}) {
+        ReplayRecord unknown = plain;
+        unknown.options = options;
+        const std::vector<uint8_t> bytes = serialise_replay(unknown);
+        EXPECT_FALSE(parse_replay(bytes.data(), bytes.size(), read, error)) << options;
+    }
+    std::vector<uint8_t> empty_options = file;
+    const size_t options_at = 4 + 4 + 4 + 4 + 8 + 8 + 4 * kReplayHandOverCount;
+    for (int i = 0; i < 4; ++i) empty_options[options_at + i] = 0;
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i + 4 < empty_options.size(); ++i) hash = (hash ^ empty_options[i]) * 16777619u;
+    for (int i = 0; i < 4; ++i) empty_options[empty_options.size() - 4 + i] = uint8_t(hash >> (8 * i));
+    EXPECT_FALSE(parse_replay(empty_options.data(), empty_options.size(), read, error));
 }
 
 namespace {

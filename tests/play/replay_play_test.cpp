@@ -84,3 +84,16 @@ TEST_F(ReplayPlayback, AReplayOfAChangedBuiltinStageIsRefused) {
     EXPECT_NE(played.output.find("the stage has changed since the replay was recorded"), std::string::npos)
         << played.output;
 }
+
+TEST_F(ReplayPlayback, AnAssistedRunIsMarkedAndPlaysAsRecordedWithAssistOff) {
+    record_and_replay("set settings.assist 1\nset save.ball_stock 11\nset saved_stock 11\nset stage_index 29\n"
+                      "set stage_step 0\nmode 3\n");
+    std::vector<unsigned char> bytes = vrexion_test::read_bytes(path("run.vrxr"));
+    ReplayRecord replay;
+    std::string error;
+    ASSERT_TRUE(parse_replay(bytes.data(), bytes.size(), replay, error)) << error;
+    EXPECT_EQ(replay.options, kReplayOptionAssist);
+    EXPECT_GE(replay.hand_over[HAND_BALL_STOCK], 21);
+    json end = vrexion_test::read_dump(path("end.json")), again = vrexion_test::read_dump(path("again.json"));
+    for (const char* key : {"play", "balls", "grid"}) EXPECT_EQ(again[key], end[key]) << key;
+}

@@ -190,3 +190,54 @@ TEST_F(SaveRecordTest, WritingWithoutASystemFolderWritesNothingAndKeepsTheRecord
     EXPECT_FALSE(std::filesystem::exists("System"));
     EXPECT_EQ(save_record.ball_stock, 55);
 }
+
+TEST_F(SaveRecordTest, AssistMarksFollowTheRunThatMadeEachRecord) {
+    start_up();
+    // Unassisted records take no words at all: the record stays as before.
+    mark_record(4, true, true, false);
+    for (int32_t word : save_record.reserved) EXPECT_EQ(word, 0);
+    EXPECT_FALSE(record_assisted(4));
+
+    mark_record(4, true, false, true);  // an assisted best score
+    EXPECT_EQ(save_record.reserved[0], kAssistMarksTag);
+    EXPECT_TRUE(record_assisted(4));
+    EXPECT_FALSE(record_assisted(5));
+    mark_record(4, false, true, false);  // unassisted fewest shots: the score still is
+    EXPECT_TRUE(record_assisted(4));
+    mark_record(4, true, false, false);  // and now the score too
+    EXPECT_FALSE(record_assisted(4));
+
+    mark_record(ASSIST_SLOT_USER_STAGE, false, true, true);
+    mark_record(ASSIST_SLOT_OVERALL, true, false, true);
+    mark_record(99, true, true, true);
+    for (int slot : {-1, int(kAssistSlotCount)}) {
+        mark_record(slot, true, true, true);  // out of range: nothing
+        EXPECT_FALSE(record_assisted(slot));
+    }
+    // The marks are part of the 1776 bytes and read back with them.
+    ASSERT_TRUE(write_save_record());
+    std::memset(&save_record, 0, sizeof save_record);
+    read_save_record();
+    EXPECT_TRUE(record_assisted(99));
+    EXPECT_TRUE(record_assisted(ASSIST_SLOT_USER_STAGE));
+    EXPECT_TRUE(record_assisted(ASSIST_SLOT_OVERALL));
+
+    // Reset progress forgets the built-in stages' marks with their records.
+    reset_progress();
+    EXPECT_FALSE(record_assisted(99));
+    EXPECT_FALSE(record_assisted(ASSIST_SLOT_OVERALL));
+    EXPECT_TRUE(record_assisted(ASSIST_SLOT_USER_STAGE));
+}
+
+TEST_F(SaveRecordTest, ReservedWordsHoldingOtherDataAreNeverWrittenOver) {
+    start_up();
+    save_record.reserved[6] = 12345;
+    const SaveRecord before = save_record;
+    mark_record(3, true, true, true);
+    EXPECT_EQ(std::memcmp(&before, &save_record, sizeof save_record), 0);
+    EXPECT_FALSE(record_assisted(3));
+    // Nor are foreign words read as marks.
+    save_record.reserved[0] = 1;
+    save_record.reserved[1] = -1;
+    EXPECT_FALSE(record_assisted(0));
+}

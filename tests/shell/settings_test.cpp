@@ -65,6 +65,16 @@ TEST(Settings, EveryEntryIsRead) {
     EXPECT_EQ(again.key_bindings[0].keyboard_keys, s.key_bindings[0].keyboard_keys);
 }
 
+TEST(Settings, AssistIsAYesNoEntryWrittenOnlyWhenOn) {
+    EXPECT_EQ(parse("").assist, 0);
+    EXPECT_EQ(parse("assist = yes").assist, 1);
+    EXPECT_EQ(parse("assist = on\nassist = no").assist, 0);
+    // Off, the file the game writes is the one it wrote before assist was
+    // a setting; on, it reads back on.
+    EXPECT_EQ(format_settings(parse("assist = no")).find("assist"), std::string::npos);
+    EXPECT_EQ(parse(format_settings(parse("assist = true"))).assist, 1);
+}
+
 // Every key the game can bind is written under a name that reads back as
 // that key (a name holding a comma would split the list it stands in).
 TEST(Settings, EveryBindableKeyIsWrittenAsANameThatReadsBack) {
@@ -98,6 +108,7 @@ TEST(Settings, BadEntriesKeepTheirDefaultsWithOneProblemEach) {
         {"effects_volume = 5x", 1},
         {"music_volume =", 1},
         {"fullscreen = maybe", 1},
+        {"assist = 2", 1},
         {"scaling = Sharp", 1},
         {"colour = blue", 1},
         {"just words", 1},

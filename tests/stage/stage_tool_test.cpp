@@ -164,3 +164,26 @@ TEST(StageToolRender, DrawsTheStageAsThePlayScreenShowsIt) {
     // Two stages with different blocks make different pictures.
     EXPECT_NE(one, two);
 }
+
+// The card of any stage file: drawn from its own blocks, so two stages give
+// two pictures; a file that is no stage is refused in one line.
+TEST(StageToolCard, DrawsEachStagesCardFromItsBlocks) {
+    std::string dir = make_game_dir(true);
+    // The same name in two folders: only the blocks differ.
+    std::filesystem::create_directories(dir + "/a");
+    std::filesystem::create_directories(dir + "/b");
+    write_stage(dir, "a/mine.vrex", grid({{2, "N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1 N1"}}), 0);
+    write_stage(dir, "b/mine.vrex", grid({{9, ".. .. .. .. .. .. .. .. .. .. .. N1 N1 .. .. .. .. .. .. .. .. .. .. .."}}), 0);
+    ToolRun first = run_tool(dir, "card a/mine.vrex one.png");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ToolRun second = run_tool(dir, "card b/mine.vrex two.png");
+    ASSERT_EQ(second.status, 0) << second.output;
+    std::vector<unsigned char> one = read_bytes(dir + "/one.png"), two = read_bytes(dir + "/two.png");
+    ASSERT_GT(one.size(), 8u);
+    EXPECT_NE(one, two);
+    write_bytes(dir + "/short.vrex", std::vector<unsigned char>(100, 1));
+    ToolRun refused = run_tool(dir, "card short.vrex out.png");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_EQ(refused.output.rfind("vrexion-stage: ", 0), 0u) << refused.output;
+    EXPECT_FALSE(file_exists(dir + "/out.png"));
+}

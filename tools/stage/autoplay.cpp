@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/assets.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
 #include "core/shared_state.h"
@@ -27,7 +28,9 @@
 #include "play/play_state.h"
 #include "replay/replay.h"
 #include "shell/main_loop.h"
+#include "frontend/stage_card.h"
 #include "stage/stage_record.h"
+#include "stage/stage_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -211,12 +214,36 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
 std::string render_stage(const std::string& stage_file, const std::string& png_path) {
     StageSession session(stage_file, true);
     if (!session.error.empty()) return session.error;
-    // The fade-in ends in the pass that reaches stage step 2; one more
-    // pass draws the play screen at full brightness.
-    for (int pass = 0; pass < 200 && stage_step != 2; ++pass)
+    // The fade-in ends in the pass that reaches stage step 2, and the
+    // stage's name leaves the field a few passes later; one more pass
+    // draws the play screen at full brightness with the whole field seen.
+    for (int pass = 0; pass < 200 && (stage_step != 2 || (stage_passes < kStageTextPasses && play_phase == PHASE_RUNNING)); ++pass)
         if (!session.pass()) return session.error;
     if (!session.pass()) return session.error;
     if (stage_step != 2) return "the play screen did not finish its fade-in";
+    if (!kit_sim_write_last_frame(png_path.c_str())) return "cannot write " + png_path;
+    return "";
+}
+
+std::string render_card(const std::string& stage_file, const std::string& png_path) {
+    StageSession session(stage_file, true);
+    if (!session.error.empty()) return session.error;
+    if (!session.pass()) return session.error;  // the stage is in the record now
+    // A built-in stage's file shows its number and name; any other its
+    // file's name, as a stage of a set would show its own.
+    const int index = stage_index_of(stage_file);
+    const bool builtin = fs::path(stage_file).filename() == stage_path(index).filename();
+    const std::string name = builtin ? builtin_stage_title(index) : fs::path(stage_file).stem().string();
+    StageCard card;
+    card.number = builtin ? index + 1 : 0;
+    card.last = builtin && index == 99;
+    card.name = name.c_str();
+    card.stage = &stage_record;
+    kit_clear_screen();
+    kit_set_draw_brightness(255, 255, 255);
+    kit_draw_image(0, 0, img_back[6], 0);
+    draw_stage_card(302, 284, card);
+    kit_present();
     if (!kit_sim_write_last_frame(png_path.c_str())) return "cannot write " + png_path;
     return "";
 }

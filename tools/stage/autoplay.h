@@ -39,6 +39,10 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
 // Plays a stage until its fade-in is over and writes the last frame as a
 // PNG: the stage as the play screen shows it. Returns "" or an error.
 std::string render_stage(const std::string& stage_file, const std::string& png_path);
+// Draws the stage's card as the stage select shows it (its picture drawn
+// from its blocks; a built-in stage's number and name, any other stage's
+// file name) and writes it as a PNG. Returns "" or an error.
+std::string render_card(const std::string& stage_file, const std::string& png_path);
 
 // Plays a replay file headless in the current directory (a game directory)
 // from its stage start to its end. Returns 0 when it ends as recorded, 1

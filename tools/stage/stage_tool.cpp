@@ -139,11 +139,11 @@ int autoplay(int argc, char** argv) {
     return result.cleared ? 0 : 1;
 }
 
-int render(const char* stage_path, const char* png_path) {
+int render(const char* stage_path, const char* png_path, bool card) {
     std::error_code ec;
     std::string out = std::filesystem::absolute(png_path, ec).string();
     if (ec) return fail(std::string("cannot write ") + png_path);
-    std::string error = render_stage(stage_path, out);
+    std::string error = card ? render_card(stage_path, out) : render_stage(stage_path, out);
     if (!error.empty()) return fail(error);
     return 0;
 }
@@ -154,6 +154,7 @@ void usage() {
                  "       vrexion-stage decompile FILE.vrex\n"
                  "       vrexion-stage info FILE.vrex\n"
                  "       vrexion-stage render FILE.vrex OUT.png   (run in a game directory)\n"
+                 "       vrexion-stage card FILE.vrex OUT.png     (its stage select card; in a game directory)\n"
                  "       vrexion-stage autoplay [--seed N] [--max-passes N] [--balls N] [--mouse-step N] [--draw]\n"
                  "                             [--read-frames]\n"
                  "                             [--last-frame OUT.png] [--record OUT.vrxr] FILE.vrex\n"
@@ -167,7 +168,8 @@ int run(int argc, char** argv) {
     if (command == "compile" && argc == 4) return compile(argv[2], argv[3]);
     if (command == "decompile" && argc == 3) return decompile(argv[2]);
     if (command == "info" && argc == 3) return info(argv[2]);
-    if (command == "render" && argc == 4) return render(argv[2], argv[3]);
+    if (command == "render" && argc == 4) return render(argv[2], argv[3], false);
+    if (command == "card" && argc == 4) return render(argv[2], argv[3], true);
     if (command == "autoplay") return autoplay(argc, argv);
     if (command == "replay" && argc == 3) {
         std::string line;
