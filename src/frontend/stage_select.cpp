@@ -12,13 +12,17 @@
 #include "frontend/frontend_draw.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
+#include "frontend/stage_select_source.h"
 #include "play/play_state.h"
 #include "replay/replay.h"
+#include "stage/stage_sets.h"
 
 int32_t stage_select_step = 0;
 int32_t strip_position = 0;
 int32_t strip_motion = 0;
 int32_t band_offset = 0;
+int32_t strip_source = -1;
+int32_t builtin_strip_position = 0;
 
 namespace {
 
@@ -46,14 +50,15 @@ void draw_bands() {
 void draw_cards() {
     // The stage number's scale is the single-precision 0.7 widened.
     const double number_scale = static_cast<double>(0.7f);
-    for (int i = 0; i < kStageCount - 1; ++i) {
+    const int plain_cards = selecting_set_stages() ? selectable_stage_count() : kStageCount - 1;
+    for (int i = 0; i < plain_cards; ++i) {
         int x = kCardSpacing * i + strip_position;
         kit_draw_image(x + 300, 300, img_effect[2], 1);
         int number = i + 1;
         kit_draw_image_rotated(x + 475, 400, number_scale, 0.0, tile_suuzi[number / 10], 1, 0);
         kit_draw_image_rotated(x + 546, 400, number_scale, 0.0, tile_suuzi[number % 10], 1, 0);
     }
-    kit_draw_image(strip_position + 49800, 300, img_effect[7], 1);
+    if (!selecting_set_stages()) kit_draw_image(strip_position + 49800, 300, img_effect[7], 1);
 }
 
 // Eight digits with leading zeros, centred at first_x, first_x + 33, ...
@@ -72,10 +77,10 @@ void draw_score(int32_t value, int first_x) {
 void draw_panel() {
     if (strip_motion == STILL) {
         int s = cursor_stage();
-        kit_draw_image(0, 180, save_record.stage_unlock_flags[s] != 0 ? img_effect[4] : img_effect[3], 0);
+        kit_draw_image(0, 180, selectable_stage_unlocked(s) ? img_effect[4] : img_effect[3], 0);
         kit_draw_image(0, 503, img_effect[5], 0);
-        draw_score(save_record.stage_best_scores[s], 245);
-        draw_score(save_record.overall_best_score, 740);
+        draw_score(selectable_best_score(s), 245);
+        draw_score(selectable_second_figure(s), 740);
     } else {
         kit_draw_image(0, 180, img_effect[6], 0);
         kit_draw_image(0, 503, img_effect[6], 0);
@@ -86,14 +91,14 @@ void draw_panel() {
 // time the strip comes to rest. Right and Left win over Up and Down.
 void start_movement() {
     if (strip_motion != STILL || stage_select_step != STEP_ACTIVE) return;
-    if (kit_key_down(KEY_RIGHT) && strip_position > kStripEnd) {
+    if (kit_key_down(KEY_RIGHT) && strip_position > selectable_strip_end()) {
         strip_position -= kSlideStep;
         strip_motion = NEXT;
     } else if (kit_key_down(KEY_LEFT) && strip_position < 0) {
         strip_position += kSlideStep;
         strip_motion = PREVIOUS;
     }
-    if (strip_motion == STILL && kit_key_down(KEY_UP) && strip_position > kStripEnd) {
+    if (strip_motion == STILL && kit_key_down(KEY_UP) && strip_position > selectable_strip_end()) {
         strip_motion = JUMP_AHEAD;
         strip_position -= kJumpStep;
     }
@@ -104,7 +109,10 @@ void start_movement() {
 }
 
 // A jump stops at stage 10, 20, ..., 100, or at stage 1.
-bool at_jump_stop() { return (strip_position - kCardSpacing) % kJumpStride == 0 || strip_position >= 0; }
+bool at_jump_stop() {
+    return (strip_position - kCardSpacing) % kJumpStride == 0 || strip_position >= 0 ||
+           strip_position <= selectable_strip_end();
+}
 
 void step_movement() {
     switch (strip_motion) {
@@ -153,7 +161,7 @@ void go_back() {
         fade_level -= kFadeStep;
     } else {
         stage_select_step = STEP_FADE_IN;
-        enter_screen(MODE_MAIN_MENU);
+        enter_screen(selecting_set_stages() ? MODE_SET_LIST : MODE_MAIN_MENU);
     }
     menu_fade_level = 0;
 }
@@ -163,9 +171,10 @@ void go_back() {
 void decide() {
     if (!decide_pressed() || strip_motion != STILL) return;
     int s = cursor_stage();
-    if (save_record.stage_unlock_flags[s] == 0) return;
+    if (!selectable_stage_unlocked(s)) return;
     play_effect(snd_se[3]);
     stage_index = s;
+    set_stage_number = s;
     stage_select_step = STEP_START;
     saved_stock = save_record.ball_stock;
 }
@@ -174,7 +183,7 @@ void decide() {
 // select stays as it is and is returned to when the replay ends.
 void watch_kept_replay() {
     if (!key_pressed(KEY_R) || strip_motion != STILL || stage_select_step != STEP_ACTIVE ||
-        game_mode != MODE_STAGE_SELECT)
+        game_mode != MODE_STAGE_SELECT || selecting_set_stages())
         return;
     const int s = cursor_stage();
     if (save_record.stage_unlock_flags[s] == 0) return;
@@ -192,7 +201,7 @@ void start_stage() {
         fade_level -= kFadeStep;
     } else {
         stage_select_step = STEP_FADE_IN;
-        stage_step = 0;
+        stage_step = selecting_set_stages() ? kStepSetStage : 0;
         enter_screen(MODE_PLAY);
         kit_stop_music();
     }
@@ -203,15 +212,28 @@ void start_stage() {
 int cursor_stage() {
     // The strip only rests on whole stages; the clamp keeps the index
     // inside the records whatever the position.
-    return std::clamp(-strip_position / kCardSpacing, 0, kStageCount - 1);
+    return std::clamp(-strip_position / kCardSpacing, 0, selectable_stage_count() - 1);
+}
+
+// The built-in strip keeps its place while a set's stages are shown; a
+// newly chosen set starts at its first stage.
+static void follow_stage_source() {
+    const int32_t source = selecting_set_stages() ? chosen_set : -1;
+    if (source == strip_source) return;
+    if (strip_source == -1) builtin_strip_position = strip_position;
+    strip_position = source == -1 ? builtin_strip_position : 0;
+    strip_motion = STILL;
+    strip_source = source;
 }
 
 void stage_select_screen() {
+    follow_stage_source();
     if (stage_select_step == STEP_FADE_IN) fade_in();
     kit_draw_image(0, 0, img_back[6], 0);
     draw_bands();
     draw_cards();
     draw_panel();
+    draw_selection_heading();
     kit_draw_image(100, 620, img_effect[28], 1);
     start_movement();
     step_movement();

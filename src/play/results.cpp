@@ -9,6 +9,7 @@
 #include "play/blocks.h"
 #include "play/play_run.h"
 #include "play/play_state.h"
+#include "stage/stage_sets.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ void keep_best(int32_t& best_score, int32_t& fewest_shots) {
 
 void record_clear() {
     if (stage_source == SOURCE_EDITOR_TEST) return;
+    if (stage_source == SOURCE_SET) {
+        record_set_clear(set_stage_number, stage_score, shots_fired);
+        return;
+    }
     if (stage_source == SOURCE_BUILTIN) {
         if (stage_index >= 0 && stage_index < 100)
             keep_best(save_record.stage_best_scores[stage_index], save_record.stage_fewest_shots[stage_index]);
@@ -60,8 +65,19 @@ void finish_test_play(int32_t outcome) {
     set_brightness_to_fade_level();
 }
 
+// Every end of a set stage goes back to the set's stage select with the
+// player's own stock.
+void finish_set_stage() {
+    stage_step = 0;
+    save_record.ball_stock = saved_stock;
+    enter_screen(MODE_STAGE_SELECT);
+    kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
+    set_brightness_to_fade_level();
+}
+
 void finish_clear() {
     if (stage_source == SOURCE_EDITOR_TEST) return finish_test_play(TEST_PLAY_CLEARED);
+    if (stage_source == SOURCE_SET) return finish_set_stage();
     if (stage_source == SOURCE_BUILTIN) {
         stage_step = 0;
         if (stage_index == 99) {
@@ -84,6 +100,7 @@ void finish_clear() {
 
 void finish_failure() {
     if (stage_source == SOURCE_EDITOR_TEST) return finish_test_play(TEST_PLAY_FAILED);
+    if (stage_source == SOURCE_SET) return finish_set_stage();
     stage_step = 0;
     if (stage_source == SOURCE_RANDOM) {
         save_record.ball_stock = saved_stock;
@@ -103,6 +120,7 @@ void finish_failure() {
 
 void finish_leaving() {
     if (stage_source == SOURCE_EDITOR_TEST) return finish_test_play(TEST_PLAY_QUIT);
+    if (stage_source == SOURCE_SET) return finish_set_stage();
     if (stage_source == SOURCE_BUILTIN) {
         stage_step = 0;
         enter_screen(MODE_STAGE_SELECT);
