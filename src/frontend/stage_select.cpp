@@ -179,13 +179,26 @@ void decide() {
     saved_stock = save_record.ball_stock;
 }
 
+// R on a set's stage plays its kept best clear, when there is one.
+void watch_kept_set_replay(int s) {
+    const std::string path = set_replay_path(s);
+    if (path.empty()) return;
+    ReplayRecord replay;
+    std::string error;
+    if (load_replay_file(path.c_str(), replay, error) && start_replay(replay, WATCH_PLAYER, MODE_STAGE_SELECT, error))
+        return;
+    replay_message = "Replay: " + error;
+    replay_message_timer = 120;
+}
+
 // R plays the kept best clear of the stage under the cursor; the stage
 // select stays as it is and is returned to when the replay ends.
 void watch_kept_replay() {
     if (!key_pressed(KEY_R) || strip_motion != STILL || stage_select_step != STEP_ACTIVE ||
-        game_mode != MODE_STAGE_SELECT || selecting_set_stages())
+        game_mode != MODE_STAGE_SELECT)
         return;
     const int s = cursor_stage();
+    if (selecting_set_stages()) return watch_kept_set_replay(s);
     if (save_record.stage_unlock_flags[s] == 0) return;
     ReplayRecord replay;
     std::string error;

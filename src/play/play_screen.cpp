@@ -84,6 +84,7 @@ void start_set_stage() {
     stage_source = SOURCE_SET;
     stage_index = kUserStageIndex;
     reset_play_for_stage_start();
+    if (game_mode == MODE_PLAY) begin_stage_recording();
 }
 
 void start_random_run_stage() {

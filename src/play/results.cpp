@@ -9,6 +9,7 @@
 #include "play/blocks.h"
 #include "play/play_run.h"
 #include "play/play_state.h"
+#include "replay/replay.h"
 #include "stage/stage_sets.h"
 
 namespace {
@@ -22,7 +23,8 @@ void keep_best(int32_t& best_score, int32_t& fewest_shots) {
 void record_clear() {
     if (stage_source == SOURCE_EDITOR_TEST) return;
     if (stage_source == SOURCE_SET) {
-        record_set_clear(set_stage_number, stage_score, shots_fired);
+        // A watched replay of a set stage keeps nothing.
+        if (!replay_playing()) record_set_clear(set_stage_number, stage_score, shots_fired);
         return;
     }
     if (stage_source == SOURCE_BUILTIN) {

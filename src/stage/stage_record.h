@@ -39,7 +39,8 @@ enum StageSource : int32_t {
     SOURCE_USER = 1,
     SOURCE_RANDOM = 2,
     SOURCE_EDITOR_TEST = 3,
-    SOURCE_SET = 4,
+    // 4 stands for the target game in replays (replay/replay_format.h).
+    SOURCE_SET = 5,
 };
 // Stage indexes past the built-in 0..99: a user stage, and the first stage
 // of a random run (the run's stage number is index - 101).

@@ -250,6 +250,41 @@ bool record_set_clear(int number, int32_t score, int32_t shots) {
     return true;
 }
 
+namespace {
+
+std::string replay_path_of(const SetEntry& entry, const StageRecord& stage) {
+    return set_progress_folder() + "/" + set_progress_key(entry.set.info.title, entry.set.info.author) + "-" +
+           stage_hash_text(stage) + ".vrxr";
+}
+
+}  // namespace
+
+bool keep_set_replay(const StageRecord& stage, int32_t score, const std::vector<uint8_t>& replay) {
+    const SetEntry* entry = chosen_entry();
+    if (!entry || replay.empty()) return false;
+    SetStageRecord* record = find_record(chosen_set_progress, hash_of(stage));
+    if (!record || score <= record->kept_replay_score) return false;
+    if (!chosen_progress_writable || save_record_block != SAVE_RECORD_WRITABLE) return false;
+    const std::string path = replay_path_of(*entry, stage);
+    if (!kit_write_file_atomic(path.c_str(), replay.data(), replay.size())) {
+        report_write_failure("the set stage's replay", path.c_str(), errno);
+        return false;
+    }
+    record->kept_replay_score = score;
+    const std::string progress = set_progress_path(entry->set.info.title, entry->set.info.author);
+    if (!kit_write_file_atomic(progress.c_str(), &chosen_set_progress, sizeof chosen_set_progress)) {
+        report_write_failure("the set progress", progress.c_str(), errno);
+        return false;
+    }
+    return true;
+}
+
+std::string set_replay_path(int number) {
+    const SetStageRecord* record = set_stage_record(number);
+    if (!record || record->kept_replay_score <= 0) return "";
+    return replay_path_of(set_library[size_t(chosen_set)], set_library[size_t(chosen_set)].stages[size_t(number)]);
+}
+
 StateTable sets_state_table() {
     static const StateField fields[] = {
         state_field("set_library", set_library),

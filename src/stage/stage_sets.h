@@ -23,7 +23,7 @@ struct SetStageRecord {
     int32_t best_score;
     int32_t fewest_shots;  // 0: no record yet
     int32_t cleared;       // 1 once cleared
-    int32_t unused;
+    int32_t kept_replay_score;  // score of the clear kept as a replay, 0: none
 };
 // The progress file's content (2408 bytes, little-endian).
 struct SetProgressFile {
@@ -80,6 +80,13 @@ bool record_set_clear(int number, int32_t score, int32_t shots);
 
 // The folder of every set's progress file (beside the save record).
 std::string set_progress_folder();
+// Keeps a clear of the chosen set's stage (the stage as played) as its
+// replay when it scores more than the one kept (a tie keeps the older):
+// written beside the progress as "<key>-<stage hash>.vrxr". False when
+// nothing was kept.
+bool keep_set_replay(const StageRecord& stage, int32_t score, const std::vector<uint8_t>& replay);
+// The kept replay of the chosen set's stage `number`; "" when none is kept.
+std::string set_replay_path(int number);
 // Where the progress file of a set with this title and author is.
 std::string set_progress_path(const std::string& title, const std::string& author);
 // Reads a progress file; a missing or empty one is a new progress. A file

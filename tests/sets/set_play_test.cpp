@@ -61,7 +61,7 @@ TEST_F(SetPlay, FromTheListThroughTheFirstStageToTheSecond) {
                                                                      "run 80\n");
     EXPECT_EQ(dump["sets"]["chosen_set"], 0);
     EXPECT_EQ(dump["sets"]["stage_number"], 1);
-    EXPECT_EQ(dump["play"]["stage_source"], 4);
+    EXPECT_EQ(dump["play"]["stage_source"], 5);
     ASSERT_TRUE(vrexion_test::file_exists(progress));
     EXPECT_EQ(vrexion_test::read_bytes(progress).size(), 2408u);
 }

@@ -77,6 +77,27 @@ TEST_F(SetProgress, ClearsUnlockInTurnKeepTheBestAndSurviveANewVersion) {
     EXPECT_EQ(set_stage_record(2), nullptr);
 }
 
+TEST_F(SetProgress, TheBestClearIsKeptAsAReplayAndATieKeepsTheOlder) {
+    const std::string folder = set_test::write_set_folder(
+        dir, "r", {{"set.ini", text_bytes(ini_of({"a.vrex"}))}, {"a.vrex", stage_bytes(1)}});
+    choose(folder);
+    const StageRecord stage = set_library[0].stages[0];
+    EXPECT_FALSE(keep_set_replay(stage, 100, {1, 2, 3}));  // no clear recorded yet
+    ASSERT_TRUE(record_set_clear(0, 100, 4));
+    EXPECT_EQ(set_replay_path(0), "");
+    ASSERT_TRUE(keep_set_replay(stage, 100, {1, 2, 3}));
+    const std::string path = set_replay_path(0);
+    ASSERT_NE(path, "");
+    EXPECT_EQ(vrexion_test::read_bytes(path), (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_FALSE(keep_set_replay(stage, 100, {4}));
+    ASSERT_TRUE(record_set_clear(0, 150, 4));
+    ASSERT_TRUE(keep_set_replay(stage, 150, {5}));
+    EXPECT_EQ(vrexion_test::read_bytes(path), (std::vector<unsigned char>{5}));
+    // The kept score is part of the stored progress.
+    choose(folder);
+    EXPECT_EQ(set_stage_record(0)->kept_replay_score, 150);
+}
+
 TEST_F(SetProgress, ADamagedFileIsSetAsideAndNeverWrittenOver) {
     const std::string path = dir + "/System/Sets/x.vsp";
     std::system(("mkdir -p '" + dir + "/System/Sets'").c_str());
