@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "set_fixture.h"
 #include "stage/stage_set.h"
@@ -105,6 +107,53 @@ TEST_F(SetPlay, ADamagedSetIsListedWithItsFileAndCannotBeOpened) {
         vrexion_test::run_and_dump(game, kToSetList + "shot set_list_damaged.png\ntap Z\nrun 40\n");
     EXPECT_EQ(dump["game_mode"], 8);
     EXPECT_EQ(dump["sets"]["chosen_set"], -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A row of bombs under a row of blocks: one ball clears it with a score.
+std::vector<unsigned char> bomb_row_stage() {
+    std::vector<unsigned char> bytes = stage_bytes(0, 0);
+    StageRecord* stage = reinterpret_cast<StageRecord*>(bytes.data());
+    for (int column = 0; column < kGridColumns; ++column) {
+        stage->cell_grid[cell_index(column, 12)] = 1;
+        stage->cell_grid[cell_index(column, 13)] = 54;
+    }
+    return bytes;
+}
+
+// The clear is kept as a replay; R on the stage watches it and comes back
+// to the set's stage select, and the watch keeps nothing.
+TEST(SetReplay, TheKeptClearIsWatchedFromTheSetsStageSelect) {
+    const std::string game = vrexion_test::make_game_dir(true);
+    set_test::write_set_folder(game + "/sets", "bombs",
+                               {{"set.ini", text_bytes(ini_of({"a.vrex", "b.vrex"}, "Bombs"))},
+                                {"a.vrex", bomb_row_stage()},
+                                {"b.vrex", stage_bytes(1, 3)}});
+    const std::string key = set_progress_key("Bombs", "Tester");
+    const std::string to_stage_select = kToSetList + "tap Z\nuntil-mode 2 200\nrun 60\n";
+    vrexion_test::run_and_dump(game, to_stage_select +
+                                         "tap Z\nuntil-mode 3 200\nrun 60\nmouse 400 600\ntap Z\nrun 5\ntap X\n"
+                                         "until-mode 2 3000\n");
+    const std::string progress = game + "/System/Sets/" + key + ".vsp";
+    const std::vector<unsigned char> stored = vrexion_test::read_bytes(progress);
+    ASSERT_EQ(stored.size(), 2408u);
+    StageRecord first{};
+    std::memcpy(&first, bomb_row_stage().data(), sizeof first);
+    ASSERT_TRUE(vrexion_test::file_exists(game + "/System/Sets/" + key + "-" + stage_hash_text(first) + ".vrxr"));
+
+    vrexion_test::ScriptResult result;
+    const nlohmann::json watching =
+        vrexion_test::run_and_dump(game, to_stage_select + "tap R\nrun 30\n", &result);
+    EXPECT_EQ(watching["game_mode"], 3);
+    EXPECT_EQ(watching["play"]["stage_source"], 5);
+    const nlohmann::json back =
+        vrexion_test::run_and_dump(game, to_stage_select + "tap R\nrun 30\nuntil-mode 2 3000\nrun 20\n");
+    EXPECT_EQ(back["game_mode"], 2);
+    EXPECT_EQ(back["sets"]["chosen_set"], 0);
+    EXPECT_EQ(vrexion_test::read_bytes(progress), stored);
 }
 
 }  // namespace
