@@ -3,7 +3,7 @@
 # unpack anywhere (a portable game) and as an installer.
 #   dist/windows/package.sh BUILD_DIR HOST_GAME_DIR VERSION
 # BUILD_DIR holds the cross-built programs in bin/; HOST_GAME_DIR is the
-# host build's game folder (image.pack, System/Data_NN.vrex).
+# host build's game folder (image.pack, System/Data_NN.vrex, sets/).
 set -euo pipefail
 build="${1:?usage: package.sh BUILD_DIR HOST_GAME_DIR VERSION}"
 host_game="${2:?}"
@@ -19,6 +19,8 @@ cp "$build"/bin/vrexion.exe "$build"/bin/vrexion-script.exe "$build"/bin/vrexion
 for number in $(seq -w 1 99) 100; do
   cp "$host_game/System/Data_$number.vrex" "$folder/System/"
 done
+# The shipped stage sets, each folder as the build made it.
+cp -r "$host_game/sets" "$folder/sets"
 cp "$font" "$folder/fonts/"
 sed "s/@VERSION@/$version/" "$here/README.txt" | sed 's/$/\r/' > "$folder/README.txt"
 sed 's/$/\r/' "$here/../../LICENSE" > "$folder/LICENSE.txt"
@@ -35,6 +37,8 @@ rm "$folder/NOTICES.txt.unix"
   (cd "$folder" && find . -type f | sort | sed 's|^\./||; s|/|\\|g') |
     while read -r file; do echo "  Delete \"\$INSTDIR\\$file\""; done
   echo "  Delete \"\$INSTDIR\\uninstall.exe\""
+  (cd "$folder" && find sets -depth -type d | sort -r | sed 's|/|\\|g') |
+    while read -r dir; do echo "  RMDir \"\$INSTDIR\\$dir\""; done
   echo "  RMDir \"\$INSTDIR\\fonts\""
   echo "  RMDir \"\$INSTDIR\\System\""
   echo "  RMDir \"\$INSTDIR\""

@@ -79,3 +79,12 @@ struct ArchiveListEntry {
 // one-line reason in `error` when the file is missing, not an archive or
 // corrupt.
 bool archive_list(const char* archive_path, std::vector<ArchiveListEntry>& entries, std::string& error);
+
+// Reads one file of the archive at `archive_path` (a disk path, not looked
+// up) whole, decoded: `inner_path` is its path inside, '/' or '\\' between
+// names, matched as names inside archives are. False with a one-line
+// reason in `error` when the archive is missing, not an archive or corrupt,
+// when it holds no such file, or when the file is larger than `limit`
+// bytes (refused before anything of it is read).
+bool archive_read_entry(const char* archive_path, const char* inner_path, std::vector<uint8_t>& out,
+                        uint64_t limit, std::string& error);

@@ -358,3 +358,35 @@ bool archive_list(const char* archive_path, std::vector<ArchiveListEntry>& entri
     for (const EntryVisit& v : visits) entries.push_back({v.path, v.directory, v.size, v.stored_size, v.compressed});
     return true;
 }
+
+bool archive_read_entry(const char* archive_path, const char* inner_path, std::vector<uint8_t>& out,
+                        uint64_t limit, std::string& error) {
+    out.clear();
+    std::string inner = archive_upper(native_separators(inner_path));
+    for (char& c : inner)
+        if (c == '/') c = '\\';
+    Archive a;
+    if (!load_archive(archive_path, a, &error)) return false;
+    EntryInfo entry;
+    bool ok = false;
+    if (inner.empty() || !find_entry(a, inner, entry)) {
+        error = std::string("no file ") + inner_path + " in the archive";
+    } else if (entry.size > limit) {
+        error = std::string(inner_path) + " is too large (" + std::to_string(entry.size) + " bytes, at most " +
+                std::to_string(limit) + ")";
+    } else if (entry.compressed_size == kNotCompressed) {
+        out.resize(entry.size);
+        ok = read_archive_bytes(a, entry.data_start, out.data(), out.size()) == out.size();
+        if (!ok) error = std::string("cannot read ") + inner_path + " from the archive";
+    } else {
+        std::vector<uint8_t> packed(entry.compressed_size);
+        out.resize(entry.size);
+        ok = read_archive_bytes(a, entry.data_start, packed.data(), packed.size()) == packed.size() &&
+             packed_block_decoded_size(packed.data(), packed.size()) == entry.size &&
+             packed_block_decode(packed.data(), packed.size(), out.data(), out.size()) == int64_t(entry.size);
+        if (!ok) error = std::string(inner_path) + " is damaged in the archive";
+    }
+    unload_archive(a);
+    if (!ok) out.clear();
+    return ok;
+}

@@ -2,6 +2,7 @@
 #include "core/state_fields.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "editor/set_dialog.h"
 
 StateTable editor_state_table() {
     static const StateField fields[] = {
@@ -24,6 +25,13 @@ StateTable editor_state_table() {
         state_field("selected_custom_row", selected_custom_row),
         state_field("selected_custom_column", selected_custom_column),
         state_field("reset_state", reset_state).dumped_as("editor.reset_state"),
+        state_field("set_dialog_open", set_dialog_open).dumped_as("editor.set_dialog.open"),
+        state_field("set_dialog_focus", set_dialog_focus),
+        state_field("set_dialog_cursor", set_dialog_cursor),
+        state_field("set_dialog_stage_cursor", set_dialog_stage_cursor),
+        state_field("set_dialog_text", set_dialog_text),
+        state_field("set_dialog_message", set_dialog_message).dumped_as("editor.set_dialog.message"),
+        state_field("set_dialog_sets", set_dialog_sets),
     };
     return {"editor", fields, int(sizeof fields / sizeof fields[0])};
 }

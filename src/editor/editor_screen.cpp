@@ -9,6 +9,7 @@
 #include "core/shared_state.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
+#include "editor/set_dialog.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
 #include "play/play_run.h"
@@ -329,6 +330,10 @@ void editing_keys() {
         return;
     }
     if (key_pressed(KEY_T) && colour_picker_state == PICKER_CLOSED) start_test_play();
+    if (key_pressed(KEY_G) && colour_picker_state == PICKER_CLOSED) {
+        history_settle();
+        open_set_dialog();
+    }
 }
 
 // Y goes on with the action (the changes are lost), X stays.
@@ -348,6 +353,12 @@ void unsaved_changes_question() {
 void editing_frame() {
     if (editor_question != QUESTION_NONE) {
         unsaved_changes_question();
+        return;
+    }
+    // The set dialog takes the keys; the editor shows under it, still.
+    if (set_dialog_open) {
+        inert_editing_body();
+        set_dialog_frame();
         return;
     }
     editing_keys();

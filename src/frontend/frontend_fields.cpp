@@ -22,6 +22,8 @@ StateTable frontend_state_table() {
         state_field("strip_position", strip_position).dumped_as("frontend.stage_select.strip_position"),
         state_field("strip_motion", strip_motion).dumped_as("frontend.stage_select.strip_motion"),
         state_field("band_offset", band_offset).dumped_as("frontend.stage_select.band_offset"),
+        state_field("strip_source", strip_source),
+        state_field("builtin_strip_position", builtin_strip_position),
         state_field("options_cursor", options_cursor).dumped_as("frontend.options.cursor").set_by_scripts(),
     };
     return {"frontend", fields, int(sizeof fields / sizeof fields[0])};

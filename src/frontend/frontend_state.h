@@ -48,6 +48,10 @@ void reset_menu_drum();
 
 // ---- stage select (mode 2) -------------------------------------------------
 inline constexpr int kStageCount = 100;
+// The chosen set whose stages the strip shows, -1 for the built-in stages,
+// and the built-in strip's place kept while a set's are shown.
+extern int32_t strip_source;
+extern int32_t builtin_strip_position;
 inline constexpr int kCardSpacing = 500;
 inline constexpr int kStripEnd = -(kStageCount - 1) * kCardSpacing;  // -49500: stage 100
 // 0 fade-in, 1 active, 2 leaving for the main menu, 3 starting the stage.

@@ -5,6 +5,8 @@
 // back to the main menu.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "core/assets.h"
 #include "core/game_mode.h"
@@ -13,15 +15,19 @@
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
 #include "frontend/stage_card.h"
+#include "frontend/stage_select_source.h"
 #include "play/play_state.h"
 #include "replay/replay.h"
 #include "stage/stage_record.h"
+#include "stage/stage_sets.h"
 #include "stage/stage_texts.h"
 
 int32_t stage_select_step = 0;
 int32_t strip_position = 0;
 int32_t strip_motion = 0;
 int32_t band_offset = 0;
+int32_t strip_source = -1;
+int32_t builtin_strip_position = 0;
 
 namespace {
 
@@ -80,11 +86,36 @@ StageCard builtin_card(int index) {
     return card;
 }
 
+// A set stage's card: its blocks as the set list loaded them, its file's
+// name without ".vrex" (kept in `name`, which the card is drawn with) and
+// the set's progress.
+char set_card_name[72];
+StageCard set_card(int index) {
+    const SetEntry& entry = set_library[chosen_set];
+    StageCard card;
+    card.number = index + 1 < 100 ? index + 1 : 0;  // two digits on the card
+    if (index < int(entry.set.info.stage_names.size())) {
+        const std::string& file = entry.set.info.stage_names[index];
+        const int length = int(file.size()) - 5;  // ".vrex"
+        std::snprintf(set_card_name, sizeof set_card_name, "%.*s", length > 0 ? length : 0, file.c_str());
+        card.name = set_card_name;
+    }
+    if (index < int(entry.stages.size())) card.stage = &entry.stages[index];
+    if (const SetStageRecord* record = set_stage_record(index)) {
+        card.best_score = record->best_score;
+        card.fewest_shots = record->fewest_shots;
+        card.cleared = record->cleared != 0;
+    }
+    return card;
+}
+
 void draw_cards() {
-    for (int i = 0; i < kStageCount; ++i) {
+    const bool set_stages = selecting_set_stages();
+    const int count = set_stages ? selectable_stage_count() : kStageCount;
+    for (int i = 0; i < count; ++i) {
         const int x = kCardSpacing * i + strip_position + 300;
         if (x + kStageCardWidth <= 0 || x >= 1024) continue;  // off screen
-        draw_stage_card(x, 300, builtin_card(i));
+        draw_stage_card(x, 300, set_stages ? set_card(i) : builtin_card(i));
     }
 }
 
@@ -104,10 +135,10 @@ void draw_score(int32_t value, int first_x) {
 void draw_panel() {
     if (strip_motion == STILL) {
         int s = cursor_stage();
-        kit_draw_image(0, 180, save_record.stage_unlock_flags[s] != 0 ? img_effect[4] : img_effect[3], 0);
+        kit_draw_image(0, 180, selectable_stage_unlocked(s) ? img_effect[4] : img_effect[3], 0);
         kit_draw_image(0, 503, img_effect[5], 0);
-        draw_score(save_record.stage_best_scores[s], 245);
-        draw_score(save_record.overall_best_score, 740);
+        draw_score(selectable_best_score(s), 245);
+        draw_score(selectable_second_figure(s), 740);
     } else {
         kit_draw_image(0, 180, img_effect[6], 0);
         kit_draw_image(0, 503, img_effect[6], 0);
@@ -118,14 +149,14 @@ void draw_panel() {
 // time the strip comes to rest. Right and Left win over Up and Down.
 void start_movement() {
     if (strip_motion != STILL || stage_select_step != STEP_ACTIVE) return;
-    if (kit_key_down(KEY_RIGHT) && strip_position > kStripEnd) {
+    if (kit_key_down(KEY_RIGHT) && strip_position > selectable_strip_end()) {
         strip_position -= kSlideStep;
         strip_motion = NEXT;
     } else if (kit_key_down(KEY_LEFT) && strip_position < 0) {
         strip_position += kSlideStep;
         strip_motion = PREVIOUS;
     }
-    if (strip_motion == STILL && kit_key_down(KEY_UP) && strip_position > kStripEnd) {
+    if (strip_motion == STILL && kit_key_down(KEY_UP) && strip_position > selectable_strip_end()) {
         strip_motion = JUMP_AHEAD;
         strip_position -= kJumpStep;
     }
@@ -136,7 +167,10 @@ void start_movement() {
 }
 
 // A jump stops at stage 10, 20, ..., 100, or at stage 1.
-bool at_jump_stop() { return (strip_position - kCardSpacing) % kJumpStride == 0 || strip_position >= 0; }
+bool at_jump_stop() {
+    return (strip_position - kCardSpacing) % kJumpStride == 0 || strip_position >= 0 ||
+           strip_position <= selectable_strip_end();
+}
 
 void step_movement() {
     switch (strip_motion) {
@@ -185,7 +219,7 @@ void go_back() {
         fade_level -= kFadeStep;
     } else {
         stage_select_step = STEP_FADE_IN;
-        enter_screen(MODE_MAIN_MENU);
+        enter_screen(selecting_set_stages() ? MODE_SET_LIST : MODE_MAIN_MENU);
     }
     menu_fade_level = 0;
 }
@@ -195,11 +229,24 @@ void go_back() {
 void decide() {
     if (!decide_pressed() || strip_motion != STILL) return;
     int s = cursor_stage();
-    if (save_record.stage_unlock_flags[s] == 0) return;
+    if (!selectable_stage_unlocked(s)) return;
     play_effect(snd_se[3]);
     stage_index = s;
+    set_stage_number = s;
     stage_select_step = STEP_START;
     saved_stock = save_record.ball_stock;
+}
+
+// R on a set's stage plays its kept best clear, when there is one.
+void watch_kept_set_replay(int s) {
+    const std::string path = set_replay_path(s);
+    if (path.empty()) return;
+    ReplayRecord replay;
+    std::string error;
+    if (load_replay_file(path.c_str(), replay, error) && start_replay(replay, WATCH_PLAYER, MODE_STAGE_SELECT, error))
+        return;
+    replay_message = "Replay: " + error;
+    replay_message_timer = 120;
 }
 
 // R plays the kept best clear of the stage under the cursor; the stage
@@ -209,6 +256,7 @@ void watch_kept_replay() {
         game_mode != MODE_STAGE_SELECT)
         return;
     const int s = cursor_stage();
+    if (selecting_set_stages()) return watch_kept_set_replay(s);
     if (save_record.stage_unlock_flags[s] == 0) return;
     ReplayRecord replay;
     std::string error;
@@ -224,7 +272,7 @@ void start_stage() {
         fade_level -= kFadeStep;
     } else {
         stage_select_step = STEP_FADE_IN;
-        stage_step = 0;
+        stage_step = selecting_set_stages() ? kStepSetStage : 0;
         enter_screen(MODE_PLAY);
         kit_stop_music();
     }
@@ -235,15 +283,28 @@ void start_stage() {
 int cursor_stage() {
     // The strip only rests on whole stages; the clamp keeps the index
     // inside the records whatever the position.
-    return std::clamp(-strip_position / kCardSpacing, 0, kStageCount - 1);
+    return std::clamp(-strip_position / kCardSpacing, 0, selectable_stage_count() - 1);
+}
+
+// The built-in strip keeps its place while a set's stages are shown; a
+// newly chosen set starts at its first stage.
+static void follow_stage_source() {
+    const int32_t source = selecting_set_stages() ? chosen_set : -1;
+    if (source == strip_source) return;
+    if (strip_source == -1) builtin_strip_position = strip_position;
+    strip_position = source == -1 ? builtin_strip_position : 0;
+    strip_motion = STILL;
+    strip_source = source;
 }
 
 void stage_select_screen() {
+    follow_stage_source();
     if (stage_select_step == STEP_FADE_IN) fade_in();
     kit_draw_image(0, 0, img_back[6], 0);
     draw_bands();
     draw_cards();
     draw_panel();
+    draw_selection_heading();
     kit_draw_image(100, 620, img_effect[28], 1);
     start_movement();
     step_movement();

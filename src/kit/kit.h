@@ -288,6 +288,9 @@ std::string kit_user_config_dir();
 std::string kit_pictures_dir();
 bool kit_is_dir(const char* path);
 bool kit_is_file(const char* path);
+// The names in a folder (files and folders), sorted, at most `limit`;
+// false when the folder cannot be read.
+bool kit_list_folder(const char* path, std::vector<std::string>& names, size_t limit);
 // Creates `path` and its missing parents, each readable by its owner only
 // (0700). True when the folder is there afterwards.
 bool kit_make_private_dirs(const char* path);

@@ -35,3 +35,9 @@ bool kit_make_private_dirs(const char* path) {
     if (!path || !*path) return false;
     return os_make_private_directories(native_separators(path).c_str());
 }
+
+bool kit_list_folder(const char* path, std::vector<std::string>& names, size_t limit) {
+    names.clear();
+    if (!path || !*path) return false;
+    return os_list_folder(native_separators(path).c_str(), names, limit);
+}

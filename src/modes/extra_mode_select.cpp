@@ -1,8 +1,9 @@
 // Extra mode select (game mode 5): two panels, the target game on the left
-// and the random run on the right. Left and Right choose, Z or Return
-// starts the chosen game (also during the fades), X goes back to the main
-// menu, R on the target game plays its kept best game. Under the panels:
-// the best result of the chosen game.
+// and the random run on the right, and over them, beside the record, the
+// STAGE SETS entry. Left and Right choose a panel, Up the stage sets and
+// Down the left panel again; Z or Return starts the chosen game (also during the fades), X goes
+// back to the main menu, R on the target game plays its kept best game.
+// Over the panels: the best result of the chosen game.
 #include "core/assets.h"
 #include "core/game_mode.h"
 #include "core/save_record.h"
@@ -57,6 +58,26 @@ void pulse_highlight() {
     }
 }
 
+constexpr int kSetsEntryX = 672, kSetsEntryY = 300, kSetsEntryWidth = 200, kSetsEntryHeight = 40;
+
+void draw_stage_sets_entry() {
+    kit_draw_box(kSetsEntryX, kSetsEntryY, kSetsEntryX + kSetsEntryWidth, kSetsEntryY + kSetsEntryHeight,
+                 kit_rgb(16, 24, 64), 1);
+    if (select_choice == CHOICE_STAGE_SETS) {
+        kit_set_blend_mode(1, highlight_level);
+        kit_draw_box(kSetsEntryX, kSetsEntryY, kSetsEntryX + kSetsEntryWidth, kSetsEntryY + kSetsEntryHeight,
+                     kit_rgb(90, 140, 255), 1);
+        kit_set_blend_mode(0, 0);
+        if (game_mode == MODE_EXTRA_SELECT && (key_pressed(KEY_Z) || key_pressed(KEY_RETURN))) {
+            select_state = SELECT_LEAVING_TO_STAGE_SETS;
+            kit_play_sound(snd_se[3], KIT_PLAY_ONCE, 1);
+        }
+    }
+    kit_draw_box(kSetsEntryX, kSetsEntryY, kSetsEntryX + kSetsEntryWidth, kSetsEntryY + kSetsEntryHeight,
+                 kit_rgb(200, 210, 255), 0);
+    kit_draw_text(kSetsEntryX + 60, kSetsEntryY + 12, kit_rgb(255, 255, 255), "STAGE SETS");
+}
+
 void draw_background_and_panels() {
     kit_draw_image(0, 0, img_back[9], 0);
     kit_draw_image(kLeftPanelX, kPanelY, img_effect[30], 1);
@@ -65,6 +86,7 @@ void draw_background_and_panels() {
     if (select_choice == CHOICE_RANDOM_RUN) highlight_panel(kRightPanelX, SELECT_LEAVING_TO_RANDOM_RUN);
     kit_draw_image(kLeftPanelX, kPanelY, img_effect[31], 1);
     kit_draw_image(kRightPanelX, kPanelY, img_effect[32], 1);
+    draw_stage_sets_entry();
     pulse_highlight();
 }
 
@@ -128,6 +150,8 @@ void extra_mode_select_screen() {
         draw_background_and_panels();
         if (key_pressed(KEY_LEFT)) select_choice = CHOICE_TARGET_GAME;
         if (key_pressed(KEY_RIGHT)) select_choice = CHOICE_RANDOM_RUN;
+        if (key_pressed(KEY_UP)) select_choice = CHOICE_STAGE_SETS;
+        if (key_pressed(KEY_DOWN) && select_choice == CHOICE_STAGE_SETS) select_choice = CHOICE_TARGET_GAME;
         if (key_pressed(KEY_X)) {
             select_state = SELECT_LEAVING_TO_MENU;
             select_choice = CHOICE_TARGET_GAME;
@@ -159,6 +183,13 @@ void extra_mode_select_screen() {
             power_mode = POWER_NONE;
             saved_stock = save_record.ball_stock;
             kit_stop_music();
+        }
+        draw_background_and_panels();
+        break;
+    case SELECT_LEAVING_TO_STAGE_SETS:
+        if (fade_out_done()) {
+            enter_screen(MODE_SET_LIST);
+            select_state = SELECT_FADING_IN;
         }
         draw_background_and_panels();
         break;

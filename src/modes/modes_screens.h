@@ -9,10 +9,14 @@
 void ending_roll_screen();
 void extra_mode_select_screen();
 void target_game_screen();
+void set_list_screen();
 
 // Set-up of every entry into the extra mode select: its fade-in starts
 // from black.
 void enter_extra_mode_select();
+// Set-up of every entry into the stage set list: the sets are looked for
+// again and its fade-in starts from black.
+void enter_set_list();
 
 // Adds the "modes" keys its field table does not dump.
 void dump_modes(nlohmann::json& root);

@@ -16,6 +16,8 @@ int32_t select_choice = CHOICE_TARGET_GAME;
 int32_t highlight_level = 0;
 int32_t highlight_falling = 0;
 
+int32_t set_list_state = SET_LIST_FADING_IN;
+int32_t set_list_cursor = 0;
 int32_t target_state = TARGET_NEW_LEVEL;
 int32_t target_level = 0;
 int32_t hits_left = 0;
@@ -28,6 +30,8 @@ StateTable modes_state_table() {
     static const StateField fields[] = {
         state_field("select_state", select_state).dumped_as("modes.select_state"),
         state_field("select_choice", select_choice).dumped_as("modes.select_choice"),
+        state_field("set_list_state", set_list_state),
+        state_field("set_list_cursor", set_list_cursor).set_by_scripts(),
         state_field("highlight_level", highlight_level).dumped_as("modes.highlight_level"),
         state_field("highlight_falling", highlight_falling).dumped_as("modes.highlight_falling"),
         state_field("target_state", target_state).dumped_as("modes.target_state").in_hand_over(TARGET_VALUE_STATE).put_back_after_watch(),

@@ -12,8 +12,10 @@ enum SelectState : int32_t {
     SELECT_LEAVING_TO_MENU = 2,
     SELECT_LEAVING_TO_RANDOM_RUN = 3,
     SELECT_LEAVING_TO_TARGET_GAME = 4,
+    SELECT_LEAVING_TO_STAGE_SETS = 5,
 };
-enum SelectChoice : int32_t { CHOICE_TARGET_GAME = 0, CHOICE_RANDOM_RUN = 1 };
+// The stage sets entry sits over the right panel.
+enum SelectChoice : int32_t { CHOICE_TARGET_GAME = 0, CHOICE_RANDOM_RUN = 1, CHOICE_STAGE_SETS = 2 };
 
 extern int32_t select_state;
 // Panel chosen: 0 left (target game), 1 right (random run). Kept between
@@ -23,6 +25,17 @@ extern int32_t select_choice;
 extern int32_t highlight_level;
 // 0 while the highlight level rises, 1 while it falls.
 extern int32_t highlight_falling;
+
+// ---- stage set list ---------------------------------------------------------
+enum SetListState : int32_t {
+    SET_LIST_FADING_IN = 0,
+    SET_LIST_CHOOSING = 1,
+    SET_LIST_LEAVING_TO_SELECT = 2,
+    SET_LIST_LEAVING_TO_STAGES = 3,
+};
+extern int32_t set_list_state;
+// The set under the cursor (index into set_library); kept between visits.
+extern int32_t set_list_cursor;
 
 // ---- target game ------------------------------------------------------------
 enum TargetState : int32_t {

@@ -20,7 +20,9 @@ enum PlayPhase : int32_t {
 extern int32_t stage_source;
 // User stages and the editor's test play: firing takes no ball from the
 // stock and the backdrop does not shake.
-inline bool plays_like_user_stage() { return stage_source == SOURCE_USER || stage_source == SOURCE_EDITOR_TEST; }
+inline bool plays_like_user_stage() {
+    return stage_source == SOURCE_USER || stage_source == SOURCE_EDITOR_TEST || stage_source == SOURCE_SET;
+}
 
 // 1 while the run plays with assist on: set at its start from the assist
 // setting (a replay's from the replay), never changed during the run.

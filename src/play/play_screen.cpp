@@ -18,6 +18,7 @@
 #include "play/play_state.h"
 #include "play/random_run.h"
 #include "stage/stage_record.h"
+#include "stage/stage_sets.h"
 
 int32_t stage_index = 0;
 int32_t stage_step = 0;
@@ -82,6 +83,22 @@ void start_editor_test_stage() {
     stage_source = SOURCE_EDITOR_TEST;
     stage_index = kUserStageIndex;
     reset_play_for_stage_start();
+}
+
+// A stage of the chosen set, from a stock of 11 (the stock its proof was
+// played from); the player's own stock waits in the saved stock.
+void start_set_stage() {
+    std::string error;
+    if (!load_chosen_set_stage(set_stage_number, error)) {
+        enter_error_screen(MODE_DATA_ERROR, "stage set", error.c_str());
+        return;
+    }
+    take_bar_and_speed_from_record();
+    save_record.ball_stock = 11;
+    stage_source = SOURCE_SET;
+    stage_index = kUserStageIndex;
+    reset_play_for_stage_start();
+    if (game_mode == MODE_PLAY) begin_stage_recording();
 }
 
 void start_random_run_stage() {
@@ -180,6 +197,7 @@ void run_pause_handling() {
 void play_screen() {
     switch (stage_step) {
     case kStepEditorTest: start_editor_test_stage(); break;
+    case kStepSetStage: start_set_stage(); break;
     case -2: start_random_run_stage(); break;
     case -1: start_user_stage(); break;
     case 0: start_builtin_stage(); break;

@@ -12,6 +12,8 @@ extern int32_t stage_index;
 // in, 2 play.
 extern int32_t stage_step;
 inline constexpr int32_t kStepEditorTest = -3;
+// Starts stage set_stage_number of the chosen stage set.
+inline constexpr int32_t kStepSetStage = -4;
 // Ball stock when the run was launched; given back on quit (and after
 // every end of the editor's test play).
 extern int32_t saved_stock;

@@ -10,6 +10,8 @@
 #include "play/blocks.h"
 #include "play/play_run.h"
 #include "play/play_state.h"
+#include "replay/replay.h"
+#include "stage/stage_sets.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ void keep_best(int slot, int32_t& best_score, int32_t& fewest_shots) {
 
 void record_clear() {
     if (stage_source == SOURCE_EDITOR_TEST) return;
+    if (stage_source == SOURCE_SET) {
+        // A watched replay of a set stage keeps nothing.
+        if (!replay_playing()) record_set_clear(set_stage_number, stage_score, shots_fired);
+        return;
+    }
     if (stage_source == SOURCE_BUILTIN) {
         if (stage_index >= 0 && stage_index < 100)
             keep_best(stage_index, save_record.stage_best_scores[stage_index],
@@ -72,8 +79,19 @@ void finish_test_play(int32_t outcome) {
     set_brightness_to_fade_level();
 }
 
+// Every end of a set stage goes back to the set's stage select with the
+// player's own stock.
+void finish_set_stage() {
+    stage_step = 0;
+    save_record.ball_stock = saved_stock;
+    enter_screen(MODE_STAGE_SELECT);
+    kit_play_music(kMusicStageSelect, KIT_PLAY_LOOP);
+    set_brightness_to_fade_level();
+}
+
 void finish_clear() {
     if (stage_source == SOURCE_EDITOR_TEST) return finish_test_play(TEST_PLAY_CLEARED);
+    if (stage_source == SOURCE_SET) return finish_set_stage();
     if (stage_source == SOURCE_BUILTIN) {
         stage_step = 0;
         if (stage_index == 99) {
@@ -96,6 +114,7 @@ void finish_clear() {
 
 void finish_failure() {
     if (stage_source == SOURCE_EDITOR_TEST) return finish_test_play(TEST_PLAY_FAILED);
+    if (stage_source == SOURCE_SET) return finish_set_stage();
     stage_step = 0;
     if (stage_source == SOURCE_RANDOM) {
         save_record.ball_stock = saved_stock;
@@ -115,6 +134,7 @@ void finish_failure() {
 
 void finish_leaving() {
     if (stage_source == SOURCE_EDITOR_TEST) return finish_test_play(TEST_PLAY_QUIT);
+    if (stage_source == SOURCE_SET) return finish_set_stage();
     if (stage_source == SOURCE_BUILTIN) {
         stage_step = 0;
         enter_screen(MODE_STAGE_SELECT);

@@ -7,6 +7,7 @@
 #include "play/blocks.h"
 #include "play/play_run.h"
 #include "play/play_state.h"
+#include "stage/stage_sets.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ void draw_small_digit(int x, int y, int64_t digit) { kit_draw_image(x, y, tile_s
 int32_t shown_best_score() {
     if (stage_source == SOURCE_EDITOR_TEST) return 0;
     if (stage_source == SOURCE_USER) return save_record.user_stage_best_score;
+    if (stage_source == SOURCE_SET)
+        return set_stage_record(set_stage_number) ? set_stage_record(set_stage_number)->best_score : 0;
     if (stage_source == SOURCE_RANDOM) return save_record.random_run_best_score;
     return stage_index >= 0 && stage_index < 100 ? save_record.stage_best_scores[stage_index] : 0;
 }
@@ -35,6 +38,8 @@ int32_t shown_best_score() {
 int32_t shown_fewest_shots() {
     if (stage_source == SOURCE_EDITOR_TEST) return 0;
     if (stage_source == SOURCE_USER) return save_record.user_stage_fewest_shots;
+    if (stage_source == SOURCE_SET)
+        return set_stage_record(set_stage_number) ? set_stage_record(set_stage_number)->fewest_shots : 0;
     if (stage_source == SOURCE_RANDOM) return save_record.random_run_fewest_shots;
     return stage_index >= 0 && stage_index < 100 ? save_record.stage_fewest_shots[stage_index] : 0;
 }

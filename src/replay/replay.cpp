@@ -11,6 +11,7 @@
 #include "core/shared_state.h"
 #include "kit/kit.h"
 #include "kit/sim.h"
+#include "stage/stage_sets.h"
 
 std::string replay_message;
 int32_t replay_message_timer = 0;
@@ -132,6 +133,10 @@ void finish_recording(int32_t outcome, int32_t shots, int32_t score) {
         pending_target.present = true;
         pending_target.score = recorded.score;
         pending_target.bytes = last_replay;
+        return;
+    }
+    if (recorded.stage_source == SOURCE_SET && outcome == OUTCOME_CLEARED) {
+        keep_set_replay(recorded.stage, recorded.score, last_replay);
         return;
     }
     if (recorded.stage_source != SOURCE_BUILTIN || outcome != OUTCOME_CLEARED) return;

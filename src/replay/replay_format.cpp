@@ -400,7 +400,8 @@ bool parse_replay(const uint8_t* data, size_t size, ReplayRecord& out, std::stri
 
     const bool builtin = replay.stage_source == SOURCE_BUILTIN && replay.stage_index >= 0 && replay.stage_index < 100 &&
                          !replay.has_stage;
-    const bool user = replay.stage_source == SOURCE_USER && replay.stage_index == kUserStageIndex && replay.has_stage;
+    const bool user = (replay.stage_source == SOURCE_USER || replay.stage_source == SOURCE_SET) &&
+                      replay.stage_index == kUserStageIndex && replay.has_stage;
     const bool random_run = replay.stage_source == SOURCE_RANDOM && replay.stage_index >= kFirstRandomRunIndex &&
                             replay.stage_index < kFirstRandomRunIndex + 1000000 && replay.has_stage;
     const bool target_game = replay.stage_source == kReplayTargetGame && replay.stage_index == 0 &&

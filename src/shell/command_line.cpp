@@ -34,6 +34,8 @@ const Option kOptions[] = {
      [](CommandLine& options, const char*) { options.window_override = 1; }},
     {"--windowed", nullptr, "play in a window this time", Action::Set,
      [](CommandLine& options, const char*) { options.window_override = 0; }},
+    {"--set", "PATH", "list the stage set PATH (a .vrexset file or a set folder) too", Action::Set,
+     [](CommandLine& options, const char* value) { options.sets.push_back(value); }},
 };
 
 const Option* find_option(const char* arg, const char** inline_value) {

@@ -25,6 +25,7 @@
 #include "replay/replay.h"
 #include "shell/screens.h"
 #include "shell/watch_return.h"
+#include "stage/stage_sets.h"
 
 namespace {
 
@@ -294,6 +295,7 @@ bool shell_startup() {
     kit_remove_write_leftovers(save_record_file());
     kit_remove_write_leftovers(settings_path().c_str());
     kit_remove_write_leftovers_in(kept_replay_folder().c_str(), ".vrxr");
+    kit_remove_write_leftovers_in(set_progress_folder().c_str(), ".vsp");
     read_save_record();
     apply_record_defaults();
     mark_save_record_stored();

@@ -47,6 +47,7 @@ void enter_screen(int mode) {
     switch (mode) {
         case MODE_MAIN_MENU: enter_main_menu(); break;
         case MODE_EXTRA_SELECT: enter_extra_mode_select(); break;
+        case MODE_SET_LIST: enter_set_list(); break;
         default: break;  // the other screens start from their own step
     }
 }
@@ -67,6 +68,7 @@ void run_current_screen() {
         case MODE_EXTRA_SELECT: extra_mode_select_screen(); break;
         case MODE_TARGET_GAME: target_game_screen(); break;
         case MODE_OPTIONS: options_screen(); break;
+        case MODE_SET_LIST: set_list_screen(); break;
         default: break;  // no screen: the pass still clears and presents
     }
 }

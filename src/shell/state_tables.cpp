@@ -9,10 +9,11 @@
 #include "play/play_screen.h"
 #include "replay/replay.h"
 #include "stage/stage_record.h"
+#include "stage/stage_sets.h"
 
 StateTables room_state_tables() {
     static const StateTable tables[] = {
-        core_state_table(),     stage_state_table(),  replay_state_table(), play_state_table(),
+        core_state_table(),     stage_state_table(), sets_state_table(),  replay_state_table(), play_state_table(),
         frontend_state_table(), editor_state_table(), modes_state_table(),
     };
     return {tables, int(sizeof tables / sizeof tables[0])};

@@ -31,8 +31,17 @@ extern StageRecord stage_record;
 
 // Where the stage in the record came from. SOURCE_EDITOR_TEST is the
 // editor's test play: the stage as it stands in the editor, played like a
-// user stage from a stock of 11, keeping no record.
-enum StageSource : int32_t { SOURCE_BUILTIN = 0, SOURCE_USER = 1, SOURCE_RANDOM = 2, SOURCE_EDITOR_TEST = 3 };
+// user stage from a stock of 11, keeping no record. SOURCE_SET is a stage of
+// the chosen stage set (stage/stage_sets.h), played like a user stage from a
+// stock of 11, its records kept in the set's progress.
+enum StageSource : int32_t {
+    SOURCE_BUILTIN = 0,
+    SOURCE_USER = 1,
+    SOURCE_RANDOM = 2,
+    SOURCE_EDITOR_TEST = 3,
+    // 4 stands for the target game in replays (replay/replay_format.h).
+    SOURCE_SET = 5,
+};
 // Stage indexes past the built-in 0..99: a user stage, and the first stage
 // of a random run (the run's stage number is index - 101).
 inline constexpr int32_t kUserStageIndex = 101;

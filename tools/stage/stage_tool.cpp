@@ -11,6 +11,7 @@
 
 #include "autoplay.h"
 #include "kit/kit.h"
+#include "set_commands.h"
 #include "stage_text.h"
 
 namespace {
@@ -159,6 +160,11 @@ void usage() {
                  "                             [--read-frames]\n"
                  "                             [--last-frame OUT.png] [--record OUT.vrxr] FILE.vrex\n"
                  "       vrexion-stage replay FILE.vrxr\n"
+                 "       vrexion-stage set check DIR|FILE.vrexset   (run in a game directory: checks every file of\n"
+                 "                             the set, autoplays each stage at seeds 1, 2 and 3, writes proof.md;\n"
+                 "                             exits 0 proven, 1 not)\n"
+                 "       vrexion-stage set pack DIR OUT.vrexset\n"
+                 "       vrexion-stage set unpack FILE.vrexset DIR\n"
                  "           (run in a game directory; autoplay exits 0 cleared, 1 not cleared, 2 error;\n"
                  "            replay exits 0 ended as recorded, 1 diverged, 2 refused)\n");
 }
@@ -171,6 +177,8 @@ int run(int argc, char** argv) {
     if (command == "render" && argc == 4) return render(argv[2], argv[3], false);
     if (command == "card" && argc == 4) return render(argv[2], argv[3], true);
     if (command == "autoplay") return autoplay(argc, argv);
+    if (command == "set")
+        if (const int status = set_command(argc, argv); status >= 0) return status;
     if (command == "replay" && argc == 3) {
         std::string line;
         int status = play_replay_file(argv[2], line);

@@ -68,6 +68,11 @@ int os_remove_write_leftovers(const char* path);
 // still locked by a running write stays. Returns how many were removed.
 int os_remove_write_leftovers_in(const char* folder, const char* suffix);
 
+// The names of the folder's entries (files and folders, no "." or ".."),
+// sorted by byte value, at most `limit` of them. False with errno when the
+// folder cannot be read.
+bool os_list_folder(const char* folder, std::vector<std::string>& names, size_t limit);
+
 // Renames `from` to `to` only when nothing stands at `to`: an existing file
 // there is never replaced (false, errno EEXIST). False with errno on any
 // other failure; `from` is then left where it was.

@@ -1,4 +1,5 @@
 // Files and folders on a POSIX system.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -174,6 +175,21 @@ int os_remove_write_leftovers(const char* path) {
 int os_remove_write_leftovers_in(const char* folder, const char* suffix) {
     if (!folder || !suffix || !*suffix) return 0;
     return remove_leftovers(*folder ? folder : ".", suffix, false);
+}
+
+bool os_list_folder(const char* folder, std::vector<std::string>& names, size_t limit) {
+    names.clear();
+    DIR* dir = ::opendir(folder && *folder ? folder : ".");
+    if (!dir) return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (names.size() == limit) break;
+        names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return true;
 }
 
 bool os_rename_without_replacing(const char* from, const char* to) {

@@ -1,5 +1,6 @@
 // Files and folders on Windows: every path is UTF-8 here and UTF-16 at the
 // system, so any name the file system allows works.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +206,22 @@ int os_remove_write_leftovers(const char* path) {
 int os_remove_write_leftovers_in(const char* folder, const char* suffix) {
     if (!folder || !suffix || !*suffix) return 0;
     return remove_leftovers(folder, suffix, false);
+}
+
+bool os_list_folder(const char* folder, std::vector<std::string>& names, size_t limit) {
+    names.clear();
+    std::error_code error;
+    std::filesystem::directory_iterator it(wide(folder && *folder ? folder : "."), error);
+    if (error) {
+        errno = error.value() == ERROR_PATH_NOT_FOUND || error.value() == ERROR_FILE_NOT_FOUND ? ENOENT : EACCES;
+        return false;
+    }
+    for (; it != std::filesystem::directory_iterator() && names.size() < limit; it.increment(error)) {
+        if (error) break;
+        names.push_back(utf8(it->path().filename().wstring()));
+    }
+    std::sort(names.begin(), names.end());
+    return true;
 }
 
 bool os_rename_without_replacing(const char* from, const char* to) {
