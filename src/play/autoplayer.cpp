@@ -57,7 +57,11 @@ Worth block_worth(int value, float* worth) {
 
 }  // namespace
 
-Player::Player(const PlayerSettings& settings) : settings_(settings), dice_(settings.seed * 2654435761u + 1) {}
+Player::Player(const PlayerSettings& settings) : settings_(settings), dice_(settings.seed * 2654435761u + 1) {
+    settings_.reaction_passes = std::clamp(settings_.reaction_passes, 0, kMaxReaction);
+    settings_.aim_error = std::max(0, settings_.aim_error);
+    if (settings_.reaction_passes > 0) seen_.resize(static_cast<size_t>(settings_.reaction_passes + 1) * kBallSlots);
+}
 
 int Player::roll(int n) {
     dice_ = dice_ * 1664525u + 1013904223u;
@@ -88,6 +92,33 @@ void Player::look() {
             balls_[ball_count_] = {ball.x, ball.y, ball.direction & 7, static_cast<int>(&ball - ball_table)};
             ++ball_count_;
         }
+    if (settings_.reaction_passes > 0) see_late();
+}
+
+// Keeps this pass's balls and puts in their place the balls of
+// `reaction_passes` passes ago (or the oldest seen, at the start).
+void Player::see_late() {
+    const int depth = settings_.reaction_passes + 1;
+    const int now = seen_passes_ % depth;
+    SeenBall* const history = seen_.data();
+    std::copy(balls_, balls_ + ball_count_, history + now * kBallSlots);
+    seen_count_[now] = ball_count_;
+    ++seen_passes_;
+    const int then = seen_passes_ < depth ? 0 : seen_passes_ % depth;
+    ball_count_ = seen_count_[then];
+    std::copy(history + then * kBallSlots, history + then * kBallSlots + ball_count_, balls_);
+}
+
+// The hand's aim error: an offset drawn once for each ball the bar goes to
+// meet, and once for the spot of each new ball.
+float Player::aimed(float target, const SeenBall* first) {
+    if (settings_.aim_error == 0) return target;
+    const int slot = first ? first->slot : -1;
+    if (slot != aim_slot_) {
+        aim_slot_ = slot;
+        aim_offset_ = static_cast<float>(roll(2 * settings_.aim_error + 1) - settings_.aim_error);
+    }
+    return target + aim_offset_;
 }
 
 void Player::imagine_balls_under_curtain() {
@@ -285,8 +316,10 @@ void Player::decide(int pass) {
     if (!want_ball) fire_spot_ = -1;
     if (want_ball && (fire_spot_ < 0 || pass - fire_spot_pass_ > 160)) choose_fire_spot(pass);
     bool fire = false;
+    bool to_fire_spot = false;
     if (want_ball && !fire_key_down_ && soonest > 25) {
         target = fire_spot_;
+        to_fire_spot = true;
         fire = std::abs(bar_centre - static_cast<int>(std::lround(fire_spot_))) <= 3;
     }
     int aim_key = 0;
@@ -316,6 +349,9 @@ void Player::decide(int pass) {
         fire_spot_ = -1;
     }
 
+    // The aim error is the hand's when it goes to meet a ball; a new ball
+    // is fired wherever the bar stands once it is at the spot.
+    if (!to_fire_spot) target = aimed(target, first);
     // The hand moves the mouse toward the target at a person's pace.
     int want = static_cast<int>(std::lround(mirror_flag ? 800 - target : target));
     want = std::clamp(want, 0, 1023);

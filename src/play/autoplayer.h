@@ -3,6 +3,8 @@
 // stage tool and by the title screen's demo.
 #pragma once
 
+#include <vector>
+
 #include "kit/kit.h"
 #include "play/ball_table.h"
 #include "stage/stage_record.h"
@@ -11,6 +13,12 @@ struct PlayerSettings {
     unsigned seed = 1;
     int balls = 8;        // balls kept in play by firing
     int mouse_step = 40;  // farthest the mouse moves in one pass
+    // A person's limits, both off (0) for the perfect player of the stage
+    // table and the title demo: the balls are seen this many passes late,
+    // and the bar is held off its target by up to this many pixels, drawn
+    // anew for each ball it goes to meet.
+    int reaction_passes = 0;
+    int aim_error = 0;
 };
 
 class Player {
@@ -32,6 +40,9 @@ private:
     int roll(int n);
 
     void look();
+    // With a reaction time: the balls as they were that many passes ago.
+    void see_late();
+    float aimed(float target, const SeenBall* first);
     void imagine_balls_under_curtain();
     // Value of sending a ball from the bar at x to the left or the right.
     float side_value(float x, bool left);
@@ -65,4 +76,12 @@ private:
     int fire_spot_pass_ = 0;
     int late_catch_slot_ = -1;  // the ball the late catch was planned for
     float late_catch_at_ = 0;
+    // What the eyes took in over the last passes, for a late look.
+    // Made once with the player, and only when it has a reaction time.
+    static constexpr int kMaxReaction = 16;
+    std::vector<SeenBall> seen_;
+    int seen_count_[kMaxReaction + 1] = {};
+    int seen_passes_ = 0;
+    int aim_slot_ = -2;  // the ball the aim error was drawn for
+    float aim_offset_ = 0;
 };

@@ -101,3 +101,20 @@ TEST(BuiltinStages, NoStageIsAPlainSlabOfOneBlock) {
     for (int number = 1; number <= 100; ++number)
         EXPECT_FALSE(is_plain_slab(read_builtin_stage(number))) << "stage " << number;
 }
+
+// A goal clears the stage at once: one that a ball can reach straight up
+// from the bar ends the stage before any of its picture is played. Each
+// goal has a block somewhere under it in its column.
+TEST(BuiltinStages, NoGoalIsOpenStraightFromTheBar) {
+    for (int number = 1; number <= 100; ++number) {
+        const StageRecord stage = read_builtin_stage(number);
+        for (int column = 0; column < kGridColumns; ++column)
+            for (int row = 0; row < kGridRows; ++row) {
+                if (stage.cell_grid[cell_index(column, row)] != BLOCK_GOAL) continue;
+                bool covered = false;
+                for (int below = row + 1; below < kGridRows && !covered; ++below)
+                    covered = stage.cell_grid[cell_index(column, below)] != BLOCK_EMPTY;
+                EXPECT_TRUE(covered) << "stage " << number << ", goal at column " << column << ", row " << row;
+            }
+    }
+}

@@ -33,8 +33,10 @@ ToolRun run_tool(const std::string& dir, const std::string& arguments) {
 }
 
 // A stage from its text form, written into the game directory.
-void write_stage(const std::string& dir, const std::string& name, const std::string& grid_rows, int kind = 29712) {
-    std::string text = "kind " + std::to_string(kind) + "\nbar 60\nspeed 8\ngrid\n" + grid_rows;
+void write_stage(const std::string& dir, const std::string& name, const std::string& grid_rows, int kind = 29712,
+                 int bar = 60, int speed = 8) {
+    std::string text = "kind " + std::to_string(kind) + "\nbar " + std::to_string(bar) + "\nspeed " +
+                       std::to_string(speed) + "\ngrid\n" + grid_rows;
     StageRecord stage;
     std::string error;
     ASSERT_TRUE(parse_stage_text(text, stage, error)) << error;
@@ -186,4 +188,82 @@ TEST(StageToolCard, DrawsEachStagesCardFromItsBlocks) {
     EXPECT_NE(refused.status, 0);
     EXPECT_EQ(refused.output.rfind("vrexion-stage: ", 0), 0u) << refused.output;
     EXPECT_FALSE(file_exists(dir + "/out.png"));
+}
+
+namespace {
+
+struct Difficulty {
+    double lost_share = -1;
+    int cleared = -1, seeds = -1, lost = -1, played = -1, passes = -1;
+};
+
+Difficulty parse_difficulty(const std::string& output) {
+    Difficulty d;
+    size_t at = output.find(": difficulty ");
+    if (at != std::string::npos)
+        std::sscanf(output.c_str() + at, ": difficulty %lf, %d of %d cleared, %d of %d balls lost in %d passes",
+                    &d.lost_share, &d.cleared, &d.seeds, &d.lost, &d.played, &d.passes);
+    return d;
+}
+
+// Two full rows of blocks high up: the same picture with an easy and a hard
+// bar and speed.
+std::string two_rows() {
+    std::string row;
+    for (int column = 0; column < 24; ++column) row += column >= 2 && column < 22 ? "N3 " : ".. ";
+    return grid({{2, row}, {3, row}});
+}
+
+}  // namespace
+
+// A person's limits lose balls that perfect play keeps, more of them with a
+// narrow bar and fast balls than with a wide bar and slow ones; the
+// measure over three seeds adds up the single runs it is made of.
+TEST(StageToolDifficulty, PersonLosesMoreBallsOnAHarderStage) {
+    std::string dir = make_game_dir(false);
+    std::filesystem::create_directories(dir + "/System");
+    write_stage(dir, "System/Data_01.vrex", two_rows(), 29712, 90, 3);
+    write_stage(dir, "System/Data_02.vrex", two_rows(), 29712, 16, 9);
+    const std::string script = std::string(VREXION_SOURCE_DIR) + "/tools/stage/difficulty_all.sh";
+    const std::string out = dir + "/difficulty.out";
+    const std::string command = "'" + script + "' '" + dir + "' '" + bin_path("vrexion-stage") + "' 1 2 > '" + out + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_text(out);
+    const std::string lines = read_text(out);
+    const size_t second = lines.find("\n02 ");
+    ASSERT_NE(second, std::string::npos) << lines;
+    Difficulty e = parse_difficulty(lines.substr(0, second)), h = parse_difficulty(lines.substr(second));
+    ASSERT_EQ(h.seeds, 3) << lines;
+    EXPECT_GT(h.lost, 0) << lines;
+    EXPECT_GT(h.lost_share, e.lost_share) << lines;
+    EXPECT_NEAR(h.lost_share, 100.0 * h.lost / h.played, 0.051);
+
+    int lost = 0, played = 0, passes = 0;
+    for (int seed : {1, 2, 3}) {
+        ToolRun one = run_tool(dir, "autoplay --reaction 8 --aim-error 32 --mouse-step 30 --balls 3 --seed " +
+                                        std::to_string(seed) + " System/Data_02.vrex");
+        int p = 0, l = 0, b = 0;
+        size_t in = one.output.find(" in ");
+        ASSERT_NE(in, std::string::npos) << one.output;
+        ASSERT_EQ(std::sscanf(one.output.c_str() + in, " in %d passes", &p), 1) << one.output;
+        size_t lost_at = one.output.rfind(", ");
+        ASSERT_EQ(std::sscanf(one.output.c_str() + lost_at, ", %d of %d balls lost", &l, &b), 2) << one.output;
+        lost += l, played += b, passes += p;
+    }
+    EXPECT_EQ(lost, h.lost);
+    EXPECT_EQ(played, h.played);
+    EXPECT_EQ(passes, h.passes);
+
+    ToolRun perfect = run_tool(dir, "autoplay System/Data_02.vrex");
+    EXPECT_EQ(perfect.output.find("balls lost"), std::string::npos) << "perfect play keeps its line as it was";
+}
+
+TEST(StageToolDifficulty, RefusesBadPersonOptions) {
+    std::string dir = make_game_dir(false);
+    write_stage(dir, "open.vrex", two_rows());
+    for (const char* arguments : {"autoplay --reaction 17 open.vrex", "autoplay --reaction -1 open.vrex",
+                                  "autoplay --aim-error 201 open.vrex", "autoplay --aim-error -3 open.vrex"}) {
+        ToolRun run = run_tool(dir, arguments);
+        EXPECT_EQ(run.status, 1) << arguments << ": " << run.output;
+        EXPECT_NE(run.output.find("vrexion-stage:"), std::string::npos) << arguments << ": " << run.output;
+    }
 }

@@ -171,8 +171,12 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
         return result;
     }
     kit_sim_seed(options.seed);
-    Player player({options.seed, options.balls, options.mouse_step});
+    // A run before this one in the same process may have ended with keys
+    // held: each run starts with the player's hands off the keys.
+    for (int key : {KEY_A, KEY_S, KEY_Z, KEY_X}) kit_sim_set_key(key, false);
+    Player player({options.seed, options.balls, options.mouse_step, options.reaction_passes, options.aim_error});
     int live_passes = 0;
+    bool was_active[kBallSlots] = {};
     while (live_passes < options.max_passes) {
         if (stage_step >= 1) {
             player.decide(live_passes++);
@@ -187,6 +191,15 @@ AutoplayResult autoplay_stage(const std::string& stage_file, const AutoplayOptio
         if (!running) {
             result.error = session.error;
             break;
+        }
+        // Lost and eaten balls leave play moved above the field (and may
+        // take the rest of the pass's steps from there); recalled ones go
+        // back to the stock from where they are.
+        for (int slot = 0; slot < kBallSlots; ++slot) {
+            const BallSlot& ball = ball_table[slot];
+            if (was_active[slot] && !ball.active && ball.y < 0.0f) ++result.balls_lost;
+            if (!was_active[slot] && ball.active) ++result.balls_played;
+            was_active[slot] = ball.active != 0;
         }
         if (play_phase == PHASE_CLEARED || play_phase == PHASE_CLEAR_BANNER) {
             result.cleared = true;

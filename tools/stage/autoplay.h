@@ -13,6 +13,8 @@ struct AutoplayResult {
     int score = 0;
     int blocks_left = 0;  // required blocks left at the end
     int balls_left = 0;   // balls in play at the end
+    int balls_lost = 0;   // balls that fell past the bar or were eaten
+    int balls_played = 0; // balls that came into play: fired, generated, extra
     double play_seconds = 0;  // CPU time spent in the game's passes
     std::string error;  // set when the stage could not be played at all
 };
@@ -22,6 +24,8 @@ struct AutoplayOptions {
     int max_passes = 7200;   // three minutes of play at 40 passes a second
     int balls = 8;           // balls the player keeps in play by firing
     int mouse_step = 40;     // farthest the hand moves the mouse in one pass
+    int reaction_passes = 0; // the player sees the balls this many passes late
+    int aim_error = 0;       // the bar is held off its target by up to this many pixels
     bool draw = false;       // draw every frame (slower; for screenshots)
     // With draw: read every frame as it is presented. Headless drawing is
     // carried out only for frames that are read, so this costs each frame

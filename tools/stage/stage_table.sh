@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
 # Writes the table of the built-in stages as markdown: title from each
-# stage source, and the autoplayer's passes, shots and score.
+# stage source, the autoplayer's passes, shots and score, and how hard the
+# stage is for a person.
 #   stage_table.sh GAME_DIR STAGE_TOOL STAGES_DIR > docs/stages.md
 # It runs autoplay_all.sh, or, with RESULTS=FILE in the environment, takes
-# that file's autoplay_all.sh output instead.
+# that file's autoplay_all.sh output instead. The difficulty columns come
+# from DIFFICULTY=FILE (difficulty_all.sh output) when it is given, and are
+# otherwise kept from the table as it stands (docs/stages.md beside
+# STAGES_DIR): measuring them takes several times the autoplay's time.
 set -euo pipefail
 game_dir=$1 tool=$2 stages=$3
 results=${RESULTS:-}
+measured=$(mktemp)
+played=""
+trap 'rm -f "$measured" $played' EXIT
 if [ -z "$results" ]; then
   results=$(mktemp)
-  trap 'rm -f "$results"' EXIT
+  played=$results
   "$(dirname "$0")/autoplay_all.sh" "$game_dir" "$tool" > "$results" || true
+fi
+# "N difficulty clears" per stage, from the measure or from the table.
+if [ -n "${DIFFICULTY:-}" ]; then
+  awk '{ for (i = 1; i <= NF; i++) if ($i == "difficulty") d = $(i+1); sub(/,$/, "", d)
+         for (i = 1; i <= NF; i++) if ($i == "cleared,") c = $(i-3) "/" $(i-1)
+         print $1 + 0, d, c }' "$DIFFICULTY" > "$measured"
+elif [ -f "$stages/../docs/stages.md" ]; then
+  awk -F'|' '/^\| [0-9]/ && NF > 12 { gsub(/ /, ""); print $2, $11, $12 }' "$stages/../docs/stages.md" > "$measured"
 fi
 cat <<'HEAD'
 # The built-in stages
@@ -23,8 +38,18 @@ The autoplayer (`vrexion-stage autoplay`) plays each stage from a ball
 stock of 11 through the real game loop, with a player's inputs only, seed 1.
 Passes are frames of play at 40 a second; time is passes / 40.
 
-| Stage | Title | Bar | Speed | Required blocks | Passes | Time | Shots | Score |
-|---:|---|---:|---:|---:|---:|---:|---:|---:|
+Difficulty is measured apart (`cmake --build build --target
+stage_difficulty`, which runs `tools/stage/difficulty_all.sh`; the plain
+autoplay keeps the columns as they stand): each stage is autoplayed from
+seeds 1 to 3 with the autoplayer held to a person's limits (it sees the
+balls 200 ms late, moves the mouse at most 30 pixels a pass, holds the bar
+up to 32 pixels off where it means to and keeps three balls in play), and
+Difficulty is the per cent of the balls that came into play that it lost
+past the bar or to an eater. Clears are how many of the three runs cleared
+the stage within three minutes.
+
+| Stage | Title | Bar | Speed | Required blocks | Passes | Time | Shots | Score | Difficulty | Clears |
+|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|
 HEAD
 while read -r number file outcome rest; do
   [ "$number" = "summary:" ] && continue
@@ -34,10 +59,11 @@ while read -r number file outcome rest; do
   speed=$(awk '$1 == "speed" { print $2; exit }' "$source")
   # The stage tool counts the required blocks by the game's own block table.
   required=$("$tool" info "$game_dir/${file%:}" | awk '$1 == "required" { print $2 }')
-  echo "$file $outcome $rest" | awk -v n="$((10#$number))" -v t="$title" -v b="$bar" -v s="$speed" -v r="$required" '
+  hard=$(awk -v n="$((10#$number))" '$1 == n { print $2 " | " $3 }' "$measured")
+  echo "$file $outcome $rest" | awk -v n="$((10#$number))" -v t="$title" -v b="$bar" -v s="$speed" -v r="$required" -v h="${hard:-? | ?}" '
     { for (i = 1; i <= NF; i++) { if ($i == "passes,") p = $(i-1); if ($i == "shots,") sh = $(i-1); if ($i == "score") sc = $(i+1) } }
     { sub(/\(.*/, "", sc); ok = ($2 == "cleared") }
-    { printf "| %d | %s | %s | %s | %s | %s | %d:%02d | %s | %s |\n", n, t, b, s, r,
-             ok ? p : "not cleared (" p ")", int(p / 40 / 60), int(p / 40) % 60, sh, sc }'
+    { printf "| %d | %s | %s | %s | %s | %s | %d:%02d | %s | %s | %s |\n", n, t, b, s, r,
+             ok ? p : "not cleared (" p ")", int(p / 40 / 60), int(p / 40) % 60, sh, sc, h }'
 done < "$results"
 grep '^summary:' "$results" | sed 's/^summary: /\nAutoplay of all stages: /'

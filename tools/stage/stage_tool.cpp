@@ -117,6 +117,10 @@ int autoplay(int argc, char** argv) {
             options.balls = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--mouse-step") == 0 && i + 1 < argc)
             options.mouse_step = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--reaction") == 0 && i + 1 < argc)
+            options.reaction_passes = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--aim-error") == 0 && i + 1 < argc)
+            options.aim_error = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--record") == 0 && i + 1 < argc)
             options.record = std::filesystem::absolute(argv[++i]).string();
         else if (!file)
@@ -127,6 +131,8 @@ int autoplay(int argc, char** argv) {
     if (!file) return fail("autoplay takes one stage file");
     if (options.max_passes < 1 || options.balls < 1 || options.mouse_step < 1)
         return fail("--max-passes, --balls and --mouse-step take a number of 1 or more");
+    if (options.reaction_passes < 0 || options.reaction_passes > 16 || options.aim_error < 0 || options.aim_error > 200)
+        return fail("--reaction takes 0 to 16 passes and --aim-error 0 to 200 pixels");
     std::clock_t start = std::clock();
     AutoplayResult result = autoplay_stage(file, options);
     if (!result.error.empty()) return fail(result.error), 2;
@@ -136,6 +142,8 @@ int autoplay(int argc, char** argv) {
                 result.play_seconds);
     if (!result.cleared) std::printf(", %d blocks left", result.blocks_left);
     std::printf(", %d balls in play", result.balls_left);
+    if (options.reaction_passes > 0 || options.aim_error > 0)
+        std::printf(", %d of %d balls lost", result.balls_lost, result.balls_played);
     std::printf("\n");
     return result.cleared ? 0 : 1;
 }
@@ -157,7 +165,7 @@ void usage() {
                  "       vrexion-stage render FILE.vrex OUT.png   (run in a game directory)\n"
                  "       vrexion-stage card FILE.vrex OUT.png     (its stage select card; in a game directory)\n"
                  "       vrexion-stage autoplay [--seed N] [--max-passes N] [--balls N] [--mouse-step N] [--draw]\n"
-                 "                             [--read-frames]\n"
+                 "                             [--read-frames] [--reaction N] [--aim-error N]\n"
                  "                             [--last-frame OUT.png] [--record OUT.vrxr] FILE.vrex\n"
                  "       vrexion-stage replay FILE.vrxr\n"
                  "       vrexion-stage set check DIR|FILE.vrexset   (run in a game directory: checks every file of\n"
