@@ -31,6 +31,10 @@ void keep_best(int slot, int32_t& best_score, int32_t& fewest_shots) {
 void record_clear() {
     if (stage_source == SOURCE_EDITOR_TEST) return;
     if (stage_source == SOURCE_SET) {
+        // The summary compares with the set's records as they stood.
+        const SetStageRecord* before = set_stage_record(set_stage_number);
+        best_score_before = before ? before->best_score : 0;
+        fewest_shots_before = before ? before->fewest_shots : 0;
         // A watched replay of a set stage keeps nothing.
         if (!replay_playing()) record_set_clear(set_stage_number, stage_score, shots_fired);
         return;

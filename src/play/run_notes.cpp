@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "kit/kit.h"
 #include "play/play_run.h"
 #include "play/play_screen.h"
 #include "play/play_state.h"
+#include "stage/stage_sets.h"
 #include "stage/stage_texts.h"
 
 namespace {
@@ -47,13 +50,34 @@ const char* stage_start_title() {
     if (stage_source == SOURCE_BUILTIN) return builtin_stage_title(stage_index);
     if (stage_source == SOURCE_RANDOM) return "RANDOM RUN";
     if (stage_source == SOURCE_USER) return "PLAYER'S STAGE";
+    if (stage_source == SOURCE_SET && chosen_set >= 0 && chosen_set < int(set_library.size()))
+        return set_library[chosen_set].set.info.title.c_str();
     return "";  // the editor's test play: its maker knows it
 }
+
+namespace {
+
+// A set stage's line under its set's title: the name of its file.
+char set_stage_name[72];
+const char* set_stage_start_name() {
+    set_stage_name[0] = '\0';
+    if (chosen_set < 0 || chosen_set >= int(set_library.size())) return set_stage_name;
+    const std::vector<std::string>& names = set_library[chosen_set].set.info.stage_names;
+    if (set_stage_number < 0 || set_stage_number >= int(names.size())) return set_stage_name;
+    const std::string& file = names[set_stage_number];
+    const int length = int(file.size()) - 5;  // ".vrex"
+    std::snprintf(set_stage_name, sizeof set_stage_name, "%.*s", length > 0 ? length : 0, file.c_str());
+    return set_stage_name;
+}
+
+}  // namespace
 
 void draw_stage_start_text() {
     if (!play_drawing || stage_passes >= kStageTextPasses || play_phase != PHASE_RUNNING) return;
     const char* title = stage_start_title();
-    const char* hint = stage_source == SOURCE_BUILTIN ? builtin_stage_hint(stage_index) : "";
+    const char* hint = stage_source == SOURCE_BUILTIN ? builtin_stage_hint(stage_index)
+                       : stage_source == SOURCE_SET ? set_stage_start_name()
+                                                    : "";
     if (title[0] == '\0' && hint[0] == '\0') return;
     const bool two_lines = hint[0] != '\0';
     shaded_box(kFieldLeft + 8, 600, kFieldRight - 8, two_lines ? 652 : 630, kit_rgb(40, 225, 255));
@@ -62,6 +86,8 @@ void draw_stage_start_text() {
         std::snprintf(line, sizeof line, "STAGE %d  %s", stage_index + 1, title);
     else if (stage_source == SOURCE_RANDOM)
         std::snprintf(line, sizeof line, "%s  STAGE %d", title, stage_index - kUserStageIndex);
+    else if (stage_source == SOURCE_SET)
+        std::snprintf(line, sizeof line, "%s  STAGE %d", title, set_stage_number + 1);
     else
         std::snprintf(line, sizeof line, "%s", title);
     draw_centred(607, kit_rgb(255, 205, 70), line);
