@@ -7,6 +7,7 @@
 //     -1  boot logo                 5  extra mode select
 //      0  title screen              6  target game
 //      1  main menu                 7  options screen
+//                                  12  settings screen
 //
 // Screens hand over through enter_screen; each screen function lives in
 // its own room (frontend, play, editor, modes) and the shell runs the one
@@ -28,6 +29,7 @@ enum GameMode : int {
     MODE_EXTRA_SELECT = 5,
     MODE_TARGET_GAME = 6,
     MODE_OPTIONS = 7,
+    MODE_SETTINGS = 12,
 };
 
 // Screen of the next pass.

@@ -8,6 +8,7 @@
 #include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "replay/replay.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/missile.h"
@@ -130,6 +131,16 @@ void play_step_frame() {
     run_pause_handling();
 }
 
+// Under the pause menu's picture: the way to the settings.
+void draw_pause_settings_hint() {
+    if (!play_drawing) return;
+    kit_set_blend_mode(1, 200);
+    kit_draw_box(300, 700, 500, 724, kit_rgb(10, 12, 36), 1);
+    kit_set_blend_mode(0, 0);
+    kit_draw_box(300, 700, 500, 724, kit_rgb(255, 210, 64), 0);
+    kit_draw_text(316, 704, kit_rgb(255, 210, 64), "O  SETTINGS");
+}
+
 }  // namespace
 
 void run_pause_handling() {
@@ -146,6 +157,11 @@ void run_pause_handling() {
             play_phase = PHASE_LEAVING;
         }
         if (key_hold[KEY_C] == 1) play_phase = PHASE_HELP_PAGE;
+        draw_pause_settings_hint();
+        // The settings screen hands back to this very pause menu. A replay
+        // holds no settings (their passes are not recorded): O does nothing
+        // in one.
+        if (key_hold[KEY_O] == 1 && play_phase == PHASE_PAUSE_MENU && !replay_playing()) enter_screen(MODE_SETTINGS);
         break;
     case PHASE_HELP_PAGE:
         if (play_drawing) kit_draw_image(0, 0, img_effect[11], 1);
@@ -158,6 +174,8 @@ void run_pause_handling() {
         break;
     }
 }
+
+bool play_pause_would_take() { return stage_step == 2 && play_phase == PHASE_RUNNING && fade_level >= 255; }
 
 void play_screen() {
     switch (stage_step) {

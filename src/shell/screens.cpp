@@ -40,12 +40,42 @@ void editor_error_screen() {
     }
 }
 
+// Whether an error screen leads back into the editor: the editor-error
+// screen but when a stage file for play failed (PLAY STAGE FILE), the
+// data-error screen when the editor refused a file.
+bool error_screen_returns_to_editor() {
+    if (game_mode == MODE_EDITOR_ERROR) return error_screen_came_from != MODE_PLAY;
+    return error_screen_came_from == MODE_EDITOR;
+}
+
+// The error screens: back into the editor as above; from anywhere else
+// Return, Z or X go back to the main menu, and the picture's line about
+// the editor gives way to that.
+void error_screen() {
+    if (error_screen_returns_to_editor()) {
+        editor_error_screen();
+        return;
+    }
+    draw_error_picture();
+    kit_draw_box(232, 462, 792, 492, kit_rgb(24, 6, 12), 1);
+    static const char kLine[] = "RETURN, Z or X goes back to the main menu.";
+    kit_draw_text(512 - 4 * int(sizeof kLine - 1), 468, kit_rgb(210, 210, 210), "%s", kLine);
+    if (key_hold[KEY_RETURN] == 1 || key_hold[KEY_Z] == 1 || key_hold[KEY_X] == 1) {
+        kit_stop_music();
+        enter_screen(MODE_MAIN_MENU);
+    }
+}
+
 }  // namespace
 
 void enter_screen(int mode) {
+    const int left = game_mode;
     game_mode = mode;
     switch (mode) {
         case MODE_MAIN_MENU: enter_main_menu(); break;
+        case MODE_SETTINGS:
+            if (left != MODE_SETTINGS) enter_settings(left);
+            break;
         case MODE_EXTRA_SELECT: enter_extra_mode_select(); break;
         default: break;  // the other screens start from their own step
     }
@@ -53,8 +83,8 @@ void enter_screen(int mode) {
 
 void run_current_screen() {
     switch (game_mode) {
-        case MODE_DATA_ERROR: draw_error_picture(); break;
-        case MODE_EDITOR_ERROR: editor_error_screen(); break;
+        case MODE_DATA_ERROR:
+        case MODE_EDITOR_ERROR: error_screen(); break;
         case MODE_EDITOR: stage_editor_screen(); break;
         case MODE_BOOT_LOGO:
             if (boot_logo_screen() == 1) enter_screen(MODE_TITLE);
@@ -67,6 +97,7 @@ void run_current_screen() {
         case MODE_EXTRA_SELECT: extra_mode_select_screen(); break;
         case MODE_TARGET_GAME: target_game_screen(); break;
         case MODE_OPTIONS: options_screen(); break;
+        case MODE_SETTINGS: settings_screen(); break;
         default: break;  // no screen: the pass still clears and presents
     }
 }
