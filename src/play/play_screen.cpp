@@ -131,16 +131,6 @@ void play_step_frame() {
     run_pause_handling();
 }
 
-// Under the pause menu's picture: the way to the settings.
-void draw_pause_settings_hint() {
-    if (!play_drawing) return;
-    kit_set_blend_mode(1, 200);
-    kit_draw_box(300, 700, 500, 724, kit_rgb(10, 12, 36), 1);
-    kit_set_blend_mode(0, 0);
-    kit_draw_box(300, 700, 500, 724, kit_rgb(255, 210, 64), 0);
-    kit_draw_text(316, 704, kit_rgb(255, 210, 64), "O  SETTINGS");
-}
-
 }  // namespace
 
 void run_pause_handling() {
@@ -157,7 +147,6 @@ void run_pause_handling() {
             play_phase = PHASE_LEAVING;
         }
         if (key_hold[KEY_C] == 1) play_phase = PHASE_HELP_PAGE;
-        draw_pause_settings_hint();
         // The settings screen hands back to this very pause menu. A replay
         // holds no settings (their passes are not recorded): O does nothing
         // in one.
