@@ -135,7 +135,7 @@ struct KitInput {
 // the record every read below answers until the next take, so a pass sees
 // one consistent state, and it is what a replay records and stands in
 // for. The system's keys are taken out of it: Escape, F5, F7 to F10, F11
-// (after the bindings, so a bound key stands in for them), and Return
+// (after the mapping, so a bound key stands in for them), and Return
 // while it is part of Alt+Return (pressed with an Alt key down, until it
 // is let go).
 const KitInput& kit_take_input();
@@ -202,10 +202,11 @@ int kit_key_from_name(const char* name);
 // SDL's name of the key with that scan code ("Left Ctrl"), or its short
 // name when SDL's holds a comma (COMMA, KEYPAD_COMMA); "" for none.
 std::string kit_key_name(int scan_code);
-// Game key bindings: the game key `game_key` (a scan code the game reads)
-// is down while any of the keyboard keys `keys` is down, and no longer by
-// its own key. Keys without a binding press themselves. Read-all-keys and
-// key-down both follow the bindings.
+// The kit's own key bindings, used while no mapper is set: the game key
+// `game_key` (a scan code the game reads) is down while any of the
+// keyboard keys `keys` is down, and no longer by its own key. Keys without
+// a binding press themselves. Read-all-keys and key-down both follow the
+// bindings.
 void kit_bind_game_key(int game_key, const int* keys, int count);
 void kit_clear_key_bindings();
 
