@@ -3,6 +3,7 @@
 // Choose a row and press the new key or button; a source that presses two
 // game keys of one context is marked as a clash; the defaults come back
 // per context. Kept in settings.ini's [keys.*] sections at once.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -134,12 +135,20 @@ void wait_for_new_source() {
         }
 }
 
+// The sources as "Z, Left Ctrl, Pad A" into `text` (cut to its size),
+// built in place: this runs every pass.
 void sources_text(const KeySources& sources, char* text, size_t size) {
-    std::string line;
-    for (int i = 0; i < sources.key_count; ++i) line += (line.empty() ? "" : ", ") + key_source_name(sources.keys[i]);
+    size_t used = 0;
+    text[0] = '\0';
+    auto add = [&](const std::string& name) {
+        if (used + 1 >= size) return;
+        const int wrote = std::snprintf(text + used, size - used, "%s%s", used ? ", " : "", name.c_str());
+        used = wrote < 0 ? used : std::min(size - 1, used + size_t(wrote));
+    };
+    for (int i = 0; i < sources.key_count; ++i) add(key_source_name(sources.keys[i]));
     for (int button = 0; button < KIT_PAD_BUTTON_COUNT; ++button)
-        if (sources.pad_buttons & (1u << button)) line += (line.empty() ? "" : ", ") + pad_source_name(button);
-    std::snprintf(text, size, "%s", line.empty() ? "(nothing)" : line.c_str());
+        if (sources.pad_buttons & (1u << button)) add(pad_source_name(button));
+    if (used == 0) std::snprintf(text, size, "(nothing)");
 }
 
 void draw_page() {
