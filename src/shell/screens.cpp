@@ -57,7 +57,12 @@ void error_screen() {
         return;
     }
     draw_error_picture();
-    kit_draw_box(232, 462, 792, 492, kit_rgb(24, 6, 12), 1);
+    // The panel's own gradient (rgb 16,12,27 at row 450 to 11,9,22 at
+    // 496) over the picture's line about the editor.
+    for (int y = 456; y < 494; ++y) {
+        const int step = y - 450;
+        kit_draw_box(200, y, 824, y + 1, kit_rgb(16 - 5 * step / 46, 12 - 3 * step / 46, 27 - 5 * step / 46), 1);
+    }
     static const char kLine[] = "RETURN, Z or X goes back to the main menu.";
     kit_draw_text(512 - 4 * int(sizeof kLine - 1), 468, kit_rgb(210, 210, 210), "%s", kLine);
     if (key_hold[KEY_RETURN] == 1 || key_hold[KEY_Z] == 1 || key_hold[KEY_X] == 1) {
