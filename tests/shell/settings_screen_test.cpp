@@ -14,8 +14,8 @@ using nlohmann::json;
 namespace {
 
 const std::string kToOptions = "until-mode 0 400\nrun 60\nmode 7\nset options_cursor 2\nrun 2\n";
-// Down from BACK reaches the new entry, decide opens the screen.
-const std::string kToSettings = kToOptions + "tap DOWN\nrun 1\ntap RETURN\nrun 2\n";
+// S (or a click on the entry) opens the screen.
+const std::string kToSettings = kToOptions + "tap S\nrun 2\n";
 
 std::string taps(const char* key, int count) {
     std::string script;
@@ -73,8 +73,10 @@ TEST(SettingsScreen, DefaultsComeBackPerContext) {
     std::string dir = make_game_dir();
     const std::string text = "[keys]\nSpace = P\n[keys.editor]\nT = F\n";
     write_bytes(dir + "/System/settings.ini", std::vector<unsigned char>(text.begin(), text.end()));
-    // Row 7 opens the page in play; its restore row follows the game keys.
-    std::string script = kToSettings + taps("DOWN", 7) + "tap RETURN\nrun 1\n";
+    // A click on the options screen's entry opens it too; row 7 opens the
+    // page in play; its restore row follows the game keys.
+    std::string script = kToOptions + "mouse 500 540\npress LEFT\nrun 1\nrelease LEFT\nrun 2\n";
+    script += taps("DOWN", 7) + "tap RETURN\nrun 1\n";
     script += "set binding_cursor 25\nrun 1\ntap RETURN\nrun 2\n";  // after the 25 game keys
     ScriptResult result = run_script(dir, script);
     ASSERT_EQ(result.status, 0) << result.output;
