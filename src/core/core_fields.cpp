@@ -21,6 +21,7 @@ StateTable core_state_table() {
         state_field("failure_notice_passes_left", failure_notice_passes_left),
         state_field("saved_notice_passes_left", saved_notice_passes_left),
         state_field("error_screen_text", error_screen_text),
+        state_field("error_screen_came_from", error_screen_came_from),
     };
     return {"core", fields, int(sizeof fields / sizeof fields[0])};
 }

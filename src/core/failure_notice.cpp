@@ -12,6 +12,7 @@ char failure_notice_text[160] = "";
 int32_t failure_notice_passes_left = 0;
 char error_screen_text[512] = "";
 int32_t saved_notice_passes_left = 0;
+int32_t error_screen_came_from = MODE_TITLE;
 
 namespace {
 
@@ -88,6 +89,7 @@ void draw_failure_notice() {
 
 void enter_error_screen(int mode, const char* path, const char* reason) {
     if (game_mode != MODE_DATA_ERROR && game_mode != MODE_EDITOR_ERROR) {
+        error_screen_came_from = game_mode;
         std::snprintf(error_screen_text, sizeof error_screen_text, "%s: %s",
                       shortened_path(path ? path : "", reason).c_str(), reason);
         // The game's own names use '\\' between folders; shown as on disk.

@@ -34,6 +34,9 @@ void draw_saved_notice_now();
 // "FILE: REASON" under the picture of the data-error and editor-error
 // screens.
 extern char error_screen_text[512];
+// The game mode the error screen was entered from (the way back differs
+// for the editor).
+extern int32_t error_screen_came_from;
 
 // Hands over to the data-error or editor-error screen (`mode`), naming the
 // file and why it could not be used. When an error screen was already

@@ -8,6 +8,7 @@
 //      0  title screen              6  target game
 //      1  main menu                 7  options screen
 //                                   8  stage set list
+//                                  12  settings screen
 //
 // Screens hand over through enter_screen; each screen function lives in
 // its own room (frontend, play, editor, modes) and the shell runs the one
@@ -30,6 +31,7 @@ enum GameMode : int {
     MODE_TARGET_GAME = 6,
     MODE_OPTIONS = 7,
     MODE_SET_LIST = 8,
+    MODE_SETTINGS = 12,
 };
 
 // Screen of the next pass.

@@ -31,8 +31,22 @@ constexpr GameKey kGameKeys[] = {
     {"Down", KEY_DOWN},     {"Left", KEY_LEFT},     {"Right", KEY_RIGHT}, {"Z", KEY_Z},
     {"X", KEY_X},           {"C", KEY_C},           {"A", KEY_A},         {"S", KEY_S},
     {"Y", KEY_Y},           {"F1", KEY_F1},         {"F5", KEY_F5},       {"F12", KEY_F12},
+    {"R", KEY_R},           {"T", KEY_T},           {"M", KEY_M},         {"O", KEY_O},
     {"fullscreen", KEY_F11}, {"music_down", KEY_F7}, {"music_up", KEY_F8},
     {"effects_down", KEY_F9}, {"effects_up", KEY_F10},
+};
+constexpr int kGameKeyCount = int(sizeof kGameKeys / sizeof kGameKeys[0]);
+
+// The [keys...] sections: the shared one and one per context.
+struct KeySection {
+    const char* name;
+    int context;
+};
+constexpr KeySection kKeySections[] = {
+    {"keys", kContextPlayAndMenus},
+    {"keys.play", CONTEXT_PLAY},
+    {"keys.menus", CONTEXT_MENUS},
+    {"keys.editor", CONTEXT_EDITOR},
 };
 
 // Equal as C texts with ASCII letters in either case (names and values of
@@ -83,14 +97,28 @@ bool parse_percent(const std::string& value, int* out) {
     return true;
 }
 
-void parse_binding(const std::string& key, const std::string& value, GameSettings& out, int line,
+// A pad button written "Pad A", "pad start", ...; -1 when the name is
+// not one.
+int pad_button_by_name(const std::string& name) {
+    if (name.size() < 4 || !same_ignoring_case(name.substr(0, 4).c_str(), "pad ")) return -1;
+    return kit_pad_button_from_name(trim(name.substr(4)).c_str());
+}
+
+int key_section_context(const std::string& section, bool* found) {
+    for (const KeySection& entry : kKeySections)
+        if (same_ignoring_case(section.c_str(), entry.name)) return *found = true, entry.context;
+    *found = false;
+    return 0;
+}
+
+void parse_binding(const std::string& key, const std::string& value, int context, GameSettings& out, int line,
                    std::vector<std::string>& problems) {
     auto problem = [&](const std::string& what) {
         problems.push_back("line " + std::to_string(line) + ": " + what);
     };
     int game_key = game_key_by_name(key);
     if (game_key < 0) return problem("unknown game key " + quoted(key) + " in [keys]");
-    KeyBinding binding{game_key, {}};
+    KeyBinding binding{game_key, {}, {}, context};
     size_t start = 0;
     while (start <= value.size()) {
         size_t comma = value.find(',', start);
@@ -98,6 +126,17 @@ void parse_binding(const std::string& key, const std::string& value, GameSetting
         std::string name = trim(value.substr(start, comma - start));
         start = comma + 1;
         if (name.empty()) continue;
+        if (name.size() >= 4 && same_ignoring_case(name.substr(0, 4).c_str(), "pad ")) {
+            const int button = pad_button_by_name(name);
+            if (button < 0) {
+                problem("unknown pad button " + quoted(name) + " for " + key);
+                continue;
+            }
+            bool seen = false;
+            for (int bound : binding.pad_buttons) seen = seen || bound == button;
+            if (!seen) binding.pad_buttons.push_back(button);
+            continue;
+        }
         int code = kit_key_from_name(name.c_str());
         if (code < 0) {
             problem("unknown keyboard key " + quoted(name) + " for " + key);
@@ -107,9 +146,10 @@ void parse_binding(const std::string& key, const std::string& value, GameSetting
         for (int bound : binding.keyboard_keys) seen = seen || bound == code;
         if (!seen && binding.keyboard_keys.size() < 8) binding.keyboard_keys.push_back(code);
     }
-    if (binding.keyboard_keys.empty()) return problem("no usable key for " + key + "; it keeps its own key");
+    if (binding.keyboard_keys.empty() && binding.pad_buttons.empty())
+        return problem("no usable key for " + key + "; it keeps its own key");
     for (KeyBinding& existing : out.key_bindings)
-        if (existing.game_key == game_key) {
+        if (existing.game_key == game_key && existing.context == context) {
             existing = binding;  // the last line for a key counts
             return;
         }
@@ -117,6 +157,14 @@ void parse_binding(const std::string& key, const std::string& value, GameSetting
 }
 
 }  // namespace
+
+int bindable_game_key_count() { return kGameKeyCount; }
+
+int bindable_game_key(int index) { return index >= 0 && index < kGameKeyCount ? kGameKeys[index].code : -1; }
+
+std::string key_source_name(int keyboard_key) { return kit_key_name(keyboard_key); }
+
+std::string pad_source_name(int pad_button) { return std::string("Pad ") + kit_pad_button_name(pad_button); }
 
 const char* game_key_name(int game_key) {
     for (const GameKey& key : kGameKeys)
@@ -150,7 +198,9 @@ void parse_settings(const char* text, size_t size, GameSettings& out, std::vecto
                 continue;
             }
             section = trim(content.substr(1, content.size() - 2));
-            if (!same_ignoring_case(section.c_str(), "keys") && !section.empty())
+            bool known = false;
+            key_section_context(section, &known);
+            if (!known && !section.empty())
                 problems.push_back("line " + std::to_string(line) + ": unknown section " + quoted(section));
             continue;
         }
@@ -161,8 +211,10 @@ void parse_settings(const char* text, size_t size, GameSettings& out, std::vecto
         }
         std::string key = trim(content.substr(0, equals));
         std::string value = trim(content.substr(equals + 1));
-        if (same_ignoring_case(section.c_str(), "keys")) {
-            parse_binding(key, value, out, line, problems);
+        bool key_section = false;
+        const int context = key_section_context(section, &key_section);
+        if (key_section) {
+            parse_binding(key, value, context, out, line, problems);
             continue;
         }
         if (!section.empty()) continue;  // inside an unknown section, already reported
@@ -175,6 +227,8 @@ void parse_settings(const char* text, size_t size, GameSettings& out, std::vecto
             bool on = false;
             ok = parse_bool(value, &on);
             if (ok) out.assist = on ? 1 : 0;
+        } else if (key == "pause_on_focus_loss") {
+            ok = parse_bool(value, &out.pause_on_focus_loss);
         } else if (key == "music_volume") {
             ok = parse_percent(value, &out.music_volume);
         } else if (key == "effects_volume") {
@@ -203,14 +257,27 @@ std::string format_settings(const GameSettings& settings) {
     text += std::string("show_frame_rate = ") + (settings.show_frame_rate ? "true" : "false") + "\n";
     // Written only when on: a file without it reads as off.
     if (settings.assist != 0) text += "assist = yes\n";
-    text += "\n[keys]\n";
-    for (const KeyBinding& binding : settings.key_bindings) {
-        const char* name = game_key_name(binding.game_key);
-        if (!name) continue;
-        text += std::string(name) + " =";
-        for (size_t i = 0; i < binding.keyboard_keys.size(); ++i)
-            text += (i ? ", " : " ") + kit_key_name(binding.keyboard_keys[i]);
-        text += "\n";
+    if (!settings.pause_on_focus_loss) text += "pause_on_focus_loss = false\n";
+    for (const KeySection& section : kKeySections) {
+        std::string lines;
+        for (const KeyBinding& binding : settings.key_bindings) {
+            const char* name = game_key_name(binding.game_key);
+            if (!name || binding.context != section.context) continue;
+            lines += std::string(name) + " =";
+            const char* separator = " ";
+            for (int key : binding.keyboard_keys) {
+                lines += separator + key_source_name(key);
+                separator = ", ";
+            }
+            for (int button : binding.pad_buttons) {
+                lines += separator + pad_source_name(button);
+                separator = ", ";
+            }
+            lines += "\n";
+        }
+        // The shared section is always written, as before there were others.
+        if (section.context == kContextPlayAndMenus || !lines.empty())
+            text += std::string("\n[") + section.name + "]\n" + lines;
     }
     return text;
 }
@@ -247,10 +314,18 @@ bool save_settings() {
     return ok;
 }
 
+double window_scale_of_option(int option) {
+    switch (option) {
+        case 0: return 1.0;
+        case 1: return 0.78125;
+        case 2: return 0.625;
+        default: return 0;
+    }
+}
+
 void apply_settings_to_kit() {
-    kit_clear_key_bindings();
-    for (const KeyBinding& binding : game_settings.key_bindings)
-        kit_bind_game_key(binding.game_key, binding.keyboard_keys.data(), int(binding.keyboard_keys.size()));
+    apply_input_bindings(game_settings.key_bindings);
+    kit_set_pause_on_focus_loss(game_settings.pause_on_focus_loss);
     kit_set_master_volumes(game_settings.music_volume, game_settings.effects_volume);
     kit_set_scaling(game_settings.scaling);
 }

@@ -1,6 +1,6 @@
 // The player's settings, kept in settings.ini: window mode, picture
-// scaling, music and effects volume, the frame-rate read-out and the
-// keyboard keys behind each game key. Every entry defaults to the game's
+// scaling, music and effects volume, the frame-rate read-out, pausing on
+// a lost focus and the keys and pad buttons behind each game key. Every entry defaults to the game's
 // behaviour without a settings file.
 #pragma once
 
@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-enum Scaling { SCALING_AUTO = 0, SCALING_SHARP = 1, SCALING_SMOOTH = 2 };
+#include "core/input_bindings.h"
 
-// Keyboard keys (scan codes) that press one game key instead of its own.
-struct KeyBinding {
-    int game_key;
-    std::vector<int> keyboard_keys;
-};
+enum Scaling { SCALING_AUTO = 0, SCALING_SHARP = 1, SCALING_SMOOTH = 2 };
 
 struct GameSettings {
     bool fullscreen = false;
@@ -26,6 +22,7 @@ struct GameSettings {
     // start; records made with it are marked. 0 off, 1 on (an int so that
     // the script runner can set it).
     int32_t assist = 0;
+    bool pause_on_focus_loss = true;  // the pause menu and silence while the window is away
     std::vector<KeyBinding> key_bindings;  // only keys not left as they are
 };
 
@@ -46,9 +43,21 @@ std::string format_settings(const GameSettings& settings);
 void load_settings();
 // Writes game_settings to settings.ini (atomically). False on failure.
 bool save_settings();
-// Hands the key bindings and volumes to the kit.
+// The window's scale of a window-size option of the save record (0
+// 1024 x 768, 1 800 x 600, 2 640 x 480); 0 for any other value.
+double window_scale_of_option(int option);
+
+// Hands the key bindings, volumes, scaling and pausing to the kit.
 void apply_settings_to_kit();
 
-// Name used for a game key in the [keys] section ("Z", "Return", "Up",
+// Name used for a game key in the [keys] sections ("Z", "Return", "Up",
 // "music_down", ...); nullptr when the scan code is no game key.
 const char* game_key_name(int game_key);
+// The game keys a binding can name, in the [keys] sections' order (-1
+// past the end).
+int bindable_game_key_count();
+int bindable_game_key(int index);
+// The name a binding value gives a source: a keyboard key's (as
+// kit_key_name) or "Pad " and the pad button's.
+std::string key_source_name(int keyboard_key);
+std::string pad_source_name(int pad_button);

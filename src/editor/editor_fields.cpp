@@ -18,6 +18,7 @@ StateTable editor_state_table() {
         state_field("editor_mouse_y", editor_mouse_y),
         state_field("mirror_pen", mirror_pen).dumped_as("editor.mirror_pen"),
         state_field("editor_question", editor_question).dumped_as("editor.question"),
+        state_field("editor_quit_confirmed", editor_quit_confirmed),
         state_field("test_play_banner_timer", test_play_banner_timer).dumped_as("editor.test_play.banner"),
         state_field("editor_button_sounds", editor_button_sounds).dumped_as("editor.button_sounds"),
         state_field("slider_values", slider_values).dumped_as("editor.slider_values"),

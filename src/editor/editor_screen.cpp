@@ -18,6 +18,7 @@
 
 int32_t mirror_pen = 0;
 int32_t editor_question = QUESTION_NONE;
+int32_t editor_quit_confirmed = 0;
 int32_t test_play_banner_timer = 0;
 
 namespace {
@@ -96,6 +97,7 @@ void go_on(int action) {
             if (stage_file_dialogs(STAGE_DIALOG_OPEN) == STAGE_DIALOG_DONE) mark_stage_saved();
             break;
         case QUESTION_IMPORT: stage_file_dialogs(STAGE_DIALOG_IMPORT); break;
+        case QUESTION_QUIT: editor_quit_confirmed = 1; break;
         default: break;
     }
 }
@@ -470,4 +472,17 @@ void stage_editor_screen() {
     fade_between_editor_and_test();
     update_picker_state();
     colour_picker_step();
+}
+
+bool editor_holds_quit() {
+    if (editor_question == QUESTION_QUIT) return true;
+    if (editor_sub_state != EDITOR_EDITING || !stage_has_unsaved_changes()) return false;
+    editor_question = QUESTION_QUIT;
+    return true;
+}
+
+bool editor_take_quit_confirmed() {
+    const bool confirmed = editor_quit_confirmed != 0;
+    editor_quit_confirmed = 0;
+    return confirmed;
 }

@@ -8,6 +8,12 @@
 
 void stage_editor_screen();
 
+// Escape while editing: with unsaved changes the editor asks its question
+// first ("THROW AWAY THE CHANGES?") and holds the quit (true) until Y is
+// answered, which editor_take_quit_confirmed then reports once.
+bool editor_holds_quit();
+bool editor_take_quit_confirmed();
+
 // Adds the "editor" keys its field table does not dump.
 void dump_editor(nlohmann::json& root);
 

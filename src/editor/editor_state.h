@@ -44,8 +44,10 @@ extern int32_t mirror_pen;
 
 // The question asked before unsaved changes would be lost, and the action
 // that Y then carries out.
-enum EditorQuestion { QUESTION_NONE = 0, QUESTION_LEAVE = 1, QUESTION_OPEN = 2, QUESTION_IMPORT = 3 };
+enum EditorQuestion { QUESTION_NONE = 0, QUESTION_LEAVE = 1, QUESTION_OPEN = 2, QUESTION_IMPORT = 3, QUESTION_QUIT = 4 };
 extern int32_t editor_question;
+// 1 once the player answered Y to quitting the game; the shell then quits.
+extern int32_t editor_quit_confirmed;
 
 // Passes for which the last test play's score and shots stay shown.
 extern int32_t test_play_banner_timer;

@@ -2,6 +2,7 @@
 #include "core/state_fields.h"
 #include "frontend/frontend_screens.h"
 #include "frontend/frontend_state.h"
+#include "frontend/settings_pages.h"
 
 StateTable frontend_state_table() {
     static const StateField fields[] = {
@@ -25,6 +26,13 @@ StateTable frontend_state_table() {
         state_field("strip_source", strip_source),
         state_field("builtin_strip_position", builtin_strip_position),
         state_field("options_cursor", options_cursor).dumped_as("frontend.options.cursor").set_by_scripts(),
+        state_field("settings_cursor", settings_cursor).dumped_as("frontend.settings.cursor").set_by_scripts(),
+        state_field("settings_return_mode", settings_return_mode).dumped_as("frontend.settings.return_mode"),
+        state_field("settings_page", settings_page).dumped_as("frontend.settings.page"),
+        state_field("binding_context", binding_context).dumped_as("frontend.settings.binding_context"),
+        state_field("binding_cursor", binding_cursor).dumped_as("frontend.settings.binding_cursor").set_by_scripts(),
+        state_field("binding_wait", binding_wait).dumped_as("frontend.settings.binding_wait"),
+        state_field("settings_mouse_held", settings_mouse_held),
     };
     return {"frontend", fields, int(sizeof fields / sizeof fields[0])};
 }

@@ -12,6 +12,14 @@ void title_screen();
 void main_menu_screen();
 void stage_select_screen();
 void options_screen();
+void settings_screen();
+
+// Opens the settings screen, which hands back to `return_mode` (the
+// options screen, or the paused play screen) when left.
+void enter_settings(int return_mode);
+// The F7-F10 volume read-out over any screen: music or effects at
+// `percent`, in the settings screen's style.
+void draw_volume_read_out_panel(bool music, int percent);
 
 // Set-up of every entry into the main menu: its sub-state and fade-in
 // start from the beginning.

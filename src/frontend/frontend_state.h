@@ -70,3 +70,16 @@ int cursor_stage();
 // ---- options screen (mode 7) -----------------------------------------------
 // Cursor, kept between visits; 2 at start.
 extern int32_t options_cursor;
+
+// ---- settings screen (mode 12) ----------------------------------------------
+// The row under the cursor; the screen it returns to (the options screen
+// or the paused play screen); 0 the settings' rows, 1 the key bindings.
+extern int32_t settings_cursor;
+extern int32_t settings_return_mode;
+extern int32_t settings_page;
+// The bindings' page: the context shown, the row under the cursor, and
+// the wait for the new key: 0 none, 1 for every key to be let go, 2 for
+// the next key or pad button to go down.
+extern int32_t binding_context;
+extern int32_t binding_cursor;
+extern int32_t binding_wait;

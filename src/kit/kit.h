@@ -135,7 +135,7 @@ struct KitInput {
 // the record every read below answers until the next take, so a pass sees
 // one consistent state, and it is what a replay records and stands in
 // for. The system's keys are taken out of it: Escape, F5, F7 to F10, F11
-// (after the bindings, so a bound key stands in for them), and Return
+// (after the mapping, so a bound key stands in for them), and Return
 // while it is part of Alt+Return (pressed with an Alt key down, until it
 // is let go).
 const KitInput& kit_take_input();
@@ -158,11 +158,40 @@ void kit_mouse_position(int* x, int* y);
 // everywhere. Checked at every call, so callers call it once per pass.
 void kit_hide_pointer_over(int x1, int y1, int x2, int y2);
 bool kit_pointer_hidden();
-// Gamepads press the game's keys: d-pad and left stick the arrows, A Z,
-// B X, X the A key, Y the S key (also the left and right shoulders), Start
-// Space, Back C. Adds the mappings of a gamecontrollerdb.txt when that file
+// A key, mouse button or gamepad button pressed and let go again between
+// two takes counts as down in the next take (for that one pass): a quick
+// tap is never lost. Keys held across a take read as they are.
+//
+// Gamepad buttons, raw, as bits of a pad-button set (SDL's game-controller
+// numbering; the left stick pushed past about a third of its travel counts
+// as the d-pad).
+enum KitPadButton {
+    KIT_PAD_A = 0, KIT_PAD_B, KIT_PAD_X, KIT_PAD_Y, KIT_PAD_BACK, KIT_PAD_GUIDE, KIT_PAD_START,
+    KIT_PAD_LEFT_STICK, KIT_PAD_RIGHT_STICK, KIT_PAD_LEFT_SHOULDER, KIT_PAD_RIGHT_SHOULDER,
+    KIT_PAD_UP, KIT_PAD_DOWN, KIT_PAD_LEFT, KIT_PAD_RIGHT,
+    KIT_PAD_BUTTON_COUNT
+};
+// By default gamepads press the game's keys: d-pad and left stick the
+// arrows, A Z, B X, X the A key, Y the S key (also the left and right
+// shoulders), Start Space, Back C. The default game key of a pad button
+// (0 for none). Adds the mappings of a gamecontrollerdb.txt when that file
 // exists (bad lines are told once and ignored).
+int kit_pad_default_key(int button);
 void kit_add_controller_mapping_file(const char* path);
+// Short names of the pad buttons ("A", "Start", "LB", "Up", ...); "" for
+// none. kit_pad_button_from_name matches them in any case; -1 for none.
+const char* kit_pad_button_name(int button);
+int kit_pad_button_from_name(const char* name);
+// Turns the raw devices (keyboard keys by scan code, 1 down, taps
+// included; the pad buttons held, as bits) into the game's keys. The game
+// sets one to map keys per screen; without one, the key bindings below and
+// the pads' default keys apply. Called at every take, before the system's
+// keys are taken out.
+using KitKeyMapper = void (*)(const char raw_keys[256], uint32_t pad_buttons, char game_keys[256]);
+void kit_set_key_mapper(KitKeyMapper mapper);
+// The raw devices of the last take, before any mapping (a binding screen
+// waits on them for the new key or button).
+void kit_read_raw_devices(char keys[256], uint32_t* pad_buttons);
 // Scan code of a keyboard key by its SDL key name in any case, '_' standing
 // for a space ("Left Ctrl", "LEFT_CTRL", "F11", "Tab", "-"), or by one of
 // the short names LCTRL, RCTRL, LSHIFT, RSHIFT, LALT, RALT, LGUI, RGUI,
@@ -173,12 +202,22 @@ int kit_key_from_name(const char* name);
 // SDL's name of the key with that scan code ("Left Ctrl"), or its short
 // name when SDL's holds a comma (COMMA, KEYPAD_COMMA); "" for none.
 std::string kit_key_name(int scan_code);
-// Game key bindings: the game key `game_key` (a scan code the game reads)
-// is down while any of the keyboard keys `keys` is down, and no longer by
-// its own key. Keys without a binding press themselves. Read-all-keys and
-// key-down both follow the bindings.
+// The kit's own key bindings, used while no mapper is set: the game key
+// `game_key` (a scan code the game reads) is down while any of the
+// keyboard keys `keys` is down, and no longer by its own key. Keys without
+// a binding press themselves. Read-all-keys and key-down both follow the
+// bindings.
 void kit_bind_game_key(int game_key, const int* keys, int count);
 void kit_clear_key_bindings();
+
+// ---- focus -----------------------------------------------------------------
+// With pausing on (the default), losing the window's focus pauses the music
+// and every sound until the focus comes back, and is reported once by
+// kit_take_focus_lost; with it off nothing happens but the wait (below).
+void kit_set_pause_on_focus_loss(bool on);
+bool kit_take_focus_lost();
+// Whether the sound is paused for a lost focus.
+bool kit_sound_paused();
 
 // ---- time and chance --------------------------------------------------------
 int kit_now_ms();  // 31-bit millisecond clock

@@ -67,6 +67,8 @@ struct Backend {
     bool (*music_playing)(int64_t end_ms);
     void (*apply_volumes)(int music_percent, int effects_percent);
     void (*sound_stopped)();  // the sound system shut down: forget what was kept
+    // Pauses (true) or resumes every channel and the music.
+    void (*pause_sound)(bool paused);
 };
 
 extern const Backend window_backend;

@@ -117,6 +117,8 @@ bool start_music(Mix_Music*, bool) { return true; }
 bool music_playing(int64_t end_ms) { return clock_now < end_ms; }
 void apply_volumes(int, int) {}
 
+void pause_sound(bool) {}
+
 void sound_stopped() {
     std::vector<MeasuredTrack>().swap(measured_tracks);
     std::vector<uint8_t>().swap(track_bytes);
@@ -131,6 +133,7 @@ const Backend headless_backend = {
     read_clock, sleep_for, set_fullscreen, file_dialog,
     open_audio, allocate_channels, play_channel, channel_playing,
     load_music, start_music, music_playing, apply_volumes, sound_stopped,
+    pause_sound,
 };
 
 }  // namespace kit
@@ -139,6 +142,7 @@ using namespace kit;
 
 void kit_sim_set_key(int scan_code, bool down) {
     if (scan_code < 0 || scan_code >= 256) return;
+    if (down) note_key_pressed(scan_code);
     keyboard[scan_code] = down ? 1 : 0;
     take_devices();
 }
@@ -157,9 +161,12 @@ void kit_sim_set_mouse(int x, int y) {
 
 void kit_sim_set_button(int bit, bool down) {
     if (bit < 0 || bit > 2) return;
+    if (down) note_button_pressed(bit);
     buttons = down ? (buttons | (1 << bit)) : (buttons & ~(1 << bit));
     take_devices();
 }
+
+void kit_sim_set_focus(bool focused) { note_focus(focused); }
 
 void kit_sim_set_display_refresh(int hz) { refresh_hz = hz > 0 && hz <= 1000 ? hz : 0; }
 

@@ -75,14 +75,13 @@ bool window_active() {
 }
 
 // Where the picture goes in the renderer's output (real pixels, so HiDPI
-// displays get their full resolution): stretched over the whole window,
-// or in fullscreen at the largest size that keeps 4:3, centred between
-// black bars.
+// displays get their full resolution): in a window of any shape, as in
+// fullscreen, at the largest size that keeps 4:3, centred between black
+// bars.
 SDL_Rect picture_rect() {
     int out_w = kScreenWidth, out_h = kScreenHeight;
     if (renderer) SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
     if (out_w <= 0 || out_h <= 0) return SDL_Rect{0, 0, kScreenWidth, kScreenHeight};
-    if (!fullscreen_on) return SDL_Rect{0, 0, out_w, out_h};
     return fitted_picture(out_w, out_h);
 }
 
@@ -106,14 +105,31 @@ void show_texture() {
     SDL_RenderPresent(renderer);
 }
 
-// Notes a close request from the window's close box (or the desktop), and
-// repaints the last frame when the window was uncovered while the game
-// stands still.
+// A focus loss not yet followed by a pass: the pump lets one pass run
+// (the game reacts to the loss and draws it) before it waits.
+bool pass_owed_after_focus_loss = false;
+
+// Notes a close request from the window's close box (or the desktop), the
+// presses (so a tap between two passes is seen), the focus coming and
+// going, and repaints the last frame when the window was uncovered while
+// the game stands still.
 void handle_event(const SDL_Event& event) {
     if (event.type == SDL_QUIT) close_requested = true;
     if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED) pads_rescan();
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) note_key_pressed(scan_code_from_sdl(event.key.keysym.scancode));
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        if (event.button.button == SDL_BUTTON_LEFT) note_button_pressed(0);
+        if (event.button.button == SDL_BUTTON_RIGHT) note_button_pressed(1);
+        if (event.button.button == SDL_BUTTON_MIDDLE) note_button_pressed(2);
+    }
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) note_pad_pressed(event.cbutton.button);
     if (event.type != SDL_WINDOWEVENT) return;
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        note_focus(false);
+        pass_owed_after_focus_loss = true;
+    }
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) note_focus(true);
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED && renderer && texture) show_texture();
 }
 
@@ -265,8 +281,13 @@ void pump() {
     os_web_deliver_downloads();
     return;
 #endif
-    // An inactive window holds the game still until it is active again; the
-    // wait looks up now and then for a stop signal.
+    // An inactive window holds the game still until it is active again (after
+    // the one pass that follows a focus loss); the wait looks up now and then
+    // for a stop signal.
+    if (pass_owed_after_focus_loss) {
+        pass_owed_after_focus_loss = false;
+        return;
+    }
     while (!close_requested && !window_active()) {
         if (SDL_WaitEventTimeout(&event, 100)) handle_event(event);
         while (SDL_PollEvent(&event)) handle_event(event);
@@ -413,6 +434,16 @@ void apply_volumes(int music_percent, int effects_percent) {
 
 void sound_stopped() {}
 
+void pause_sound(bool paused) {
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 }  // namespace
 
 const Backend window_backend = {
@@ -421,6 +452,7 @@ const Backend window_backend = {
     read_clock, sleep_for, set_fullscreen, file_dialog,
     open_audio, allocate_channels, play_channel, channel_playing,
     load_music, start_music, music_playing, apply_volumes, sound_stopped,
+    pause_sound,
 };
 
 }  // namespace kit
@@ -437,10 +469,18 @@ void kit_set_window_scale(double horizontal, double vertical) {
     settings.scale_x = horizontal;
     settings.scale_y = vertical == -1 ? horizontal : vertical;
     if (!(settings.scale_y > 0) || !std::isfinite(settings.scale_y)) settings.scale_y = horizontal;
+#ifndef __EMSCRIPTEN__
+    // A window already open takes the size at once (a fullscreen one when
+    // it goes back to the window).
+    if (!started || !window || headless()) return;
+    const int width = int(std::lround(kScreenWidth * settings.scale_x));
+    const int height = int(std::lround(kScreenHeight * settings.scale_y));
+    if (width >= 1 && height >= 1 && width <= 16384 && height <= 16384) SDL_SetWindowSize(window, width, height);
+#endif
 }
 
 void kit_set_window_mode(int windowed) { settings.windowed = windowed != 0; }
-void kit_set_window_resizable(int resizable, int /*fit_picture: always stretched*/) {
+void kit_set_window_resizable(int resizable, int /*fit_picture: the picture always keeps its shape*/) {
     settings.resizable = resizable != 0;
 }
 void kit_set_window_title(const char* title) {

@@ -40,6 +40,22 @@ int bound_game_key_count = 0;
 bool pointer_hidden = false;
 uint64_t random_state = 1;
 
+// What went down since the last kit_take_input: a tap that came and went
+// between two passes still counts as down for one pass.
+char keys_pressed_since_take[256];
+int buttons_pressed_since_take = 0;
+uint32_t pads_pressed_since_take = 0;
+// The raw devices of the last take, taps included.
+char raw_keys[256];
+uint32_t raw_pad_buttons = 0;
+KitKeyMapper key_mapper = nullptr;
+
+// Focus: pausing the sound on a loss is on by default; a loss not yet
+// taken by the game.
+bool pause_on_focus_loss = true;
+bool focus_lost_pending = false;
+bool sound_paused_for_focus = false;
+
 // SDL scancode -> DirectInput scan code, for every key that has one.
 struct KeyPair {
     SDL_Scancode sdl;
@@ -107,8 +123,35 @@ int scan_code_from_sdl(int sdl_scancode) {
     return 0;
 }
 
+void note_key_pressed(int scan_code) {
+    if (scan_code > 0 && scan_code < 256) keys_pressed_since_take[scan_code] = 1;
+}
+
+void note_button_pressed(int bit) {
+    if (bit >= 0 && bit <= 2) buttons_pressed_since_take |= 1 << bit;
+}
+
+void note_pad_pressed(int button) {
+    if (button >= 0 && button < KIT_PAD_BUTTON_COUNT) pads_pressed_since_take |= 1u << button;
+}
+
+void note_focus(bool focused) {
+    if (!pause_on_focus_loss) return;
+    if (!focused) focus_lost_pending = true;
+    if (focused == !sound_paused_for_focus) return;
+    sound_paused_for_focus = !focused;
+    if (started) backend().pause_sound(sound_paused_for_focus);
+}
+
 void input_reset() {
     pointer_hidden = false;
+    std::memset(keys_pressed_since_take, 0, sizeof keys_pressed_since_take);
+    buttons_pressed_since_take = 0;
+    pads_pressed_since_take = 0;
+    std::memset(raw_keys, 0, sizeof raw_keys);
+    raw_pad_buttons = 0;
+    focus_lost_pending = false;
+    sound_paused_for_focus = false;
     pass_input = KitInput{};
     std::memset(system_keys, 0, sizeof system_keys);
     return_is_system = false;
@@ -141,15 +184,36 @@ void list_bound_game_keys() {
         if (binding_count[game_key] != 0) bound_game_keys[bound_game_key_count++] = uint8_t(game_key);
 }
 
-// The devices through the key bindings, the gamepads pressing their keys,
-// and the mouse; then the system's keys are taken out of what the game
-// gets. Every step writes 1 for a key down and 0 for a key up, so the keys
-// are taken over as they are.
-void read_input(KitInput& input) {
+// Without a mapper from the game: the keyboard through the kit's key
+// bindings, and the pads pressing their default keys.
+void map_by_default(const char keyboard[256], uint32_t pad_buttons, char keys[256]) {
+    apply_bindings(keyboard, keys);
+    for (int button = 0; button < KIT_PAD_BUTTON_COUNT; ++button)
+        if (pad_buttons & (1u << button))
+            if (int key = kit_pad_default_key(button)) keys[key] = 1;
+}
+
+// The devices (with the taps since the last take when `with_taps`) mapped
+// to the game's keys, and the mouse; then the system's keys are taken out
+// of what the game gets. Every step writes 1 for a key down and 0 for a
+// key up, so the keys are taken over as they are.
+void read_input(KitInput& input, bool with_taps) {
     char keyboard[256], keys[256];
     backend().read_keyboard(keyboard);
-    apply_bindings(keyboard, keys);
-    pads_read(keys);
+    uint32_t pad_buttons = pads_read_buttons();
+    int buttons = backend().read_buttons();
+    if (with_taps) {
+        for (int code = 0; code < 256; ++code) keyboard[code] |= keys_pressed_since_take[code];
+        pad_buttons |= pads_pressed_since_take;
+        buttons |= buttons_pressed_since_take;
+        std::memset(keys_pressed_since_take, 0, sizeof keys_pressed_since_take);
+        pads_pressed_since_take = 0;
+        buttons_pressed_since_take = 0;
+    }
+    std::memcpy(raw_keys, keyboard, sizeof raw_keys);
+    raw_pad_buttons = pad_buttons;
+    if (key_mapper) key_mapper(keyboard, pad_buttons, keys);
+    else map_by_default(keyboard, pad_buttons, keys);
     const bool return_down = keys[KEY_RETURN] != 0;
     if (!return_down) return_is_system = false;
     else if (!return_was_down && (keys[KEY_LALT] || keys[KEY_RALT])) return_is_system = true;
@@ -163,24 +227,24 @@ void read_input(KitInput& input) {
         system_keys[KEY_RETURN] = 1;
         keys[KEY_RETURN] = 0;
     }
-    std::memcpy(input.keys, keys, sizeof input.keys);
+    for (int code = 0; code < 256; ++code) input.keys[code] = keys[code] ? 1 : 0;
     int x = 0, y = 0;
     backend().read_pointer(&x, &y);
     input.mouse_x = x;
     input.mouse_y = y;
-    input.buttons = backend().read_buttons();
+    input.buttons = buttons;
 }
 
 }  // namespace
 
 const KitInput& kit_take_input() {
-    read_input(pass_input);
+    read_input(pass_input, true);
     return pass_input;
 }
 
 const KitInput& kit_input() { return pass_input; }
 
-void kit::take_devices() { read_input(pass_input); }
+void kit::take_devices() { read_input(pass_input, false); }
 
 void kit_read_system_keys(char keys[256]) {
     if (keys) std::memcpy(keys, system_keys, 256);
@@ -206,6 +270,27 @@ void kit_bind_game_key(int game_key, const int* keys, int count) {
     binding_count[game_key] = uint8_t(stored);
     list_bound_game_keys();
 }
+
+void kit_set_key_mapper(KitKeyMapper mapper) { key_mapper = mapper; }
+
+void kit_read_raw_devices(char keys[256], uint32_t* pad_buttons) {
+    if (keys) std::memcpy(keys, raw_keys, 256);
+    if (pad_buttons) *pad_buttons = raw_pad_buttons;
+}
+
+void kit_set_pause_on_focus_loss(bool on) {
+    if (!on && sound_paused_for_focus) note_focus(true);
+    pause_on_focus_loss = on;
+    if (!on) focus_lost_pending = false;
+}
+
+bool kit_take_focus_lost() {
+    const bool lost = focus_lost_pending;
+    focus_lost_pending = false;
+    return lost;
+}
+
+bool kit_sound_paused() { return sound_paused_for_focus; }
 
 void kit_clear_key_bindings() {
     std::memset(binding_count, 0, sizeof binding_count);

@@ -201,12 +201,13 @@ bool window_to_screen(int window_x, int window_y, int* x, int* y);
 
 // Gamepads (the window backend starts them with the window; tests may
 // start them headless). pads_rescan opens controllers plugged in since and
-// closes those pulled out; pads_read sets the game keys the open
-// controllers press (on top of what is in `keys`).
+// closes those pulled out.
 bool pads_startup();
 void pads_shutdown();
 void pads_rescan();
-void pads_read(char keys[256]);
+// The buttons held on every open controller, as KitPadButton bits, with
+// the left stick as the d-pad.
+uint32_t pads_read_buttons();
 int pads_open_count();
 // Adds one mapping per line (lines starting with '#' skipped); rejected
 // lines are counted and told once per `source`. Returns the rejected count.
@@ -215,8 +216,16 @@ int add_controller_mappings(const std::string& text, const std::string& source);
 // Current time of the kit clock in milliseconds (the backend's).
 int64_t clock_ms();
 // Takes the devices into the pass's input again (the headless devices
-// changed).
+// changed); the taps since the last take wait for the next kit_take_input.
 void take_devices();
+// A backend saw a key (scan code), mouse button (bit 0..2) or pad button
+// go down: it counts as down at the next take even when let go before.
+void note_key_pressed(int scan_code);
+void note_button_pressed(int bit);
+void note_pad_pressed(int button);
+// A backend's display lost or got back the focus: pauses or resumes the
+// sound and notes the loss for kit_take_focus_lost, when pausing is on.
+void note_focus(bool focused);
 
 // A file name with `extension` appended when its last component has none.
 std::string with_default_extension(const std::string& path, const char* extension);

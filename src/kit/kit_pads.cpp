@@ -1,6 +1,6 @@
 // Gamepads through SDL's game-controller layer. Every controller that is
-// plugged in presses the game's own keys, so the game reads them as the
-// keyboard; several controllers act as one.
+// plugged in reports its buttons raw (several controllers act as one); the
+// game maps them to its keys, by default as the table below.
 #include <SDL.h>
 
 #include <cerrno>
@@ -23,17 +23,22 @@ constexpr int kStickDeadZone = 32767 / 3;
 // A mapping file larger than this is no mapping file.
 constexpr size_t kMaxMappingFileBytes = size_t(4) << 20;
 
-struct ButtonKey {
-    SDL_GameControllerButton button;
-    int key;
+// The default game key of each pad button (SDL's numbering).
+constexpr int kDefaultKeys[KIT_PAD_BUTTON_COUNT] = {
+    KEY_Z,      // A
+    KEY_X,      // B
+    KEY_A,      // X
+    KEY_S,      // Y
+    KEY_C,      // Back
+    0,          // Guide
+    KEY_SPACE,  // Start
+    0, 0,       // the sticks pressed in
+    KEY_A,      // left shoulder
+    KEY_S,      // right shoulder
+    KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT,
 };
-constexpr ButtonKey kButtonKeys[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, KEY_UP},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KEY_DOWN},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KEY_LEFT},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KEY_RIGHT},
-    {SDL_CONTROLLER_BUTTON_A, KEY_Z},              {SDL_CONTROLLER_BUTTON_B, KEY_X},
-    {SDL_CONTROLLER_BUTTON_X, KEY_A},              {SDL_CONTROLLER_BUTTON_Y, KEY_S},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KEY_A},   {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KEY_S},
-    {SDL_CONTROLLER_BUTTON_START, KEY_SPACE},      {SDL_CONTROLLER_BUTTON_BACK, KEY_C},
+constexpr const char* kButtonNames[KIT_PAD_BUTTON_COUNT] = {
+    "A", "B", "X", "Y", "Back", "Guide", "Start", "LS", "RS", "LB", "RB", "Up", "Down", "Left", "Right",
 };
 
 bool is_open(SDL_JoystickID id) {
@@ -103,19 +108,21 @@ void pads_rescan() {
 
 int pads_open_count() { return int(pads.size()); }
 
-void pads_read(char keys[256]) {
-    if (!pads_started || pads.empty()) return;
+uint32_t pads_read_buttons() {
+    if (!pads_started || pads.empty()) return 0;
     SDL_GameControllerUpdate();
+    uint32_t held = 0;
     for (SDL_GameController* pad : pads) {
-        for (const ButtonKey& entry : kButtonKeys)
-            if (SDL_GameControllerGetButton(pad, entry.button)) keys[entry.key] = 1;
+        for (int button = 0; button < KIT_PAD_BUTTON_COUNT; ++button)
+            if (SDL_GameControllerGetButton(pad, SDL_GameControllerButton(button))) held |= 1u << button;
         int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
         int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-        if (x <= -kStickDeadZone) keys[KEY_LEFT] = 1;
-        if (x >= kStickDeadZone) keys[KEY_RIGHT] = 1;
-        if (y <= -kStickDeadZone) keys[KEY_UP] = 1;
-        if (y >= kStickDeadZone) keys[KEY_DOWN] = 1;
+        if (x <= -kStickDeadZone) held |= 1u << KIT_PAD_LEFT;
+        if (x >= kStickDeadZone) held |= 1u << KIT_PAD_RIGHT;
+        if (y <= -kStickDeadZone) held |= 1u << KIT_PAD_UP;
+        if (y >= kStickDeadZone) held |= 1u << KIT_PAD_DOWN;
     }
+    return held;
 }
 
 }  // namespace kit
@@ -133,4 +140,19 @@ void kit_add_controller_mapping_file(const char* path) {
     }
     add_controller_mappings(std::string(bytes.begin(), bytes.end()), path);
     pads_rescan();
+}
+
+int kit_pad_default_key(int button) {
+    return button >= 0 && button < KIT_PAD_BUTTON_COUNT ? kDefaultKeys[button] : 0;
+}
+
+const char* kit_pad_button_name(int button) {
+    return button >= 0 && button < KIT_PAD_BUTTON_COUNT ? kButtonNames[button] : "";
+}
+
+int kit_pad_button_from_name(const char* name) {
+    if (!name) return -1;
+    for (int button = 0; button < KIT_PAD_BUTTON_COUNT; ++button)
+        if (SDL_strcasecmp(name, kButtonNames[button]) == 0) return button;
+    return -1;
 }

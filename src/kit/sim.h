@@ -23,6 +23,8 @@ void kit_sim_set_key(int scan_code, bool down);
 void kit_sim_set_keys(const int* scan_codes, const bool* down, int count);
 void kit_sim_set_mouse(int x, int y);
 void kit_sim_set_button(int bit, bool down);  // bit 0 left, 1 right, 2 middle
+// The window losing (false) or getting back (true) the focus.
+void kit_sim_set_focus(bool focused);
 // Stand-in for a display with vertical sync: with hz > 0 every present
 // waits on the simulated clock until the next retrace of a display of that
 // refresh rate (retraces at k * 1000 / hz ms); 0 (the default) presents at

@@ -9,6 +9,7 @@
 #include "core/shared_state.h"
 #include "kit/keys.h"
 #include "kit/kit.h"
+#include "replay/replay.h"
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/missile.h"
@@ -181,6 +182,10 @@ void run_pause_handling() {
             play_phase = PHASE_LEAVING;
         }
         if (key_hold[KEY_C] == 1) play_phase = PHASE_HELP_PAGE;
+        // The settings screen hands back to this very pause menu. A replay
+        // holds no settings (their passes are not recorded): O does nothing
+        // in one.
+        if (key_hold[KEY_O] == 1 && play_phase == PHASE_PAUSE_MENU && !replay_playing()) enter_screen(MODE_SETTINGS);
         break;
     case PHASE_HELP_PAGE:
         if (play_drawing) kit_draw_image(0, 0, img_effect[11], 1);
@@ -193,6 +198,8 @@ void run_pause_handling() {
         break;
     }
 }
+
+bool play_pause_would_take() { return stage_step == 2 && play_phase == PHASE_RUNNING && fade_level >= 255; }
 
 void play_screen() {
     switch (stage_step) {

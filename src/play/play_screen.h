@@ -7,6 +7,9 @@
 #include "core/state_fields.h"
 
 void play_screen();
+// Whether a Space pressed now would open the pause menu (a stage running
+// after its fade-in).
+bool play_pause_would_take();
 
 // Adds the "balls", "grid" and "stage" keys (the "play" keys come from its
 // field table).

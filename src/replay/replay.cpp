@@ -404,7 +404,8 @@ bool replay_end_matches(const ReplayRecord& replay, std::string& line) {
 
 void replay_before_pass() {
     fed_this_pass = false;
-    pass_taken = recording;
+    // The settings screen opened from the pause menu is no part of the run.
+    pass_taken = recording && game_mode != MODE_SETTINGS;
     pass_waiting = 0;
     if (recording) pass_input = kit_input();
     if (!playing) return;

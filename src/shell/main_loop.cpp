@@ -15,6 +15,9 @@
 #include "core/save_record.h"
 #include "core/settings.h"
 #include "core/shared_state.h"
+#include "editor/editor_screen.h"
+#include "frontend/frontend_screens.h"
+#include "play/play_screen.h"
 #ifdef __EMSCRIPTEN__
 #include "frontend/frontend_draw.h"
 #include "frontend/frontend_state.h"
@@ -120,13 +123,9 @@ int window_override = -1;  // --fullscreen (1) or --windowed (0) for this run
 int volume_read_out_passes = 0;
 bool volume_read_out_music = true;
 
+// An unknown option keeps the kit's default size.
 void apply_window_scale(int option) {
-    switch (option) {
-        case 2: kit_set_window_scale(0.625, -1); break;
-        case 1: kit_set_window_scale(0.78125, -1); break;
-        case 0: kit_set_window_scale(1.0, -1); break;
-        default: break;  // the kit's default size
-    }
+    if (const double scale = window_scale_of_option(option); scale > 0) kit_set_window_scale(scale, -1);
 }
 
 // The player's choice is kept for the next start, also when this run
@@ -171,12 +170,8 @@ void handle_volume_keys() {
 void draw_volume_read_out() {
     if (volume_read_out_passes <= 0) return;
     --volume_read_out_passes;
-    kit_draw_box(850, 4, 1020, 28, kit_rgb(0, 0, 0), 1);  // readable over any screen
-    kit_draw_box(850, 4, 1020, 28, kit_rgb(255, 255, 255), 0);
-    if (volume_read_out_music)
-        kit_draw_text(860, 8, kit_rgb(255, 255, 255), "MUSIC   %3d%%", game_settings.music_volume);
-    else
-        kit_draw_text(860, 8, kit_rgb(255, 255, 255), "EFFECTS %3d%%", game_settings.effects_volume);
+    draw_volume_read_out_panel(volume_read_out_music,
+                               volume_read_out_music ? game_settings.music_volume : game_settings.effects_volume);
 }
 
 // Whether the last quit stored everything it had to store.
@@ -234,6 +229,24 @@ void report_unloaded_pictures(const std::string& first_unloaded) {
     }
     std::fprintf(stderr, "vrexion: the game's pictures cannot be loaded: %s %s\n", kPack, line.c_str());
     show_failure_notice(("image.pack " + line).c_str());
+}
+
+// The window lost its focus: a stage being played pauses as if Space had
+// been pressed, in the pass's input (so a recorded run holds it too).
+void pause_play_on_focus_loss() {
+    if (!kit_take_focus_lost()) return;
+    if (game_mode != MODE_PLAY || replay_playing() || !play_pause_would_take()) return;
+    if (key_hold[KEY_SPACE] != 0) return;  // held: a press now would not count
+    KitInput input = kit_input();
+    input.keys[KEY_SPACE] = 1;
+    kit_replace_input(input);
+}
+
+// Escape quits at once after writing the records, but for the editor
+// holding unsaved changes, which asks first.
+bool escape_quits() {
+    if (system_key_hold[KEY_ESCAPE] == 0) return false;
+    return !(game_mode == MODE_EDITOR && editor_holds_quit());
 }
 
 #ifdef __EMSCRIPTEN__
@@ -331,12 +344,13 @@ bool shell_pass() {
     kit_take_input();
     update_system_key_hold();
     end_watch_on_a_system_key();
+    pause_play_on_focus_loss();
     replay_before_pass();
     update_key_hold_counters(key_hold);
 #ifdef __EMSCRIPTEN__
-    if (system_key_hold[KEY_ESCAPE] == 1) keep_records_and_return_to_title();
+    if (system_key_hold[KEY_ESCAPE] == 1 && escape_quits()) keep_records_and_return_to_title();
 #else
-    if (system_key_hold[KEY_ESCAPE] != 0) return end_program();
+    if (escape_quits()) return end_program();
 #endif
     pass_start_ms = kit_now_ms();
     schedule_pass_deadline();
@@ -345,6 +359,13 @@ bool shell_pass() {
 
     run_current_screen();
     replay_after_pass();
+    if (editor_take_quit_confirmed()) {
+#ifdef __EMSCRIPTEN__
+        keep_records_and_return_to_title();
+#else
+        return end_program();
+#endif
+    }
 
     if (game_mode == MODE_PLAY || game_mode == MODE_TARGET_GAME)
         kit_hide_pointer_over(0, 0, kFieldRight, 768);

@@ -23,8 +23,8 @@
 namespace {
 
 enum class Op {
-    Seed, Run, Down, Up, Tap, Mouse, Press, Release, Dialog, DialogCancel, UntilMode, Shot, Dump, Close, Set, Mode,
-    Replay, SaveReplay
+    Seed, Run, Down, Up, Tap, TapQuick, Mouse, Press, Release, ClickQuick, Focus, Dialog, DialogCancel, UntilMode,
+    Shot, Dump, Close, Set, Mode, Replay, SaveReplay
 };
 
 struct Command {
@@ -116,6 +116,15 @@ bool parse_line(const std::vector<std::string>& words, Command& command, std::st
     if (op == "down") return key(Op::Down);
     if (op == "up") return key(Op::Up);
     if (op == "tap") return key(Op::Tap);
+    if (op == "tap-quick") return key(Op::TapQuick);
+    if (op == "click-quick") return button(Op::ClickQuick);
+    if (op == "focus") {
+        if (!need(1)) return false;
+        command.op = Op::Focus;
+        command.a = words[1] == "back" ? 1 : words[1] == "lost" ? 0 : -1;
+        if (command.a < 0) error = "focus takes lost or back";
+        return command.a >= 0;
+    }
     if (op == "press") return button(Op::Press);
     if (op == "release") return button(Op::Release);
     if (op == "mouse") return need(2) && (command.op = Op::Mouse, number(1, &command.a) && number(2, &command.b));
@@ -222,6 +231,14 @@ Outcome execute(const Command& c) {
             kit_sim_set_key(c.a, false);
             return going ? Outcome::Continue : Outcome::Ended;
         }
+        case Op::TapQuick:
+        case Op::ClickQuick: {
+            // Down and up again before the pass: a tap between two passes.
+            if (c.op == Op::TapQuick) kit_sim_set_key(c.a, true), kit_sim_set_key(c.a, false);
+            else kit_sim_set_button(c.a, true), kit_sim_set_button(c.a, false);
+            return run_passes(1) ? Outcome::Continue : Outcome::Ended;
+        }
+        case Op::Focus: kit_sim_set_focus(c.a == 1); break;
         case Op::Mouse: kit_sim_set_mouse(c.a, c.b); break;
         case Op::Press: kit_sim_set_button(c.a, true); break;
         case Op::Release: kit_sim_set_button(c.a, false); break;

@@ -25,7 +25,8 @@ bool write_state_dump(const char* path) {
     int music_volume = 0, effects_volume = 0;
     kit_master_volumes(&music_volume, &effects_volume);
     root["window"] = {{"fullscreen", kit_fullscreen()}, {"pointer_hidden", kit_pointer_hidden()},
-                      {"music_volume", music_volume}, {"effects_volume", effects_volume}};
+                      {"music_volume", music_volume}, {"effects_volume", effects_volume},
+                      {"sound_paused", kit_sound_paused()}};
     // The line under the error screens' picture: which file, and why.
     if (game_mode == MODE_DATA_ERROR || game_mode == MODE_EDITOR_ERROR) root["error_screen_text"] = error_screen_text;
     int brightness[3];

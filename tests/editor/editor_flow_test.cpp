@@ -155,7 +155,7 @@ TEST(EditorFlow, OpeningFiles) {
     EXPECT_EQ(missing["game_mode"], -100);
     EXPECT_EQ(missing["grid"][503], 33);
     nlohmann::json refused = read_dump(dir + "/builtin.json");
-    EXPECT_EQ(refused["game_mode"], -101) << "no way back from the data-error screen";
+    EXPECT_EQ(refused["game_mode"], -2) << "Return goes back into the editor";
 }
 
 // The editor's error screens name the file and the reason under their picture.

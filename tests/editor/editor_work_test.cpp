@@ -188,6 +188,28 @@ TEST(EditorWork, HistoryKeepsTheLast255Steps) {
     for (int cell = 0; cell < 504; ++cell) ASSERT_EQ(undone["grid"][cell], cell < 45 ? 1 : 0) << cell;
 }
 
+// Escape with unsaved changes asks the editor's question first: X stays,
+// Y quits; with nothing to lose it quits at once.
+TEST(EditorWork, EscapeAsksBeforeUnsavedChangesAreLost) {
+    std::string dir = make_game_dir();
+    ScriptResult plain = run_script(dir, std::string(kEnterEditor) + "tap ESCAPE\nrun 1\n" + dump(dir, "plain"));
+    EXPECT_EQ(plain.status, 0) << plain.output;
+    EXPECT_FALSE(file_exists(dir + "/plain.json"));
+
+    std::string script = std::string(kEnterEditor) + kNormalBlock + cell_click(4, 4);
+    script += "tap ESCAPE\nrun 2\n" + dump(dir, "asked") + "shot " + dir + "/escape_question.png\n";
+    script += "tap X\nrun 2\n" + dump(dir, "stayed") + "tap ESCAPE\nrun 2\ntap Y\nrun 2\n" + dump(dir, "after");
+    ScriptResult result = run_script(dir, script);
+    ASSERT_EQ(result.status, 0) << result.output;
+    json asked = read_dump(dir + "/asked.json");
+    EXPECT_EQ(asked["game_mode"], -2);
+    EXPECT_EQ(asked["editor"]["question"], 4);
+    json stayed = read_dump(dir + "/stayed.json");
+    EXPECT_EQ(stayed["editor"]["question"], 0);
+    EXPECT_EQ(filled_cells(stayed), 1);
+    EXPECT_FALSE(file_exists(dir + "/after.json")) << "Y quits the game";
+}
+
 TEST(EditorWork, QuestionBeforeUnsavedChangesAreLost) {
     std::string dir = make_game_dir();
     std::vector<unsigned char> user(8076, 0);

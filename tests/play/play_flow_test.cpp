@@ -470,6 +470,20 @@ TEST_F(PlayFlow, UserStageThroughTheOpenDialog) {
     EXPECT_EQ(d["game_mode"], -101);
 }
 
+// A stage file that cannot be played, refused on either error screen, is
+// no dead end: Return, Z or X goes back to the main menu, never into the
+// editor.
+TEST_F(PlayFlow, ErrorScreensOfPlayStageFileLeadBackToTheMainMenu) {
+    write_bytes(dir + "/damaged.vrex", std::vector<unsigned char>(100, 7));
+    const std::string files[] = {dir + "/System/Data_01.vrex", dir + "/damaged.vrex", dir + "/none.vrex"};
+    for (const std::string& file : files)
+        for (const char* key : {"RETURN", "Z", "X"}) {
+            SCOPED_TRACE(file + " " + key);
+            json d = run_and_dump(dir, "set stage_step -1\nmode 3\ndialog " + file + "\nrun 2\ntap " + key + "\nrun 2\n");
+            EXPECT_EQ(d["game_mode"], 1);
+        }
+}
+
 TEST_F(PlayFlow, SameSeedSameInputSameRun) {
     write_bytes(dir + "/System/Data_01.vrex",
                 stage_file({{5, 2, 1}, {6, 3, 40}, {8, 4, 43}, {9, 5, 54}, {10, 5, 54}, {3, 8, 36}}, 29712, 45, 7));

@@ -103,8 +103,9 @@ TEST(MainLoop, FrameRateReadOutSamplesOncePerSecond) {
 
 TEST(MainLoop, ErrorScreens) {
     std::string dir = make_game_dir(false);
-    // The data-error screen is left only by Escape.
-    EXPECT_EQ(run_and_dump(dir, "mode -101\ntap RETURN\ntap Z\ntap X\nrun 2")["game_mode"], -101);
+    // The data-error screen goes back to the main menu by Return, Z or X.
+    for (const char* key : {"RETURN", "Z", "X"})
+        EXPECT_EQ(run_and_dump(dir, std::string("mode -101\nrun 2\ntap ") + key + "\nrun 2")["game_mode"], 1) << key;
     // The editor-error screen hands over to the editor in the same pass.
     json state = run_and_dump(dir, "mode -100\nrun 2\ntap Z");
     EXPECT_EQ(state["game_mode"], -2);

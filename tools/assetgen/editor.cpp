@@ -374,6 +374,7 @@ void make_space_overlay(Output& out) {
         "T: test play the stage as it stands (nothing is saved)",
         "Ctrl+Z: undo     Ctrl+Y or Ctrl+Shift+Z: redo",
         "M: mirrored pen on / off (the left and right halves alike)",
+        "Esc: quit the game (asks first when changes are unsaved)",
     };
     constexpr int kLineCount = int(sizeof kLines / sizeof kLines[0]);
     for (int i = 0; i < kLineCount; ++i) {

@@ -221,12 +221,13 @@ void make_pause_menu(Output& out) {
     Picture p(1024, 768);
     cairo_t* cr = p.cr();
     veil(cr);
-    neon_panel(cr, 176, 196, 480, 330, pal::kCyan, 240, 14);
+    neon_panel(cr, 176, 196, 480, 382, pal::kCyan, 240, 14);
     draw_text(cr, 416, 270, "PAUSE", title_style(56, pal::kWhite, pal::kCyan));
     key_row(cr, 216, 340, "SPACE", "Resume play", pal::kLime);
     key_row(cr, 216, 392, "RETURN", "Quit this stage", pal::kRed);
     key_row(cr, 216, 444, "C", "Help: keys and blocks", pal::kGold);
-    draw_text(cr, 416, 500, "Quitting a stage gives back the balls it used.",
+    key_row(cr, 216, 496, "O", "Settings: sound, window, keys", pal::kCyan);
+    draw_text(cr, 416, 552, "Quitting a stage gives back the balls it used.",
               label(15, pal::kGrey));
     out.png(p, "effect12.png");
 }
@@ -254,21 +255,30 @@ void make_help_page(Output& out) {
         {"\u2190 \u2192 / MOUSE", "Move the bar"},
         {"A / S", "Hold: bar sends balls up-left / up-right"},
         {"SPACE", "Pause menu"},
+        {"O (PAUSED)", "Settings: sound, window, keys"},
         {"ESC", "Quit the game"},
+        {"F5", "Save a screenshot"},
+        {"F7 / F8", "Music volume down / up"},
+        {"F9 / F10", "Effects volume down / up"},
+        {"F11 / ALT+RETURN", "Fullscreen on / off"},
+        {"R", "Stage select: watch the best clear"},
+        {"GAMEPAD", "D-pad, A/B fire, X/Y bar, START pause"},
     };
-    for (int i = 0; i < 5; ++i) {
-        double x = i < 3 ? 40 : 540, y = 104 + (i < 3 ? i : i - 3) * 34;
+    constexpr int kKeyCount = int(sizeof kKeys / sizeof kKeys[0]);
+    for (int i = 0; i < kKeyCount; ++i) {
+        const int row = i % (kKeyCount / 2);
+        double x = i < kKeyCount / 2 ? 40 : 520, y = 100 + row * 28;
         rounded_rect(cr, x, y - 19, 150, 26, 5);
         set_colour(cr, pal::kGold.scaled(0.3));
         cairo_fill_preserve(cr);
         set_colour(cr, pal::kGold);
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
-        draw_text(cr, x + 75, y, kKeys[i].key, label(15));
+        draw_text(cr, x + 75, y, kKeys[i].key, label(kKeys[i].key[0] == 'F' && kKeys[i].key[1] == '1' ? 13 : 15));
         draw_text(cr, x + 162, y, kKeys[i].what, label(16, pal::kWhite, Align::Left));
     }
-    draw_text(cr, 780, 172, "Clear a stage: break all normal,", label(15, pal::kLime));
-    draw_text(cr, 780, 190, "soft, five-hit and colour blocks", label(15, pal::kLime));
+    draw_text(cr, 512, 270, "Clear a stage: break all normal, soft, five-hit and colour blocks",
+              label(15, pal::kLime));
     // Block legend: three columns.
     static const LegendEntry kLegend[] = {
         {0, "Normal: break them all"},       {10, "Steel: cannot be broken"},
@@ -291,7 +301,7 @@ void make_help_page(Output& out) {
     int n = sizeof(kLegend) / sizeof(kLegend[0]);
     int per_col = (n + 2) / 3;
     for (int i = 0; i < n; ++i) {
-        double x = 44 + (i / per_col) * 320, y = 222 + (i % per_col) * 45;
+        double x = 44 + (i / per_col) * 320, y = 286 + (i % per_col) * 40;
         draw_block_tile(cr, kLegend[i].tile, x, y);
         if (kLegend[i].tile == 66) {  // the colour block shows its colour through the tile
             cairo_save(cr);
