@@ -37,6 +37,7 @@ TEST(SettingsScreen, EveryRowIsKeptAndInEffect) {
     script += taps("DOWN", 1) + "tap RIGHT\nrun 1\n";   // sharp
     script += taps("DOWN", 1) + "tap RETURN\nrun 1\n";  // no frame-rate read-out
     script += taps("DOWN", 1) + "tap RETURN\nrun 1\n";  // no pause on a lost focus
+    script += taps("DOWN", 1) + "tap RETURN\nrun 1\n";  // assist on
     // The bindings' page: Space (the third row) in play pressed by J.
     script += taps("DOWN", 1) + "tap RETURN\nrun 1\n" + taps("DOWN", 2) + "tap RETURN\nrun 2\ntap J\nrun 2\n";
     script += "shot " + dir + "/bindings.png\ndump " + dir + "/bindings.json\n";
@@ -59,11 +60,14 @@ TEST(SettingsScreen, EveryRowIsKeptAndInEffect) {
     EXPECT_EQ(left["game_mode"], 7);
     EXPECT_EQ(left["window"]["fullscreen"], true);
     EXPECT_EQ(left["save"]["window_size_option"], 1);
-    EXPECT_EQ(read_dump(dir + "/play.json")["play"]["play_phase"], 5);
+    json play = read_dump(dir + "/play.json");
+    EXPECT_EQ(play["play"]["play_phase"], 5);
+    EXPECT_EQ(play["play"]["ball_speed"], 3) << "stage 1's speed 4, one step slower with assist on";
 
     const std::string ini = read_text(dir + "/System/settings.ini");
     for (const char* line : {"fullscreen = true", "scaling = sharp", "music_volume = 90", "effects_volume = 80",
-                             "show_frame_rate = false", "pause_on_focus_loss = false", "[keys.play]", "Space = J"})
+                             "show_frame_rate = false", "pause_on_focus_loss = false", "assist = yes", "[keys.play]",
+                             "Space = J"})
         EXPECT_TRUE(has_line(ini, line)) << line << " in\n" << ini;
 }
 
@@ -73,10 +77,10 @@ TEST(SettingsScreen, DefaultsComeBackPerContext) {
     std::string dir = make_game_dir();
     const std::string text = "[keys]\nSpace = P\n[keys.editor]\nT = F\n";
     write_bytes(dir + "/System/settings.ini", std::vector<unsigned char>(text.begin(), text.end()));
-    // A click on the options screen's entry opens it too; row 7 opens the
+    // A click on the options screen's entry opens it too; row 8 opens the
     // page in play; its restore row follows the game keys.
     std::string script = kToOptions + "mouse 500 540\npress LEFT\nrun 1\nrelease LEFT\nrun 2\n";
-    script += taps("DOWN", 7) + "tap RETURN\nrun 1\n";
+    script += taps("DOWN", 8) + "tap RETURN\nrun 1\n";
     script += "set binding_cursor 25\nrun 1\ntap RETURN\nrun 2\n";  // after the 25 game keys
     ScriptResult result = run_script(dir, script);
     ASSERT_EQ(result.status, 0) << result.output;
