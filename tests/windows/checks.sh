@@ -124,27 +124,37 @@ start_window_game() {  # start_window_game EXE LOG_NAME [ENV...]
 }
 
 # Waits (a minute at most: Wine's first start of a program is slow) for the
-# window titled like `$1` and focuses it: with no window manager the game
-# waits while its window is inactive.
+# window titled like `$1` to be shown and focuses it: with no window manager
+# the game waits while its window is inactive. Only a mapped window counts
+# (Wine makes it before it shows it, and focusing it then fails), and a
+# loaded machine may show it late: the search and the focus are tried again.
 find_window() {
+  window_title=$1
   window=""
   for _ in $(seq 600); do
-    window=$(xdotool search --name "^$1\$" 2> /dev/null | head -n 1)
-    [ -n "$window" ] && break
+    window=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1)
+    if [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2> /dev/null; then return 0; fi
     kill -0 "$game_pid" 2> /dev/null || break
     sleep 0.1
   done
   [ -n "$window" ] || { echo "no window titled '$1'"; return 1; }
-  xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+  echo "the window titled '$1' could not be focused"
+  return 1
 }
 
 # Waits up to `seconds` until the window's picture has more than `min`
-# non-zero bytes: past the boot logo, the title fills it.
+# non-zero bytes: past the boot logo, the title fills it. A window that went
+# away (Wine may replace the first one it showed) is looked for again.
 wait_until_lit() {  # wait_until_lit MIN SECONDS
   local lit=0
   for _ in $(seq $(($2 * 5))); do
     sleep 0.2
-    lit=$(xwd -silent -id "$window" | tail -c +4096 | tr -d '\000' | wc -c)
+    if ! xdotool getwindowname "$window" > /dev/null 2>&1; then
+      window=$(xdotool search --onlyvisible --name "^$window_title\$" 2> /dev/null | head -n 1)
+      [ -n "$window" ] || continue
+      timeout 5 xdotool windowfocus --sync "$window" 2> /dev/null || true
+    fi
+    lit=$(xwd -silent -id "$window" 2> /dev/null | tail -c +4096 | tr -d '\000' | wc -c)
     [ "$lit" -gt "$1" ] && return 0
   done
   echo "the window stayed dark ($lit lit bytes)"
