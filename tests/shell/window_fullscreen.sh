@@ -12,28 +12,6 @@ here="$(dirname "$0")"
 need_tools Xvfb xdotool xwd python3 openbox
 make_work_folder "$game_dir_src"
 
-# The box of lit pixels on the whole screen: "W H X0 Y0 X1 Y1".
-screen_box() {
-  xwd -silent -root > "$work/screen.xwd"
-  python3 "$here/xwd_picture.py" "$work/screen.xwd"
-}
-
-# Waits until the lit box satisfies the test in $2 (on x0 y0 x1 y1).
-wait_for_box() {
-  local name="$1" test="$2" box=""
-  for _ in $(seq 40); do
-    sleep 0.5
-    box=$(screen_box "$name") || { echo "$box"; exit 1; }
-    read -r w h x0 y0 x1 y1 <<< "$box"
-    if eval "$test"; then
-      echo "$name: $box"
-      [ -n "$shots" ] && python3 "$here/xwd_picture.py" "$work/screen.xwd" "$shots/$name.png" > /dev/null
-      return 0
-    fi
-  done
-  echo "$name: lit box $box does not pass: $test"; cat "$work/game.log"; exit 1
-}
-
 start_xvfb
 # Fullscreen is the window manager's business: without one the X window
 # keeps its size.

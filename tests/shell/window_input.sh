@@ -12,27 +12,6 @@ here="$(dirname "$0")"
 need_tools Xvfb xdotool xwd python3 openbox
 make_work_folder "$game_dir_src"
 
-screen_box() {
-  xwd -silent -root > "$work/screen.xwd"
-  python3 "$here/xwd_picture.py" "$work/screen.xwd"
-}
-
-# Waits until the lit box (x0 y0 x1 y1 on the whole screen) passes $2.
-wait_for_box() {
-  local name="$1" test="$2" box=""
-  for _ in $(seq 40); do
-    sleep 0.5
-    box=$(screen_box) || { echo "$box"; exit 1; }
-    read -r w h x0 y0 x1 y1 <<< "$box"
-    if eval "$test"; then
-      echo "$name: $box"
-      [ -n "$shots" ] && python3 "$here/xwd_picture.py" "$work/screen.xwd" "$shots/$name.png" > /dev/null
-      return 0
-    fi
-  done
-  echo "$name: lit box $box does not pass: $test"; cat "$work/game.log"; exit 1
-}
-
 # The same inside the game's own window (its frame left out): "W H X0 Y0
 # X1 Y1" of the window's picture.
 wait_for_window_box() {

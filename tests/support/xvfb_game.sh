@@ -85,3 +85,27 @@ stop_game() {
   game_status=$?
   game_pid=""
 }
+
+# The box of lit pixels on the whole screen: "W H X0 Y0 X1 Y1" (the
+# caller's folder holds xwd_picture.py: `here`).
+screen_box() {
+  xwd -silent -root > "$work/screen.xwd"
+  python3 "$here/xwd_picture.py" "$work/screen.xwd"
+}
+
+# Waits until the lit box satisfies the test in $2 (on x0 y0 x1 y1); keeps
+# the screen as $shots/$1.png when `shots` names a folder.
+wait_for_box() {
+  local name="$1" test="$2" box=""
+  for _ in $(seq 40); do
+    sleep 0.5
+    box=$(screen_box) || { echo "$box"; exit 1; }
+    read -r w h x0 y0 x1 y1 <<< "$box"
+    if eval "$test"; then
+      echo "$name: $box"
+      [ -n "${shots:-}" ] && python3 "$here/xwd_picture.py" "$work/screen.xwd" "$shots/$name.png" > /dev/null
+      return 0
+    fi
+  done
+  echo "$name: lit box $box does not pass: $test"; cat "$work/game.log"; exit 1
+}
