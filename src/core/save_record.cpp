@@ -66,14 +66,8 @@ void set_record_aside(const std::string& why) {
         std::fprintf(stderr, "vrexion: the save record %s is %s\n", shown.c_str(), why.c_str());
         return;
     }
-    const std::string base = record_file + ".bad-" + kit_local_time_stamp();
-    std::string aside = base;
-    bool moved = false;
-    for (int number = 2; number <= 100 && !moved; ++number) {
-        moved = kit_rename_without_replacing(record_file.c_str(), aside.c_str());
-        if (!moved && errno != EEXIST) break;
-        if (!moved) aside = base + "-" + std::to_string(number);
-    }
+    std::string aside;
+    const bool moved = kit_set_file_aside(record_file.c_str(), aside);
     if (!moved) {
         block_saving(SAVE_RECORD_UNREADABLE,
                      "the save record " + shown + " is " + why + " and cannot be set aside (" + std::strerror(errno) +

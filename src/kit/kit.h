@@ -286,6 +286,11 @@ int kit_remove_write_leftovers_in(const char* folder, const char* suffix);
 bool kit_rename_without_replacing(const char* from, const char* to);
 // The local date and time as "YYYYMMDD-HHMMSS".
 std::string kit_local_time_stamp();
+// Moves a damaged file out of the way, for the player or a tool to look at:
+// renames `path` to "<path>.bad-YYYYMMDD-HHMMSS" ("-2", "-3"... when that
+// name is taken), never over another file. True with the new name in
+// `aside`; false, errno telling why, when it could not be moved.
+bool kit_set_file_aside(const char* path, std::string& aside);
 // The path as the system writes it (the game's '\\' separators made
 // native), for messages that name a file.
 std::string kit_native_path(const char* path);

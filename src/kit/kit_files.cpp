@@ -88,6 +88,17 @@ bool kit_rename_without_replacing(const char* from, const char* to) {
 
 std::string kit_local_time_stamp() { return os_local_time_stamp(); }
 
+bool kit_set_file_aside(const char* path, std::string& aside) {
+    const std::string base = std::string(path) + ".bad-" + kit_local_time_stamp();
+    aside = base;
+    for (int number = 2; number <= 100; ++number) {
+        if (kit_rename_without_replacing(path, aside.c_str())) return true;
+        if (errno != EEXIST) return false;
+        aside = base + "-" + std::to_string(number);
+    }
+    return false;
+}
+
 std::string kit_native_path(const char* path) { return native_separators(path); }
 
 int kit_lock_folder(const char* folder) {

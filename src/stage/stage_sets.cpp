@@ -156,14 +156,8 @@ void read_set_progress(const std::string& path, SetProgressFile& progress, bool&
         return;
     }
     // Damaged: kept under another name, never written over.
-    const std::string base = path + ".bad-" + kit_local_time_stamp();
-    std::string aside = base;
-    bool moved = false;
-    for (int number = 2; number <= 100 && !moved; ++number) {
-        moved = kit_rename_without_replacing(path.c_str(), aside.c_str());
-        if (!moved && errno != EEXIST) break;
-        if (!moved) aside = base + "-" + std::to_string(number);
-    }
+    std::string aside;
+    const bool moved = kit_set_file_aside(path.c_str(), aside);
     if (moved) {
         std::fprintf(stderr, "vrexion: the set progress %s is damaged: kept as %s; starting anew\n",
                      kit_native_path(path.c_str()).c_str(), kit_native_path(aside.c_str()).c_str());
