@@ -109,6 +109,20 @@ test_two_copies() {
   [ "$(stat -c %s "$game/System/Data_00.ppt" 2> /dev/null)" = 1776 ] || { echo "alone, no record was saved"; return 1; }
 }
 
+# The shipped stage set is found in the zip's sets folder (the folder listed
+# through Windows' own calls), opened from the set list and its first stage
+# played from its stage select.
+test_sets() {
+  unpack_game "$work/sets"
+  local game="$work/sets/Vrexion"
+  printf '%s\n' "mode 5" "run 40" "tap UP" "run 20" "tap Z" "until-mode 8 200" "run 30" "tap Z" \
+    "until-mode 2 200" "run 60" "tap Z" "until-mode 3 200" "run 10" "dump sets.json" > "$game/sets.script"
+  (cd "$game" && "$work/bin/vrexion-script" sets.script) > "$work/sets/sets.log" 2>&1 ||
+    { echo "the set was not reached and played:"; cat "$work/sets/sets.log"; return 1; }
+  jq -e '.sets.chosen_set == 0 and .play.stage_source == 5' "$game/sets.json" > /dev/null ||
+    { echo "not a stage of the shipped set in play:"; jq -c '.sets, .play.stage_source' "$game/sets.json"; return 1; }
+}
+
 # ---- the window game --------------------------------------------------------
 game_pid=""
 window=""

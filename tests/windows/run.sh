@@ -57,6 +57,7 @@ check stage_rows test_stage_rows
 check replays test_replays
 check non_ascii_paths test_non_ascii_paths
 check two_copies test_two_copies
+check sets test_sets
 check window_game test_window_game
 check music test_music
 check installer test_installer
