@@ -94,12 +94,7 @@ StageCard set_card(int index) {
     const SetEntry& entry = set_library[chosen_set];
     StageCard card;
     card.number = index + 1 < 100 ? index + 1 : 0;  // two digits on the card
-    if (index < int(entry.set.info.stage_names.size())) {
-        const std::string& file = entry.set.info.stage_names[index];
-        const int length = int(file.size()) - 5;  // ".vrex"
-        std::snprintf(set_card_name, sizeof set_card_name, "%.*s", length > 0 ? length : 0, file.c_str());
-        card.name = set_card_name;
-    }
+    card.name = chosen_set_stage_name(index, set_card_name, sizeof set_card_name);
     if (index < int(entry.stages.size())) card.stage = &entry.stages[index];
     if (const SetStageRecord* record = set_stage_record(index)) {
         card.best_score = record->best_score;

@@ -56,28 +56,16 @@ const char* stage_start_title() {
 }
 
 namespace {
-
 // A set stage's line under its set's title: the name of its file.
 char set_stage_name[72];
-const char* set_stage_start_name() {
-    set_stage_name[0] = '\0';
-    if (chosen_set < 0 || chosen_set >= int(set_library.size())) return set_stage_name;
-    const std::vector<std::string>& names = set_library[chosen_set].set.info.stage_names;
-    if (set_stage_number < 0 || set_stage_number >= int(names.size())) return set_stage_name;
-    const std::string& file = names[set_stage_number];
-    const int length = int(file.size()) - 5;  // ".vrex"
-    std::snprintf(set_stage_name, sizeof set_stage_name, "%.*s", length > 0 ? length : 0, file.c_str());
-    return set_stage_name;
-}
-
 }  // namespace
 
 void draw_stage_start_text() {
     if (!play_drawing || stage_passes >= kStageTextPasses || play_phase != PHASE_RUNNING) return;
     const char* title = stage_start_title();
-    const char* hint = stage_source == SOURCE_BUILTIN ? builtin_stage_hint(stage_index)
-                       : stage_source == SOURCE_SET ? set_stage_start_name()
-                                                    : "";
+    const char* hint = "";
+    if (stage_source == SOURCE_BUILTIN) hint = builtin_stage_hint(stage_index);
+    if (stage_source == SOURCE_SET) hint = chosen_set_stage_name(set_stage_number, set_stage_name, sizeof set_stage_name);
     if (title[0] == '\0' && hint[0] == '\0') return;
     const bool two_lines = hint[0] != '\0';
     shaded_box(kFieldLeft + 8, 600, kFieldRight - 8, two_lines ? 652 : 630, kit_rgb(40, 225, 255));

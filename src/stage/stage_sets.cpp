@@ -178,6 +178,17 @@ void choose_set(int index) {
                       chosen_progress_writable);
 }
 
+const char* chosen_set_stage_name(int number, char* out, size_t size) {
+    if (size == 0) return out;
+    out[0] = '\0';
+    const SetEntry* entry = chosen_entry();
+    if (!entry || number < 0 || number >= int(entry->set.info.stage_names.size())) return out;
+    const std::string& file = entry->set.info.stage_names[size_t(number)];
+    const int length = int(file.size()) - 5;  // ".vrex"
+    std::snprintf(out, size, "%.*s", length > 0 ? length : 0, file.c_str());
+    return out;
+}
+
 const SetStageRecord* set_stage_record(int number) {
     const SetEntry* entry = chosen_entry();
     if (!entry || number < 0 || number >= int(entry->stages.size())) return nullptr;

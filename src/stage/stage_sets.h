@@ -8,6 +8,7 @@
 // hash, so records stay with the stage they were made on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ void scan_stage_sets();
 // Makes `index` the chosen set and reads its progress.
 void choose_set(int index);
 
+// The chosen set's stage `number` named by its file without ".vrex", in
+// `out` ("" when there is no such stage); returns `out`.
+const char* chosen_set_stage_name(int number, char* out, size_t size);
 // The records of the chosen set's stage `number`; null when the stage has
 // none yet.
 const SetStageRecord* set_stage_record(int number);
