@@ -3,7 +3,10 @@
 // player's stage of bombs around the blocks to clear, set off by the balls).
 //   node bench/web/pass_times.mjs SITE_DIR BOMB_STAGE.vrex
 // Prints one line per scene: passes, mean, 95th percentile and worst pass
-// in ms, and the first frame's time after opening the page.
+// in ms, then the passes around the worst one; and the first frame's time
+// after opening the page. The keys of stage 1 and the bomb chain land on
+// fixed passes (the game is held while they go down and up), and the bomb
+// chain starts from a fixed random state: the same chain in every run.
 import fs from 'node:fs';
 import { openPage } from './page_session.mjs';
 
@@ -33,14 +36,21 @@ function browserCpuMs() {
   }
   return ticks * 10;  // 100 ticks a second
 }
-const { browser, page, stats, until, passes, tap, mode, close, titleToStage1 } = await openPage(site);
+const { browser, stats, until, passes, tap, mode, close, titleToStage1, holdAt, letGo, tapAt, titleToStageFile,
+        startBombChain } = await openPage(site);
 
 function report(name, times, cpuMs) {
   const sorted = [...times].sort((a, b) => a - b);
   const mean = times.reduce((a, b) => a + b, 0) / times.length;
   const p95 = sorted[Math.floor(sorted.length * 0.95)];
   console.log(`browser ${name}: ${times.length} passes, mean ${mean.toFixed(2)} ms, p95 ${p95.toFixed(2)} ms, worst ${sorted[sorted.length - 1].toFixed(2)} ms, browser cpu ${(cpuMs / times.length).toFixed(1)} ms a pass`);
+  // The passes around the worst one (counted from the scene's first).
+  const worst = times.indexOf(sorted[sorted.length - 1]);
+  const around = [];
+  for (let i = Math.max(0, worst - 3); i < Math.min(times.length, worst + 9); ++i) around.push(`${i}: ${times[i].toFixed(1)}`);
+  console.log(`  around the worst, pass: ms  ${around.join('  ')}`);
 }
+// `count` passes from now, with `during` run as they start.
 async function measure(name, count, during) {
   const from = (await stats()).passes;
   const cpuFrom = browserCpuMs();
@@ -57,19 +67,14 @@ await passes(100);
 await measure('title', 200);
 await titleToStage1();
 await passes(100);
-await measure('stage 1', 300, async () => { await tap('z'); await passes(40); await tap('x'); });
+await measure('stage 1', 300, async () => {
+  const from = (await stats()).passes;
+  await tapAt('z', from);
+  await tapAt('x', from + 44);
+  await letGo();
+});
 await tap('Escape');
-await mode(0);
-await passes(60);
-await tap('Enter');
-await mode(1);
-await passes(40);
-await tap('ArrowUp');
-await passes(30);
-const chooser = page.waitForFileChooser({ timeout: 20000 });
-await tap('Enter');
-await (await chooser).accept([bombStage]);
-await mode(3);
-await passes(100);
-await measure('bomb chain', 400, async () => { await tap('z'); await passes(20); await tap('x'); await passes(20); await tap('z'); });
+const entered = await titleToStageFile(bombStage);
+await holdAt(entered + 100);
+await measure('bomb chain', 400, startBombChain);
 await close();

@@ -79,7 +79,11 @@ void kit_set_draw_brightness(int red, int green, int blue);
 // 0 opaque; 1 alpha blending with opacity param / 255.
 void kit_set_blend_mode(int mode, int param);
 
+// A screen-sized picture is decoded at its first draw, unless
+// kit_decode_image_soon hands it to the background decoding first (one that
+// will be drawn at a moment that must not wait for it).
 int kit_load_image(const char* path);
+void kit_decode_image_soon(int handle);
 // Cuts `total` tiles, numbered row by row, into out[0..total-1]; all -1 on
 // failure. Returns 0 or -1.
 int kit_load_tile_strip(const char* path, int total, int columns, int rows, int tile_width,

@@ -3,6 +3,7 @@
 // untrusted: libpng/libjpeg errors jump back here and fail the decode, and
 // sizes are checked before anything is allocated.
 #include <bit>
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <csetjmp>
@@ -50,17 +51,27 @@ void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void png_quiet(png_structp, png_const_charp) {}
 
 // Everything that lives across the setjmp sits here, behind a pointer that
-// does not change after setjmp.
+// does not change after setjmp; it also keeps the reader between the steps
+// of a decode.
 struct PngDecode {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::vector<png_bytep> rows;
     PngSource source{};
+    Pixels* out = nullptr;
+    // png_read_row calls: one per row in each of the interlace passes (a
+    // row of a later pass fills in the same row of the picture).
+    uint64_t rows_read = 0, rows_total = 0;
 };
 
-bool decode_png(const uint8_t* bytes, size_t size, Pixels& out) {
-    auto job = std::make_unique<PngDecode>();
+void png_decode_failed(PngDecode& job) {
+    png_destroy_read_struct(&job.png, &job.info, nullptr);
+    *job.out = Pixels();
+}
+
+// Reads the header and sets the picture up; false when the file is refused.
+bool start_png(PngDecode* job, const uint8_t* bytes, size_t size, Pixels& out) {
     job->source = PngSource{bytes, size, 0};
+    job->out = &out;
     job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_quiet);
     if (!job->png) return false;
     job->info = png_create_info_struct(job->png);
@@ -69,8 +80,7 @@ bool decode_png(const uint8_t* bytes, size_t size, Pixels& out) {
         return false;
     }
     if (setjmp(png_jmpbuf(job->png))) {
-        png_destroy_read_struct(&job->png, &job->info, nullptr);
-        out = Pixels();
+        png_decode_failed(*job);
         return false;
     }
     png_set_user_limits(job->png, kMaxPictureSide, kMaxPictureSide);
@@ -91,19 +101,34 @@ bool decode_png(const uint8_t* bytes, size_t size, Pixels& out) {
     static_assert(std::endian::native == std::endian::little, "pixels are little-endian words");
     png_set_bgr(job->png);
     png_set_filler(job->png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(job->png);
+    const int passes = png_set_interlace_handling(job->png);
     png_read_update_info(job->png, job->info);
     if (png_get_rowbytes(job->png, job->info) != size_t(width) * 4) png_error(job->png, "layout");
 
     out.width = int(width);
     out.height = int(height);
     out.data.resize(size_t(width) * height);
-    job->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        job->rows[y] = reinterpret_cast<png_bytep>(out.data.data() + size_t(y) * width);
-    png_read_image(job->png, job->rows.data());
-    png_destroy_read_struct(&job->png, &job->info, nullptr);
+    job->rows_total = uint64_t(passes) * height;
     return true;
+}
+
+// Reads up to `rows` more rows, as png_read_image would; false once the
+// decode has ended (done, or failed with the picture emptied).
+bool continue_png(PngDecode* job, int rows) {
+    if (!job->png) return false;
+    if (setjmp(png_jmpbuf(job->png))) {
+        png_decode_failed(*job);
+        return false;
+    }
+    const uint32_t height = uint32_t(job->out->height);
+    const size_t width = size_t(job->out->width);
+    for (int i = 0; i < rows && job->rows_read < job->rows_total; ++i, ++job->rows_read) {
+        const size_t y = job->rows_read % height;
+        png_read_row(job->png, reinterpret_cast<png_bytep>(job->out->data.data() + y * width), nullptr);
+    }
+    if (job->rows_read < job->rows_total) return true;
+    png_destroy_read_struct(&job->png, &job->info, nullptr);
+    return false;
 }
 
 // ---- JPEG -------------------------------------------------------------------
@@ -258,12 +283,56 @@ bool read_picture_size(const uint8_t* bytes, size_t size, int* width, int* heigh
     return true;
 }
 
-bool decode_picture(const uint8_t* bytes, size_t size, Pixels& out) {
+// A PNG goes row by row; a JPEG, a small share of the game's pictures, in
+// one step.
+struct PictureDecode {
+    enum Stage { kRows, kJpeg, kDone, kFailed } stage = kFailed;
+    PngDecode png;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    Pixels* out = nullptr;
+};
+
+void PictureDecodeDeleter::operator()(PictureDecode* decode) const {
+    // A decode given up half way lets its reader go.
+    if (decode && decode->png.png) png_destroy_read_struct(&decode->png.png, &decode->png.info, nullptr);
+    delete decode;
+}
+
+PictureDecoder start_picture_decode(const uint8_t* bytes, size_t size, Pixels& out) {
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0) return decode_png(bytes, size, out);
-    if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        return decode_jpeg(bytes, size, out);
-    return false;
+    PictureDecoder decode(new PictureDecode);
+    decode->bytes = bytes;
+    decode->size = size;
+    decode->out = &out;
+    if (size >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0)
+        decode->stage = start_png(&decode->png, bytes, size, out) ? PictureDecode::kRows : PictureDecode::kFailed;
+    else if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+        decode->stage = PictureDecode::kJpeg;
+    return decode;
+}
+
+bool continue_picture_decode(PictureDecode& decode, int rows) {
+    switch (decode.stage) {
+    case PictureDecode::kRows:
+        if (continue_png(&decode.png, rows)) return true;
+        decode.stage = decode.png.rows_read == decode.png.rows_total ? PictureDecode::kDone : PictureDecode::kFailed;
+        return false;
+    case PictureDecode::kJpeg:
+        decode.stage = decode_jpeg(decode.bytes, decode.size, *decode.out) ? PictureDecode::kDone : PictureDecode::kFailed;
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool picture_decoded(const PictureDecode& decode) { return decode.stage == PictureDecode::kDone; }
+
+bool decode_picture(const uint8_t* bytes, size_t size, Pixels& out) {
+    PictureDecoder decode = start_picture_decode(bytes, size, out);
+    while (continue_picture_decode(*decode, INT_MAX)) {
+    }
+    return picture_decoded(*decode);
 }
 
 std::vector<uint8_t> encode_png24(const uint32_t* pixels, int width, int height, int stride) {

@@ -3,6 +3,7 @@
 // the back buffer, pixel images for the picture import, screenshots.
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -20,12 +21,15 @@ namespace {
 // A picture keeps its file bytes until it is first needed or until the
 // background decoding reaches it: start-up only reads files and their
 // headers, and the background thread decodes all but the screen-sized ones
-// in load order while the game runs.
+// in load order while the game runs, a few rows a step.
 struct Picture {
     std::vector<uint8_t> encoded;
     int width = 0, height = 0;  // from the header
-    std::once_flag decode_once;
-    std::atomic<bool> decoded{false};  // decode_once has run (drawing checks this first)
+    std::mutex decoding;        // held by each step of the decode
+    PictureDecoder decoder;     // the decode under way between its steps
+    bool rows_decoded = false;  // what is left is looking the pixels over
+    bool queued = false;        // handed to the background decoding
+    std::atomic<bool> decoded{false};  // the decode has ended (drawing checks this first)
     bool ok = false;            // decoded without fault
     Pixels pixels;
     bool has_alpha = false;     // some pixel is not fully opaque
@@ -148,9 +152,11 @@ void clear_black_alpha(Pixels& pixels) {
         if ((p & 0xFFFFFFu) == 0) p = 0;
 }
 
-void decode(Picture& picture) {
-    picture.ok = decode_picture(picture.encoded.data(), picture.encoded.size(), picture.pixels) &&
-                 picture.pixels.width == picture.width && picture.pixels.height == picture.height;
+// What follows the last row: the alpha and the runs found.
+void finish_decode(Picture& picture) {
+    picture.ok = picture_decoded(*picture.decoder) && picture.pixels.width == picture.width &&
+                 picture.pixels.height == picture.height;
+    picture.decoder.reset();
     if (picture.ok)
         for (uint32_t p : picture.pixels.data)
             if ((p >> 24) != 255) {
@@ -163,18 +169,45 @@ void decode(Picture& picture) {
     picture.decoded.store(true, std::memory_order_release);
 }
 
-// The picture's pixels, decoded now if the worker has not done it yet; null
-// when the data turned out damaged (the picture then draws nothing).
+// One step of the picture's decode: up to `rows` rows, or, after the last
+// one, looking the pixels over. True while more steps remain.
+bool decode_step(Picture& picture, int rows) {
+    std::lock_guard<std::mutex> lock(picture.decoding);
+    if (picture.decoded.load(std::memory_order_relaxed)) return false;
+    if (!picture.decoder)
+        picture.decoder = start_picture_decode(picture.encoded.data(), picture.encoded.size(), picture.pixels);
+    if (!picture.rows_decoded) {
+        if (continue_picture_decode(*picture.decoder, rows)) return true;
+        picture.rows_decoded = true;
+        // Looking a large picture over is a step of its own.
+        if (rows != INT_MAX) return true;
+    }
+    finish_decode(picture);
+    return false;
+}
+
+// The picture's pixels, decoded now if the worker has not done it yet (or
+// the rest of them); null when the data turned out damaged (the picture
+// then draws nothing).
 const Picture* decoded(int index) {
     Picture& picture = *pictures[size_t(index)];
-    if (!picture.decoded.load(std::memory_order_acquire)) std::call_once(picture.decode_once, decode, std::ref(picture));
+    if (!picture.decoded.load(std::memory_order_acquire))
+        while (decode_step(picture, INT_MAX)) {
+        }
     return picture.ok ? &picture : nullptr;
 }
 
-// Hands a picture that is kept to the background decoding.
+// A background step decodes about this many pixels' rows: well under a
+// millisecond's work for the browser, which runs the steps in its passes.
+constexpr int kStepPixels = 32 * 1024;
+
+// Hands a picture that is kept to the background decoding (once).
 void decode_soon(int index) {
     Picture* picture = pictures[size_t(index)].get();
-    run_in_background([picture] { std::call_once(picture->decode_once, decode, std::ref(*picture)); });
+    if (picture->queued) return;
+    picture->queued = true;
+    const int rows = std::max(1, kStepPixels / std::max(1, picture->width));
+    run_in_background([picture, rows] { return decode_step(*picture, rows); });
 }
 
 int add_image(int picture, int x, int y, int width, int height) {
@@ -333,6 +366,11 @@ int kit_load_image(const char* path) {
     const Picture& loaded = *pictures[size_t(picture)];
     if (int64_t(loaded.width) * loaded.height < kFirstDrawDecodePixels) decode_soon(picture);
     return add_image(picture, 0, 0, pictures[size_t(picture)]->width, pictures[size_t(picture)]->height);
+}
+
+void kit_decode_image_soon(int handle) {
+    const ImageRef* image = find_image(handle);
+    if (image && !pictures[size_t(image->picture)]->decoded.load(std::memory_order_acquire)) decode_soon(image->picture);
 }
 
 int kit_load_tile_strip(const char* path, int total, int columns, int rows, int tile_width,

@@ -141,6 +141,20 @@ struct Pixels {
 // Decodes a PNG or JPEG held in memory (told apart by their signatures).
 // Damaged or hostile data and absurd sizes fail with false.
 bool decode_picture(const uint8_t* bytes, size_t size, Pixels& out);
+// The same decode a few rows at a time (a large picture decoded by the
+// background jobs in steps: the browser runs them in slices of a pass).
+// `bytes` and `out` must stay while it runs. continue_picture_decode
+// decodes up to `rows` more rows and says whether more remain; then
+// picture_decoded tells whether the whole picture decoded (a failed one
+// leaves `out` empty, as decode_picture does).
+struct PictureDecode;
+struct PictureDecodeDeleter {
+    void operator()(PictureDecode* decode) const;
+};
+using PictureDecoder = std::unique_ptr<PictureDecode, PictureDecodeDeleter>;
+PictureDecoder start_picture_decode(const uint8_t* bytes, size_t size, Pixels& out);
+bool continue_picture_decode(PictureDecode& decode, int rows);
+bool picture_decoded(const PictureDecode& decode);
 // Reads only the size from a PNG or JPEG header (no pixel data). False for
 // anything decode_picture would refuse by its header alone.
 bool read_picture_size(const uint8_t* bytes, size_t size, int* width, int* height);
@@ -160,10 +174,11 @@ std::vector<uint8_t> encode_png24(const uint32_t* pixels, int width, int height,
 bool mp3_gapless_length(const uint8_t* data, size_t size, int64_t* samples, int* rate);
 
 // Runs `job` on the kit's one background thread, after the jobs given
-// before it (decoding what start-up loaded). stop_background_jobs drops the
-// jobs not yet started and waits for the one running; the pictures' and
-// sounds' shut-downs call it before freeing what the jobs work on.
-void run_in_background(std::function<void()> job);
+// before it (decoding what start-up loaded), again while it returns true (a
+// job in steps). stop_background_jobs drops the jobs not yet started and
+// waits for the one running; the pictures' and sounds' shut-downs call it
+// before freeing what the jobs work on.
+void run_in_background(std::function<bool()> job);
 void stop_background_jobs();
 
 // Text and sound subsystems, started and stopped with the kit.

@@ -107,7 +107,10 @@ void decode_sound(Sound& sound) {
 }
 
 void decode_soon(Sound* sound) {
-    run_in_background([sound] { std::call_once(sound->decode_once, decode_sound, std::ref(*sound)); });
+    run_in_background([sound] {
+        std::call_once(sound->decode_once, decode_sound, std::ref(*sound));
+        return false;
+    });
 }
 
 // The sound, decoded; null for an invalid handle or data that did not

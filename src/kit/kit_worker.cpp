@@ -5,7 +5,7 @@
 
 namespace kit {
 
-void run_in_background(std::function<void()> job) { os_run_in_background(std::move(job)); }
+void run_in_background(std::function<bool()> job) { os_run_in_background(std::move(job)); }
 
 void stop_background_jobs() { os_stop_background_jobs(); }
 

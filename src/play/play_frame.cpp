@@ -72,6 +72,14 @@ void reset_play_for_stage_start() {
     for (BallSlot& ball : ball_table) ball.active = 0;
     bar_y = kBarY;
     stage_step = 1;
+    // The clear and failure banners are screen-sized pictures, otherwise
+    // decoded at their first draw: in the very pass a stage ends, with its
+    // blasts, sounds and summary. Decoded in the background from here
+    // (a few rows at a time in the browser), they are ready by then.
+    if (play_drawing) {
+        kit_decode_image_soon(img_effect[8]);
+        kit_decode_image_soon(img_effect[9]);
+    }
 }
 
 void play_frame() {

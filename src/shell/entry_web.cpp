@@ -5,6 +5,8 @@
 // run two. A tab that was hidden does not catch up on the time it missed.
 #include <emscripten.h>
 
+#include <cstdint>
+
 #include "core/game_mode.h"
 #include "kit/kit.h"
 #include "shell/main_loop.h"
@@ -50,6 +52,14 @@ EMSCRIPTEN_KEEPALIVE int vrexion_frame(double now_ms, int hold_after_passes) {
         next_pass_ms += kPassMs;
     }
     return 1;
+}
+
+// Sets the game's random generator (a benchmark holds the game, calls
+// this and sets off the same chain of events in every run; the page never
+// does). The state comes as two 32-bit halves: JavaScript numbers hold no
+// 64-bit integer.
+EMSCRIPTEN_KEEPALIVE void vrexion_set_random_state(uint32_t high, uint32_t low) {
+    kit_set_random_state(uint64_t(high) << 32 | low);
 }
 
 // The page is being hidden or closed: stores the records now, since a tab

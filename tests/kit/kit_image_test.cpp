@@ -3,10 +3,12 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "kit/kit.h"
+#include "kit/kit_internal.h"
 #include "kit/sim.h"
 #include "kit_fixtures.h"
 #include "test_support.h"
@@ -60,6 +62,97 @@ TEST_F(ImageTest, PixelImageKeepsAlphaAndJpegLoads) {
     int image = kit_load_image("b.jpg");
     kit_image_size(image, &w, &h);
     EXPECT_EQ(w, 24);
+}
+
+// An RGBA PNG, interlaced (Adam7) or not, of pixels that differ from row
+// to row and column to column.
+std::vector<uint8_t> patterned_png(int width, int height, bool interlaced) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> samples(size_t(width) * height * 4);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 7 + i / 97);
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) rows[size_t(y)] = samples.data() + size_t(y) * width * 4;
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The background decoding takes a picture a few rows a step: every step
+// size gives the pixels of the whole decode, interlaced files too, and a
+// file that breaks off fails in a later step with the picture emptied.
+TEST(PictureDecodeTest, StepsOfRowsGiveTheWholeDecodesPixels) {
+    for (bool interlaced : {false, true}) {
+        const std::vector<uint8_t> file = patterned_png(37, 29, interlaced);
+        ASSERT_FALSE(file.empty());
+        kit::Pixels whole;
+        ASSERT_TRUE(kit::decode_picture(file.data(), file.size(), whole));
+        for (int rows : {1, 5, 29, 1000}) {
+            kit::Pixels stepped;
+            kit::PictureDecoder decode = kit::start_picture_decode(file.data(), file.size(), stepped);
+            int steps = 1;
+            while (kit::continue_picture_decode(*decode, rows)) ++steps;
+            EXPECT_TRUE(kit::picture_decoded(*decode)) << interlaced << " " << rows;
+            EXPECT_EQ(stepped.width, 37);
+            EXPECT_EQ(stepped.height, 29);
+            EXPECT_TRUE(std::equal(stepped.data.begin(), stepped.data.end(), whole.data.begin(), whole.data.end()))
+                << "interlaced " << interlaced << ", " << rows << " rows a step";
+            // Adam7 reads each row once per pass it has pixels in: 7 passes.
+            const int row_reads = interlaced ? 7 * 29 : 29;
+            EXPECT_EQ(steps, (row_reads + rows - 1) / rows) << interlaced << " " << rows;
+        }
+        const std::vector<uint8_t> cut(file.begin(), file.begin() + std::ptrdiff_t(file.size() / 2));
+        kit::Pixels broken;
+        kit::PictureDecoder decode = kit::start_picture_decode(cut.data(), cut.size(), broken);
+        EXPECT_EQ(broken.width, 37);  // the header was whole
+        int steps = 0;
+        while (kit::continue_picture_decode(*decode, 2) && steps < 10000) ++steps;
+        EXPECT_FALSE(kit::picture_decoded(*decode));
+        EXPECT_TRUE(broken.data.empty());
+        // Given up half way: the reader is let go with the decoder.
+        kit::Pixels half;
+        kit::PictureDecoder dropped = kit::start_picture_decode(file.data(), file.size(), half);
+        EXPECT_TRUE(kit::continue_picture_decode(*dropped, 3));
+        dropped.reset();
+    }
+}
+
+// A screen-sized picture handed to the background decoding ahead draws as
+// one decoded at its first draw; a handle that names nothing is let be.
+TEST_F(ImageTest, APictureDecodedAheadDrawsAsAtItsFirstDraw) {
+    std::vector<uint32_t> pixels(size_t(1024) * 768);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    write_png("big.png", 1024, 768, pixels);
+    const int ahead = kit_load_image("big.png");
+    const int at_draw = kit_load_image("big.png");
+    ASSERT_GE(ahead, 0);
+    kit_decode_image_soon(ahead);
+    kit_decode_image_soon(ahead);  // once is enough: nothing changes
+    kit_decode_image_soon(-1);
+    kit_decode_image_soon(1 << 20);
+    for (int handle : {ahead, at_draw}) {
+        kit_clear_screen();
+        kit_draw_image(0, 0, handle, 0);
+        for (int at : {0, 1023, 1024 * 400 + 517, 1024 * 768 - 1})
+            EXPECT_EQ(kit_sim_pixel(at % 1024, at / 1024), pixels[size_t(at)] & 0xFFFFFFu) << handle << " " << at;
+    }
 }
 
 // Sets a big-endian 32-bit value.

@@ -162,8 +162,10 @@ void os_watch_stop_signals();
 int os_stop_signal();
 
 // ---- threads ----------------------------------------------------------------
-// Runs `job` on the one background thread, after the jobs given before it.
-void os_run_in_background(std::function<void()> job);
+// Runs `job` on the one background thread, after the jobs given before it,
+// again and again for as long as it returns true: a long job goes in steps,
+// which a system without threads (the browser) spreads over its passes.
+void os_run_in_background(std::function<bool()> job);
 // Drops the jobs not started, waits for the running one and ends the
 // thread (it starts again with the next job).
 void os_stop_background_jobs();

@@ -1,5 +1,6 @@
 // One background thread that runs jobs (decoding what start-up loaded:
-// pictures, sounds) while the game runs, job by job in the order given.
+// pictures, sounds) while the game runs, job by job in the order given; a
+// job in steps runs step after step.
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -13,12 +14,12 @@ namespace {
 std::thread worker;
 std::mutex queue_mutex;
 std::condition_variable queue_signal;
-std::deque<std::function<void()>> queue;
+std::deque<std::function<bool()>> queue;
 bool worker_stopping = false;
 
 void worker_loop() {
     for (;;) {
-        std::function<void()> next;
+        std::function<bool()> next;
         {
             std::unique_lock<std::mutex> lock(queue_mutex);
             queue_signal.wait(lock, [] { return worker_stopping || !queue.empty(); });
@@ -26,7 +27,11 @@ void worker_loop() {
             next = std::move(queue.front());
             queue.pop_front();
         }
-        next();
+        // A job in steps runs to its end here, unless the jobs are stopped.
+        while (next()) {
+            std::lock_guard<std::mutex> lock(queue_mutex);
+            if (worker_stopping) return;
+        }
     }
 }
 
@@ -43,7 +48,7 @@ void os_stop_background_jobs() {
     worker.join();
 }
 
-void os_run_in_background(std::function<void()> job) {
+void os_run_in_background(std::function<bool()> job) {
     {
         std::lock_guard<std::mutex> lock(queue_mutex);
         queue.push_back(std::move(job));

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-// Runs queued background jobs, one at a time, until `budget_ms` has gone
-// by (at least one when any is queued). Returns how many are still queued.
+// Runs queued background jobs, one step at a time, until `budget_ms` has
+// gone by (at least one step when any is queued). Returns how many jobs are
+// still queued.
 int os_web_run_background_jobs(double budget_ms);
 
 // Hands the files the save dialog named, once written, to the browser as
