@@ -3,7 +3,8 @@
 // player's stage of bombs around the blocks to clear, set off by the balls).
 //   node bench/web/pass_times.mjs SITE_DIR BOMB_STAGE.vrex
 // Prints one line per scene: passes, mean, 95th percentile and worst pass
-// in ms, then the passes around the worst one; and the first frame's time
+// in ms, then the passes around the worst one and the five heaviest (a
+// pass counted from the scene's first); and the first frame's time
 // after opening the page. The keys of stage 1 and the bomb chain land on
 // fixed passes (the game is held while they go down and up), and the bomb
 // chain starts from a fixed random state: the same chain in every run.
@@ -49,6 +50,8 @@ function report(name, times, cpuMs) {
   const around = [];
   for (let i = Math.max(0, worst - 3); i < Math.min(times.length, worst + 9); ++i) around.push(`${i}: ${times[i].toFixed(1)}`);
   console.log(`  around the worst, pass: ms  ${around.join('  ')}`);
+  const heaviest = times.map((ms, i) => [i, ms]).sort((a, b) => b[1] - a[1]).slice(0, 5);
+  console.log(`  the five heaviest, pass: ms  ${heaviest.map(([i, ms]) => `${i}: ${ms.toFixed(1)}`).join('  ')}`);
 }
 // `count` passes from now, with `during` run as they start.
 async function measure(name, count, during) {
