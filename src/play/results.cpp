@@ -9,6 +9,7 @@
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/play_run.h"
+#include "play/play_screen.h"
 #include "play/play_state.h"
 #include "replay/replay.h"
 #include "stage/stage_sets.h"
@@ -153,6 +154,10 @@ void finish_leaving() {
 }
 
 }  // namespace
+
+bool play_is_editor_test() { return game_mode == MODE_PLAY && stage_source == SOURCE_EDITOR_TEST; }
+
+void leave_editor_test_play() { finish_test_play(TEST_PLAY_QUIT); }
 
 void run_result_phases() {
     if (play_phase == PHASE_CLEARED) {
