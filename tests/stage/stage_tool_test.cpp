@@ -247,6 +247,8 @@ TEST(StageToolDifficulty, PersonLosesMoreBallsOnAHarderStage) {
         ASSERT_EQ(std::sscanf(one.output.c_str() + in, " in %d passes, %d shots", &p, &s), 2) << one.output;
         size_t lost_at = one.output.rfind(", ");
         ASSERT_EQ(std::sscanf(one.output.c_str() + lost_at, ", %d of %d balls lost", &l, &b), 2) << one.output;
+        // A run that does not clear counts as the whole stock.
+        if (one.output.find(": cleared ") == std::string::npos) s = std::max(s, 10);
         shots += s, lost += l, played += b, passes += p;
     }
     EXPECT_EQ(shots, h.shots);
