@@ -37,7 +37,7 @@ void record_clear() {
         best_score_before = before ? before->best_score : 0;
         fewest_shots_before = before ? before->fewest_shots : 0;
         // A watched replay of a set stage keeps nothing.
-        if (!replay_playing()) record_set_clear(set_stage_number, stage_score, shots_fired);
+        if (!replay_playing()) record_set_clear(set_stage_number, stage_score, shots_fired, stage_assisted != 0);
         return;
     }
     if (stage_source == SOURCE_BUILTIN) {
