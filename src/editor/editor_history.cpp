@@ -31,11 +31,13 @@ EditorSnapshot& at(int offset) { return history[(oldest + offset) % kHistoryStat
 
 // The left-edge buttons change the bar and speed after the frame's range
 // check; a state holds them as the next frame will show them.
-void copy_live_stage(StageRecord& out) {
-    out = stage_record;
+void copy_clamped_stage(const StageRecord& stage, StageRecord& out) {
+    out = stage;
     out.bar_half_width = std::clamp(out.bar_half_width, kMinBarHalfWidth, kMaxBarHalfWidth);
     out.ball_speed = std::clamp(out.ball_speed, kMinBallSpeed, kMaxBallSpeed);
 }
+
+void copy_live_stage(StageRecord& out) { copy_clamped_stage(stage_record, out); }
 
 bool colour_differs(const int32_t colour[3]) {
     return colour[0] != current_colour[0] || colour[1] != current_colour[1] || colour[2] != current_colour[2];
@@ -116,8 +118,10 @@ int history_redo_steps() { return state_count - 1 - current; }
 
 void mark_stage_saved() { copy_live_stage(saved_stage); }
 
-bool stage_has_unsaved_changes() {
-    copy_live_stage(scratch);
+bool stage_has_unsaved_changes() { return stage_differs_from_saved(stage_record); }
+
+bool stage_differs_from_saved(const StageRecord& stage) {
+    copy_clamped_stage(stage, scratch);
     if (scratch.stage_kind != saved_stage.stage_kind || scratch.bar_half_width != saved_stage.bar_half_width ||
         scratch.ball_speed != saved_stage.ball_speed)
         return true;

@@ -476,10 +476,14 @@ void stage_editor_screen() {
 
 bool editor_holds_quit() {
     if (editor_question == QUESTION_QUIT) return true;
-    if (editor_sub_state != EDITOR_EDITING || !stage_has_unsaved_changes()) return false;
-    editor_question = QUESTION_QUIT;
+    if (!stage_has_unsaved_changes()) return false;
+    // Between fades nothing can be asked yet: the quit waits until the
+    // editor is back to editing and asks there.
+    if (editor_sub_state == EDITOR_EDITING) editor_question = QUESTION_QUIT;
     return true;
 }
+
+bool editor_test_play_holds_quit() { return stage_differs_from_saved(test_play_stage); }
 
 bool editor_take_quit_confirmed() {
     const bool confirmed = editor_quit_confirmed != 0;

@@ -12,6 +12,10 @@ void stage_editor_screen();
 // first ("THROW AWAY THE CHANGES?") and holds the quit (true) until Y is
 // answered, which editor_take_quit_confirmed then reports once.
 bool editor_holds_quit();
+// Escape during a test play of a stage with unsaved changes: true while the
+// stage the test started from differs from the one last saved, so that the
+// shell ends the test play and the editor asks instead of the game ending.
+bool editor_test_play_holds_quit();
 bool editor_take_quit_confirmed();
 
 // Adds the "editor" keys its field table does not dump.

@@ -132,6 +132,8 @@ void mark_stage_saved();
 // empty stage the editor started with): grid, bar, speed, the colours of
 // the cells that hold a block.
 bool stage_has_unsaved_changes();
+// The same for another copy of the stage (the one a test play started from).
+bool stage_differs_from_saved(const StageRecord& stage);
 
 // ---- colour picker (colour_picker.cpp) --------------------------------------
 // Custom colour (row, column) is element row + 3 * column of the save

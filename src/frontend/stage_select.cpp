@@ -100,6 +100,7 @@ StageCard set_card(int index) {
         card.best_score = record->best_score;
         card.fewest_shots = record->fewest_shots;
         card.cleared = record->cleared != 0;
+        card.assisted = (record->cleared & (kSetScoreAssisted | kSetShotsAssisted)) != 0;
     }
     return card;
 }

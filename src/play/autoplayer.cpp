@@ -19,15 +19,17 @@ bool is_visible(int32_t value) {
     return value >= 1 && is_block_value(value) && !block_has(value, BLOCK_UNSEEN);
 }
 
-// Where a ball moving down crosses the bar line, folding its path between
-// the side walls (below the grid only the walls are in the way).
-float crossing_x(float x, float y, int direction) {
-    float steps = std::max(0.0f, kBarLine - y);
+// Where a ball moving down is after `steps` more steps, folding its path
+// between the side walls (below the grid only the walls are in the way).
+float x_after(float x, float steps, int direction) {
     x += kDirectionDx[direction & 7] * steps;
     for (int fold = 0; fold < 8 && (x < kLeftWall || x > kRightWall); ++fold)
         x = x < kLeftWall ? 2 * kLeftWall - x : 2 * kRightWall - x;
     return x;
 }
+
+// Where a ball moving down crosses the bar line.
+float crossing_x(float x, float y, int direction) { return x_after(x, std::max(0.0f, kBarLine - y), direction); }
 
 // What reaching a block is worth to the player: breaking what must be
 // broken, and the helpful specials; harmful ones are avoided.
@@ -206,7 +208,9 @@ float Player::best_side_value(float x) {
 
 // The bar goes under the ball that comes down first, and under the next
 // ones too while they fit on it; a ball too far to reach in time is given
-// up for the next.
+// up for the next. A ball is met on the bar line or, when the bar cannot
+// get there so soon, lower down: every step until it passes the lost line
+// the bar still turns it back.
 float Player::choose_bar_target(float* soonest_passes, const SeenBall** first_ball, bool* alone) const {
     struct Coming {
         float passes, x;
@@ -214,31 +218,52 @@ float Player::choose_bar_target(float* soonest_passes, const SeenBall** first_ba
     };
     Coming coming[kBallSlots];
     int count = 0;
-    float speed = static_cast<float>(std::max(1, ball_speed));
+    const int speed = std::max(1, ball_speed);
+    const float reach = static_cast<float>(bar_half_width + 16);
     for (int i = 0; i < ball_count_; ++i) {
         const SeenBall& ball = balls_[i];
         if (!moving_down(ball.direction) || ball.y >= kLostLine) continue;
-        coming[count++] = {std::max(0.0f, kBarLine - ball.y) / speed, crossing_x(ball.x, ball.y, ball.direction), &ball};
+        // The ball's steps run before the bar takes this pass's mouse move,
+        // so its k-th step from now meets the bar moved ceil(k / speed) - 1
+        // times.
+        const int first_step = static_cast<int>(std::ceil(std::max(0.0f, kBarLine - ball.y)));
+        const int last_step = static_cast<int>(std::ceil(kLostLine - ball.y)) - 1;
+        for (int step = std::max(1, first_step); step <= last_step; ++step) {
+            const float x = x_after(ball.x, static_cast<float>(step), ball.direction);
+            const int moves = (step + speed - 1) / speed - 1;
+            if (std::fabs(x - bar_centre) - reach > static_cast<float>(settings_.mouse_step * moves)) continue;
+            coming[count++] = {std::max(0.0f, kBarLine - ball.y) / static_cast<float>(speed), x, &ball};
+            break;
+        }
     }
     // Balls due at the same pass keep one order on every platform.
     repeatable_sort(coming, coming + count, [](const Coming& a, const Coming& b) { return a.passes < b.passes; });
     *soonest_passes = 1e9f;
-    float reach = static_cast<float>(bar_half_width + 16);
-    int first = 0;
-    while (first < count &&
-           std::fabs(coming[first].x - bar_centre) - reach > settings_.mouse_step * (coming[first].passes + 1))
-        ++first;
-    if (first == count) return static_cast<float>(bar_centre);
-    *soonest_passes = coming[first].passes;
-    *first_ball = coming[first].ball;
-    *alone = first + 1 == count || coming[first + 1].passes > coming[first].passes + 25;
-    float low = coming[first].x, high = coming[first].x;
-    for (int i = first + 1; i < count; ++i) {
-        float new_low = std::min(low, coming[i].x), new_high = std::max(high, coming[i].x);
-        if (new_high - new_low > 2 * reach - 12) break;
+    if (count == 0) return static_cast<float>(bar_centre);
+    *soonest_passes = coming[0].passes;
+    *first_ball = coming[0].ball;
+    *alone = count == 1 || coming[1].passes > coming[0].passes + 25;
+    float low = coming[0].x, high = coming[0].x;
+    int next = 1;
+    for (; next < count; ++next) {
+        float new_low = std::min(low, coming[next].x), new_high = std::max(high, coming[next].x);
+        // Two balls share the bar only with room for the hand's error.
+        if (new_high - new_low > 2 * (reach - 6 - static_cast<float>(settings_.aim_error))) break;
         low = new_low, high = new_high;
     }
-    return 0.5f * (low + high);
+    float target = 0.5f * (low + high);
+    // When the next ball comes down too soon to be reached from the middle,
+    // meet these ones nearer the bar's end on its side, with room left for
+    // the ball's last step and the hand's error.
+    if (next < count) {
+        const Coming& after = coming[next];
+        const float margin = 8 + 1.5f * static_cast<float>(speed) + static_cast<float>(settings_.aim_error);
+        const float lowest = high - reach + margin, highest = low + reach - margin;
+        const float travel = std::fabs(after.x - target) - reach;
+        if (lowest <= highest && travel > settings_.mouse_step * (after.passes - coming[0].passes - 2))
+            target = std::clamp(after.x, lowest, highest);
+    }
+    return target;
 }
 
 float Player::late_catch_target(const SeenBall& ball, float centred, float soonest) {

@@ -10,6 +10,10 @@ void play_screen();
 // Whether a Space pressed now would open the pause menu (a stage running
 // after its fade-in).
 bool play_pause_would_take();
+// Whether the stage running is the editor's test play, and ending it as
+// its pause menu's quit does (back to the editor).
+bool play_is_editor_test();
+void leave_editor_test_play();
 
 // Adds the "balls", "grid" and "stage" keys (the "play" keys come from its
 // field table).

@@ -9,6 +9,7 @@
 #include "play/ball_table.h"
 #include "play/blocks.h"
 #include "play/play_run.h"
+#include "play/play_screen.h"
 #include "play/play_state.h"
 #include "replay/replay.h"
 #include "stage/stage_sets.h"
@@ -36,7 +37,7 @@ void record_clear() {
         best_score_before = before ? before->best_score : 0;
         fewest_shots_before = before ? before->fewest_shots : 0;
         // A watched replay of a set stage keeps nothing.
-        if (!replay_playing()) record_set_clear(set_stage_number, stage_score, shots_fired);
+        if (!replay_playing()) record_set_clear(set_stage_number, stage_score, shots_fired, stage_assisted != 0);
         return;
     }
     if (stage_source == SOURCE_BUILTIN) {
@@ -153,6 +154,10 @@ void finish_leaving() {
 }
 
 }  // namespace
+
+bool play_is_editor_test() { return game_mode == MODE_PLAY && stage_source == SOURCE_EDITOR_TEST; }
+
+void leave_editor_test_play() { finish_test_play(TEST_PLAY_QUIT); }
 
 void run_result_phases() {
     if (play_phase == PHASE_CLEARED) {

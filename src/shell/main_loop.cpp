@@ -243,9 +243,14 @@ void pause_play_on_focus_loss() {
 }
 
 // Escape quits at once after writing the records, but for the editor
-// holding unsaved changes, which asks first.
+// holding unsaved changes, which asks first; a test play of such a stage
+// ends first and goes back to the editor, so that the stage is not lost.
 bool escape_quits() {
     if (system_key_hold[KEY_ESCAPE] == 0) return false;
+    if (play_is_editor_test() && editor_test_play_holds_quit()) {
+        leave_editor_test_play();
+        return false;
+    }
     return !(game_mode == MODE_EDITOR && editor_holds_quit());
 }
 

@@ -216,7 +216,7 @@ bool load_chosen_set_stage(int number, std::string& error) {
     return true;
 }
 
-bool record_set_clear(int number, int32_t score, int32_t shots) {
+bool record_set_clear(int number, int32_t score, int32_t shots, bool assisted) {
     const SetEntry* entry = chosen_entry();
     if (!entry || number < 0 || number >= int(entry->stages.size())) return false;
     const uint64_t hash = hash_of(entry->stages[size_t(number)]);
@@ -236,9 +236,18 @@ bool record_set_clear(int number, int32_t score, int32_t shots) {
     }
     if (!record) return false;
     record->stage_hash = hash;
-    record->cleared = 1;
-    if (score > record->best_score) record->best_score = score;
-    if (shots < record->fewest_shots || record->fewest_shots == 0) record->fewest_shots = shots;
+    record->cleared |= kSetStageCleared;
+    auto mark = [record, assisted](int32_t bit) {
+        record->cleared = assisted ? record->cleared | bit : record->cleared & ~bit;
+    };
+    if (score > record->best_score) {
+        record->best_score = score;
+        mark(kSetScoreAssisted);
+    }
+    if (shots < record->fewest_shots || record->fewest_shots == 0) {
+        record->fewest_shots = shots;
+        mark(kSetShotsAssisted);
+    }
     if (!chosen_progress_writable || save_record_block != SAVE_RECORD_WRITABLE) return false;
     const std::string path = set_progress_path(entry->set.info.title, entry->set.info.author);
     const std::string folder = kit_folder_of(path.c_str());

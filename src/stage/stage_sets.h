@@ -23,9 +23,13 @@ struct SetStageRecord {
     uint64_t stage_hash;
     int32_t best_score;
     int32_t fewest_shots;  // 0: no record yet
-    int32_t cleared;       // 1 once cleared
+    int32_t cleared;       // bits: kSetStageCleared once cleared, and the assist marks
     int32_t kept_replay_score;  // score of the clear kept as a replay, 0: none
 };
+// The bits of SetStageRecord::cleared: cleared, and whether the best score
+// or the fewest shots were made with assist on. Files written before the
+// marks hold 0 or 1, which read the same.
+enum : int32_t { kSetStageCleared = 1, kSetScoreAssisted = 2, kSetShotsAssisted = 4 };
 // The progress file's content (2408 bytes, little-endian).
 struct SetProgressFile {
     char magic[8];  // "VRXSETP1"
@@ -78,9 +82,10 @@ bool set_stage_unlocked(int number);
 // reason in `error`.
 bool load_chosen_set_stage(int number, std::string& error);
 // A clear of the chosen set's stage: keeps the best score and fewest
-// shots and writes the progress file. False when it could not be written
-// (told on stderr and in the notice).
-bool record_set_clear(int number, int32_t score, int32_t shots);
+// shots, each marked with the run's assist where it replaced the record,
+// and writes the progress file. False when it could not be written (told
+// on stderr and in the notice).
+bool record_set_clear(int number, int32_t score, int32_t shots, bool assisted = false);
 
 // The folder of every set's progress file (beside the save record).
 std::string set_progress_folder();

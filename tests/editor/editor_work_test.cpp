@@ -210,6 +210,28 @@ TEST(EditorWork, EscapeAsksBeforeUnsavedChangesAreLost) {
     EXPECT_FALSE(file_exists(dir + "/after.json")) << "Y quits the game";
 }
 
+// Escape in a test play of a stage with unsaved changes ends the test, not
+// the game: back in the editor the stage is as it was, and Escape there
+// asks the question. Held through the way back, it quits nothing either.
+TEST(EditorWork, EscapeInATestPlayGoesBackToTheEditorFirst) {
+    for (const char* escape : {"tap ESCAPE\nrun 1\n", "down ESCAPE\nrun 80\nup ESCAPE\nrun 1\n"}) {
+        SCOPED_TRACE(escape);
+        std::string dir = make_game_dir();
+        std::string script = std::string(kEnterEditor) + kNormalBlock + cell_click(4, 4);
+        script += "tap T\nuntil-mode 3 100\nrun 40\n" + std::string(escape);
+        script += "until-mode -2 600\nrun 60\n" + dump(dir, "back");
+        script += "tap ESCAPE\nrun 2\n" + dump(dir, "asked");
+        ScriptResult result = run_script(dir, script);
+        ASSERT_EQ(result.status, 0) << result.output;
+        ASSERT_TRUE(file_exists(dir + "/back.json")) << "the game went on";
+        json back = read_dump(dir + "/back.json");
+        EXPECT_EQ(back["game_mode"], -2);
+        EXPECT_EQ(back["editor"]["test_play"]["outcome"], 3);
+        EXPECT_EQ(filled_cells(back), 1);
+        EXPECT_EQ(read_dump(dir + "/asked.json")["editor"]["question"], 4);
+    }
+}
+
 TEST(EditorWork, QuestionBeforeUnsavedChangesAreLost) {
     std::string dir = make_game_dir();
     std::vector<unsigned char> user(8076, 0);

@@ -56,6 +56,17 @@ TEST_F(SetProgress, ClearsUnlockInTurnKeepTheBestAndSurviveANewVersion) {
     EXPECT_EQ(set_stage_record(0)->best_score, 500);
     EXPECT_EQ(set_stage_record(0)->fewest_shots, 6);
     EXPECT_TRUE(set_stage_unlocked(1));
+    // Assist marks the records it made, and an unassisted record that
+    // replaces one takes the mark away.
+    EXPECT_EQ(set_stage_record(0)->cleared, kSetStageCleared);
+    ASSERT_TRUE(record_set_clear(0, 400, 5, true));
+    EXPECT_EQ(set_stage_record(0)->cleared, kSetStageCleared | kSetShotsAssisted);
+    ASSERT_TRUE(record_set_clear(0, 700, 5, true));
+    EXPECT_EQ(set_stage_record(0)->cleared, kSetStageCleared | kSetScoreAssisted | kSetShotsAssisted);
+    ASSERT_TRUE(record_set_clear(0, 200, 4));
+    EXPECT_EQ(set_stage_record(0)->cleared, kSetStageCleared | kSetScoreAssisted);
+    EXPECT_EQ(set_stage_record(0)->best_score, 700);
+    EXPECT_EQ(set_stage_record(0)->fewest_shots, 4);
     const std::string path = set_progress_path("Test Set", "Tester");
     EXPECT_NE(path.find(dir + "/System"), std::string::npos) << path;
     EXPECT_EQ(vrexion_test::read_bytes(path).size(), sizeof(SetProgressFile));
@@ -71,7 +82,7 @@ TEST_F(SetProgress, ClearsUnlockInTurnKeepTheBestAndSurviveANewVersion) {
     choose(v2);
     EXPECT_EQ(set_stage_record(0), nullptr);
     ASSERT_NE(set_stage_record(1), nullptr);
-    EXPECT_EQ(set_stage_record(1)->best_score, 500);
+    EXPECT_EQ(set_stage_record(1)->best_score, 700);
     EXPECT_FALSE(set_stage_unlocked(1));
     EXPECT_TRUE(set_stage_unlocked(2));
     EXPECT_EQ(set_stage_record(2), nullptr);

@@ -193,16 +193,16 @@ TEST(StageToolCard, DrawsEachStagesCardFromItsBlocks) {
 namespace {
 
 struct Difficulty {
-    double lost_share = -1;
-    int cleared = -1, seeds = -1, lost = -1, played = -1, passes = -1;
+    double stock_spent = -1;
+    int cleared = -1, seeds = -1, shots = -1, lost = -1, played = -1, passes = -1;
 };
 
 Difficulty parse_difficulty(const std::string& output) {
     Difficulty d;
     size_t at = output.find(": difficulty ");
     if (at != std::string::npos)
-        std::sscanf(output.c_str() + at, ": difficulty %lf, %d of %d cleared, %d of %d balls lost in %d passes",
-                    &d.lost_share, &d.cleared, &d.seeds, &d.lost, &d.played, &d.passes);
+        std::sscanf(output.c_str() + at, ": difficulty %lf, %d of %d cleared, %d shots, %d of %d balls lost in %d passes",
+                    &d.stock_spent, &d.cleared, &d.seeds, &d.shots, &d.lost, &d.played, &d.passes);
     return d;
 }
 
@@ -216,9 +216,9 @@ std::string two_rows() {
 
 }  // namespace
 
-// A person's limits lose balls that perfect play keeps, more of them with a
-// narrow bar and fast balls than with a wide bar and slow ones; the
-// measure over three seeds adds up the single runs it is made of.
+// A person's limits lose balls that perfect play keeps, and take more from
+// the stock with a narrow bar and fast balls than with a wide bar and slow
+// ones; the measure over three seeds adds up the single runs it is made of.
 TEST(StageToolDifficulty, PersonLosesMoreBallsOnAHarderStage) {
     std::string dir = make_game_dir(false);
     std::filesystem::create_directories(dir + "/System");
@@ -226,7 +226,7 @@ TEST(StageToolDifficulty, PersonLosesMoreBallsOnAHarderStage) {
     write_stage(dir, "System/Data_02.vrex", two_rows(), 29712, 16, 9);
     const std::string script = std::string(VREXION_SOURCE_DIR) + "/tools/stage/difficulty_all.sh";
     const std::string out = dir + "/difficulty.out";
-    const std::string command = "'" + script + "' '" + dir + "' '" + bin_path("vrexion-stage") + "' 1 2 > '" + out + "' 2>&1";
+    const std::string command = "DIFFICULTY_SEEDS=3 '" + script + "' '" + dir + "' '" + bin_path("vrexion-stage") + "' 1 2 > '" + out + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << read_text(out);
     const std::string lines = read_text(out);
     const size_t second = lines.find("\n02 ");
@@ -234,21 +234,24 @@ TEST(StageToolDifficulty, PersonLosesMoreBallsOnAHarderStage) {
     Difficulty e = parse_difficulty(lines.substr(0, second)), h = parse_difficulty(lines.substr(second));
     ASSERT_EQ(h.seeds, 3) << lines;
     EXPECT_GT(h.lost, 0) << lines;
-    EXPECT_GT(h.lost_share, e.lost_share) << lines;
-    EXPECT_NEAR(h.lost_share, 100.0 * h.lost / h.played, 0.051);
+    EXPECT_GT(h.stock_spent, e.stock_spent) << lines;
+    EXPECT_NEAR(h.stock_spent, h.shots / 3.0, 0.051);
 
-    int lost = 0, played = 0, passes = 0;
+    int shots = 0, lost = 0, played = 0, passes = 0;
     for (int seed : {1, 2, 3}) {
         ToolRun one = run_tool(dir, "autoplay --reaction 8 --aim-error 32 --mouse-step 30 --balls 3 --seed " +
                                         std::to_string(seed) + " System/Data_02.vrex");
-        int p = 0, l = 0, b = 0;
+        int p = 0, s = 0, l = 0, b = 0;
         size_t in = one.output.find(" in ");
         ASSERT_NE(in, std::string::npos) << one.output;
-        ASSERT_EQ(std::sscanf(one.output.c_str() + in, " in %d passes", &p), 1) << one.output;
+        ASSERT_EQ(std::sscanf(one.output.c_str() + in, " in %d passes, %d shots", &p, &s), 2) << one.output;
         size_t lost_at = one.output.rfind(", ");
         ASSERT_EQ(std::sscanf(one.output.c_str() + lost_at, ", %d of %d balls lost", &l, &b), 2) << one.output;
-        lost += l, played += b, passes += p;
+        // A run that does not clear counts as the whole stock.
+        if (one.output.find(": cleared ") == std::string::npos) s = std::max(s, 10);
+        shots += s, lost += l, played += b, passes += p;
     }
+    EXPECT_EQ(shots, h.shots);
     EXPECT_EQ(lost, h.lost);
     EXPECT_EQ(played, h.played);
     EXPECT_EQ(passes, h.passes);

@@ -41,12 +41,13 @@ Passes are frames of play at 40 a second; time is passes / 40.
 Difficulty is measured apart (`cmake --build build --target
 stage_difficulty`, which runs `tools/stage/difficulty_all.sh`; the plain
 autoplay keeps the columns as they stand): each stage is autoplayed from
-seeds 1 to 3 with the autoplayer held to a person's limits (it sees the
+seeds 1 to 30 with the autoplayer held to a person's limits (it sees the
 balls 200 ms late, moves the mouse at most 30 pixels a pass, holds the bar
 up to 32 pixels off where it means to and keeps three balls in play), and
-Difficulty is the per cent of the balls that came into play that it lost
-past the bar or to an eater. Clears are how many of the three runs cleared
-the stage within three minutes.
+Difficulty is how many balls it took from the stock, the mean of the 30
+runs: about 3 when it lost nothing, 10 when the stock ran out or the stage
+was not cleared within three minutes, more where blocks gave stock back.
+Clears are how many of the 30 runs cleared the stage within three minutes.
 
 | Stage | Title | Bar | Speed | Required blocks | Passes | Time | Shots | Score | Difficulty | Clears |
 |---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|
