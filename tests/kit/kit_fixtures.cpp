@@ -37,7 +37,7 @@ void no_flush(png_structp) {}
 
 std::vector<uint8_t> encode_png(int width, int height, int colour_type, int channels,
                                 const std::vector<uint8_t>& samples, const png_color* palette,
-                                int palette_size) {
+                                int palette_size, int interlace = PNG_INTERLACE_NONE) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -46,17 +46,27 @@ std::vector<uint8_t> encode_png(int width, int height, int colour_type, int chan
         return {};
     }
     png_set_write_fn(png, &out, append, no_flush);
-    png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, colour_type, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (palette) png_set_PLTE(png, info, palette, palette_size);
     png_write_info(png, info);
+    // Whole image at once: libpng writes the seven passes of an interlaced one.
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(samples.data() + size_t(y) * width * channels));
+        rows[size_t(y)] = const_cast<png_bytep>(samples.data() + size_t(y) * width * channels);
+    png_write_image(png, rows.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
 }
 }  // namespace
+
+std::vector<uint8_t> patterned_png(int width, int height, bool interlaced) {
+    std::vector<uint8_t> samples(size_t(width) * height * 4);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 7 + i / 97);
+    return encode_png(width, height, PNG_COLOR_TYPE_RGB_ALPHA, 4, samples, nullptr, 0,
+                      interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE);
+}
 
 std::vector<uint8_t> png_bytes(int width, int height, const std::vector<uint32_t>& pixels) {
     std::vector<uint8_t> samples;

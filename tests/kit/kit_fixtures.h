@@ -21,6 +21,9 @@ void write_png(const std::string& path, int width, int height, const std::vector
 // PNG in another colour type: PNG_COLOR_TYPE_GRAY, _PALETTE, _RGB, _RGB_ALPHA,
 // all pixels `grey` (palette: one entry of that grey).
 std::vector<uint8_t> png_bytes_of_type(int colour_type, int width, int height, uint8_t grey);
+// An RGBA PNG, interlaced (Adam7) or not, of pixels that differ from row
+// to row and column to column.
+std::vector<uint8_t> patterned_png(int width, int height, bool interlaced);
 std::vector<uint8_t> jpeg_bytes(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 #ifdef VREXION_HAVE_LAME
 // Mono 64 kbit/s MP3 of `ms` milliseconds at 44100 Hz.
