@@ -12,22 +12,11 @@ here="$(dirname "$0")"
 need_tools Xvfb xdotool xwd python3 openbox
 make_work_folder "$game_dir_src"
 
-# The same inside the game's own window (its frame left out): "W H X0 Y0
-# X1 Y1" of the window's picture.
-wait_for_window_box() {
-  local name="$1" test="$2" box=""
-  for _ in $(seq 40); do
-    sleep 0.5
-    xwd -silent -id "$window" > "$work/window.xwd"
-    box=$(python3 "$here/xwd_picture.py" "$work/window.xwd") || { echo "$box"; exit 1; }
-    read -r w h x0 y0 x1 y1 <<< "$box"
-    if eval "$test"; then
-      echo "$name: $box"
-      [ -n "$shots" ] && python3 "$here/xwd_picture.py" "$work/window.xwd" "$shots/$name.png" > /dev/null
-      return 0
-    fi
-  done
-  echo "$name: lit box $box does not pass: $test"; cat "$work/game.log"; exit 1
+# The lit box inside the game's own window (its frame left out): "W H X0
+# Y0 X1 Y1" of the window's picture.
+window_box() {
+  xwd -silent -id "$window" > "$work/screen.xwd"
+  python3 "$here/xwd_picture.py" "$work/screen.xwd"
 }
 
 tap_5ms() {
@@ -51,7 +40,7 @@ wait_for_box windowed_again '[ "$x0" -gt 0 ] && [ "$y0" -gt 0 ] && [ "$x1" -lt 1
 
 # Another shape: the picture keeps 4:3 in the middle of the window.
 xdotool windowsize --sync "$window" 1200 600 2> /dev/null || xdotool windowsize "$window" 1200 600
-wait_for_window_box resized '[ "$w" -eq 1200 ] && [ "$h" -eq 600 ] && [ "$x0" -ge 196 ] && [ "$x0" -le 210 ] && [ "$x1" -ge 990 ] && [ "$x1" -le 1004 ]'
+box_source=window_box wait_for_box resized '[ "$w" -eq 1200 ] && [ "$h" -eq 600 ] && [ "$x0" -ge 196 ] && [ "$x0" -le 210 ] && [ "$x1" -ge 990 ] && [ "$x1" -le 1004 ]'
 
 stop_game
 [ "$game_status" -eq 0 ] || { echo "exit status $game_status"; cat "$work/game.log"; exit 1; }

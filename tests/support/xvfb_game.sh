@@ -93,13 +93,15 @@ screen_box() {
   python3 "$here/xwd_picture.py" "$work/screen.xwd"
 }
 
-# Waits until the lit box satisfies the test in $2 (on x0 y0 x1 y1); keeps
-# the screen as $shots/$1.png when `shots` names a folder.
+# Waits until the lit box satisfies the test in $2 (on w h x0 y0 x1 y1);
+# keeps the picture as $shots/$1.png when `shots` names a folder. The box is
+# the whole screen's, or what the command named by `box_source` prints
+# (writing its picture to $work/screen.xwd as screen_box does).
 wait_for_box() {
   local name="$1" test="$2" box=""
   for _ in $(seq 40); do
     sleep 0.5
-    box=$(screen_box) || { echo "$box"; exit 1; }
+    box=$("${box_source:-screen_box}") || { echo "$box"; exit 1; }
     read -r w h x0 y0 x1 y1 <<< "$box"
     if eval "$test"; then
       echo "$name: $box"
