@@ -87,7 +87,8 @@ void start_editor_test_stage() {
 }
 
 // A stage of the chosen set, from a stock of 11 (the stock its proof was
-// played from); the player's own stock waits in the saved stock.
+// played from; more with assist); the player's own stock waits in the
+// saved stock.
 void start_set_stage() {
     std::string error;
     if (!load_chosen_set_stage(set_stage_number, error)) {
@@ -96,6 +97,7 @@ void start_set_stage() {
     }
     take_bar_and_speed_from_record();
     save_record.ball_stock = 11;
+    apply_assist_at_start(11);
     stage_source = SOURCE_SET;
     stage_index = kUserStageIndex;
     reset_play_for_stage_start();

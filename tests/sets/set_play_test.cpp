@@ -7,11 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "set_fixture.h"
 #include "stage/stage_set.h"
+#include "stage/stage_sets.h"
 #include "test_support.h"
 
 namespace {
@@ -66,6 +68,30 @@ TEST_F(SetPlay, FromTheListThroughTheFirstStageToTheSecond) {
     EXPECT_EQ(dump["play"]["stage_source"], 5);
     ASSERT_TRUE(vrexion_test::file_exists(progress));
     EXPECT_EQ(vrexion_test::read_bytes(progress).size(), 2408u);
+}
+
+// Assist reaches a set stage as any other: slower balls, more stock, and
+// the records its clear made marked; without it a clear marks nothing.
+TEST_F(SetPlay, AssistSlowsASetStageAndMarksItsRecords) {
+    const std::string to_first = kToSetList + "tap Z\nuntil-mode 2 200\nrun 60\n";
+    const nlohmann::json cleared = vrexion_test::run_and_dump(
+        game, "set settings.assist 1\n" + to_first + "tap Z\nuntil-mode 3 200\nuntil-mode 2 2000\nrun 60\n"
+                  "down RIGHT\nrun 2\nup RIGHT\nrun 40\ntap Z\nuntil-mode 3 200\nrun 80\n");
+    EXPECT_EQ(cleared["play"]["stage_source"], 5);
+    EXPECT_EQ(cleared["play"]["ball_speed"], 3) << "one step under the stage's 4";
+    EXPECT_EQ(cleared["save"]["ball_stock"], 21);
+    std::vector<unsigned char> stored = vrexion_test::read_bytes(progress);
+    ASSERT_EQ(stored.size(), 2408u);
+    // The first record's marks word: cleared, its fewest shots (the first
+    // record) made with assist.
+    EXPECT_EQ(stored[8 + 16], kSetStageCleared | kSetShotsAssisted);
+
+    std::filesystem::remove(progress);
+    vrexion_test::run_and_dump(game, "set settings.assist 0\n" + to_first +
+                                         "tap Z\nuntil-mode 3 200\nuntil-mode 2 2000\nrun 10\n");
+    stored = vrexion_test::read_bytes(progress);
+    ASSERT_EQ(stored.size(), 2408u);
+    EXPECT_EQ(stored[8 + 16], kSetStageCleared);
 }
 
 TEST_F(SetPlay, ALockedStageDoesNotStartAndXLeadsBackToTheList) {
